@@ -1,0 +1,215 @@
+"""Drawing helpers shared by the pictures of experiments 7 to 12 (bottles, jars, jugs, straws, tray tiles).
+
+Everything is built on the house style (style.py): the same outline colour, a small bright palette and translucent
+glass. Helpers return SVG fragments; coordinates are SVG pixels (y grows downwards, 1 pixel = 1 design point).
+Functions that draw an object take `sw`, the outline width, so that a drawing shrunk onto a tray tile can keep the
+house outline width (pass OUTLINE_WIDTH / scale).
+"""
+from style import OUTLINE, OUTLINE_WIDTH, PALETTE, svg, glass_fill
+
+# Liquids and materials not in the shared palette.
+SYRUP = "#d9893a"          # sugar syrup: amber, darker than the golden oil so the layers read apart
+SYRUP_LIGHT = "#f0b56a"
+OIL_LIGHT = "#ffe08a"
+WATER_LIGHT = "#b8e3fa"
+DIRTY = "#9c7b4c"          # muddy water
+DIRTY_DARK = "#6e5230"
+RED_WATER = "#e8453c"
+PAPER_SHADE = "#e9e1cc"
+TAPE = "#aeb6c0"           # grey duct tape
+TAPE_DARK = "#7f8894"
+STRAW_A = "#f58fb5"        # pink and white striped straws
+STRAW_B = "#ffffff"
+TILE = "#fff3d2"           # tray tile face
+TILE_EDGE = "#f4d9a0"
+SHADOW = "#3b3355"
+
+
+def doc(width, height, body, defs=""):
+    return svg(width, height, body, defs)
+
+
+def p(d, fill, sw=OUTLINE_WIDTH, extra=""):
+    """An outlined path."""
+    stroke = f'stroke="{OUTLINE}" stroke-width="{sw}"' if sw else 'stroke="none"'
+    return f'<path d="{d}" fill="{fill}" {stroke} stroke-linejoin="round" stroke-linecap="round" {extra}/>'
+
+
+def line(d, sw=OUTLINE_WIDTH, colour=OUTLINE, extra=""):
+    """An open stroke (no fill)."""
+    return (f'<path d="{d}" fill="none" stroke="{colour}" stroke-width="{sw}" stroke-linejoin="round" '
+            f'stroke-linecap="round" {extra}/>')
+
+
+def shine(d, opacity=0.7):
+    """A white gloss patch (no outline)."""
+    return f'<path d="{d}" fill="#ffffff" opacity="{opacity}"/>'
+
+
+def streak(x, y, w, h, opacity=0.7):
+    """A rounded vertical white streak: the highlight on a glass or plastic body."""
+    return f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{w / 2}" fill="#ffffff" opacity="{opacity}"/>'
+
+
+def ellipse(cx, cy, rx, ry, fill, sw=OUTLINE_WIDTH, extra=""):
+    stroke = f'stroke="{OUTLINE}" stroke-width="{sw}"' if sw else 'stroke="none"'
+    return f'<ellipse cx="{cx}" cy="{cy}" rx="{rx}" ry="{ry}" fill="{fill}" {stroke} {extra}/>'
+
+
+def circle(cx, cy, r, fill, sw=OUTLINE_WIDTH, extra=""):
+    stroke = f'stroke="{OUTLINE}" stroke-width="{sw}"' if sw else 'stroke="none"'
+    return f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{fill}" {stroke} {extra}/>'
+
+
+def rect(x, y, w, h, fill, rx=0, sw=OUTLINE_WIDTH, extra=""):
+    stroke = f'stroke="{OUTLINE}" stroke-width="{sw}"' if sw else 'stroke="none"'
+    return (f'<rect x="{x}" y="{y}" width="{w}" height="{h}" rx="{rx}" fill="{fill}" {stroke} '
+            f'stroke-linejoin="round" {extra}/>')
+
+
+def group(body, transform="", extra=""):
+    return f'<g transform="{transform}" {extra}>{body}</g>' if transform or extra else body
+
+
+def glass_defs(id_="glass", tint=PALETTE["glass"], opacity=0.35):
+    return glass_fill(id_, tint, opacity)
+
+
+def liquid_defs(id_, colour, light):
+    """A left-to-right liquid gradient: a lighter band near the left wall gives a little roundness."""
+    return (f'<linearGradient id="{id_}" x1="0" y1="0" x2="1" y2="0">'
+            f'<stop offset="0" stop-color="{colour}"/><stop offset="0.3" stop-color="{light}"/>'
+            f'<stop offset="1" stop-color="{colour}"/></linearGradient>')
+
+
+def fit(body, w, h, box, sw_scale=True):
+    """Places a drawing of size w x h centred in box (x, y, bw, bh), scaled to fit. Returns (svg, scale)."""
+    bx, by, bw, bh = box
+    k = min(bw / w, bh / h)
+    tx = bx + (bw - w * k) / 2
+    ty = by + (bh - h * k) / 2
+    return f'<g transform="translate({tx:.2f},{ty:.2f}) scale({k:.4f})">{body}</g>', k
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# Tray tiles. A tool button is the tool drawn on a rounded tile. 140 x 200 design points: narrower than the
+# 280-point slot pitch of the tray and wide enough (about 120-150) to sit in the tray panel around x 78; tall enough
+# that a child's finger lands on it easily.
+TILE_W, TILE_H = 140, 200
+
+
+def tile_back(w=TILE_W, h=TILE_H):
+    """The tile itself: a cream rounded card with a soft lower edge and a gloss at the top."""
+    return (
+        rect(5, 7, w - 10, h - 10, TILE_EDGE, rx=26, sw=0)
+        + rect(5, 4, w - 10, h - 12, TILE, rx=26)
+        + f'<rect x="16" y="12" width="{w - 32}" height="14" rx="7" fill="#ffffff" opacity="0.75"/>'
+    )
+
+
+def tile(draw, art_w, art_h, box=None, w=TILE_W, h=TILE_H, defs=""):
+    """A tray button picture: the tile and a drawing fitted into it.
+
+    draw(sw) returns the drawing (size art_w x art_h) for outline width sw; it is called with the width that keeps
+    the house outline after scaling. box is the area of the tile that the drawing may fill.
+    """
+    box = box or (14, 24, w - 28, h - 38)
+    k = min(box[2] / art_w, box[3] / art_h)
+    art, _ = fit(draw(OUTLINE_WIDTH / k), art_w, art_h, box)
+    return doc(w, h, tile_back(w, h) + art, defs)
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# Common objects.
+
+def plastic_bottle_outline(cx, top, bottom, half_w, neck_w=22, neck_h=34, shoulder=70):
+    """Outline path of a plastic water bottle standing upright: neck from `top`, shoulders, straight waisted body,
+    rounded foot at `bottom`."""
+    n = neck_w
+    s = top + neck_h
+    b = bottom
+    hw = half_w
+    return (
+        f"M{cx - n} {top} L{cx - n} {s} "
+        f"C{cx - n} {s + 14} {cx - hw} {s + shoulder * 0.35} {cx - hw} {s + shoulder} "
+        f"L{cx - hw} {s + shoulder + (b - s - shoulder) * 0.35} "
+        f"Q{cx - hw + 8} {s + shoulder + (b - s - shoulder) * 0.45} {cx - hw} {s + shoulder + (b - s - shoulder) * 0.55} "
+        f"L{cx - hw} {b - 16} Q{cx - hw} {b} {cx - hw + 16} {b} L{cx + hw - 16} {b} Q{cx + hw} {b} {cx + hw} {b - 16} "
+        f"L{cx + hw} {s + shoulder + (b - s - shoulder) * 0.55} "
+        f"Q{cx + hw - 8} {s + shoulder + (b - s - shoulder) * 0.45} {cx + hw} {s + shoulder + (b - s - shoulder) * 0.35} "
+        f"L{cx + hw} {s + shoulder} C{cx + hw} {s + shoulder * 0.35} {cx + n} {s + 14} {cx + n} {s} "
+        f"L{cx + n} {top} Z"
+    )
+
+
+def plastic_bottle(cx, top, bottom, half_w, sw=OUTLINE_WIDTH, gid="glass", neck_w=22, neck_h=34, shoulder=70,
+                   inside=""):
+    """A translucent plastic bottle without its cap; `inside` is drawn inside the body before the gloss."""
+    d = plastic_bottle_outline(cx, top, bottom, half_w, neck_w, neck_h, shoulder)
+    s = top + neck_h
+    ridge_y = s + shoulder + (bottom - s - shoulder) * 0.45
+    return (
+        p(d, f"url(#{gid})", sw=0)
+        + inside
+        + p(d, "none", sw)
+        # ring at the neck and the waist ridge
+        + rect(cx - neck_w - 3, top + 6, 2 * neck_w + 6, 9, "#e9f6fc", rx=4, sw=sw * 0.7)
+        + line(f"M{cx - half_w + 8} {ridge_y} L{cx + half_w - 8} {ridge_y}", sw * 0.6, OUTLINE, 'opacity="0.45"')
+        + streak(cx - half_w + 10, s + shoulder * 0.7, 12, (bottom - s) * 0.55)
+        + streak(cx - neck_w + 5, top + 18, 6, neck_h - 6, 0.6)
+    )
+
+
+def bottle_cap(cx, top, w=56, h=30, sw=OUTLINE_WIDTH, colour=None):
+    """A screw cap seen from the side, with grip lines."""
+    colour = colour or PALETTE["blue"]
+    x = cx - w / 2
+    grips = "".join(
+        line(f"M{x + 8 + i * (w - 16) / 5} {top + 8} L{x + 8 + i * (w - 16) / 5} {top + h - 6}", sw * 0.5, "#ffffff",
+             'opacity="0.55"') for i in range(6))
+    return rect(x, top, w, h, colour, rx=7, sw=sw) + grips
+
+
+def straw(x1, y1, x2, y2, width=14, sw=OUTLINE_WIDTH, colour=STRAW_A):
+    """A straight drinking straw from (x1, y1) to (x2, y2)."""
+    return straw_path(f"M{x1} {y1} L{x2} {y2}", width, sw, colour)
+
+
+def straw_path(d, width=14, sw=OUTLINE_WIDTH, colour=STRAW_A):
+    """A straw following an arbitrary path: outline, white body and a dashed stripe."""
+    return (
+        line(d, width + sw * 2, OUTLINE)
+        + line(d, width, STRAW_B)
+        + f'<path d="{d}" fill="none" stroke="{colour}" stroke-width="{width * 0.62}" stroke-dasharray="9 9" '
+          f'stroke-linecap="butt"/>'
+    )
+
+
+def jar_outline(cx, top, bottom, half_w):
+    """A wide glass jar with a thick lip: straight sides and rounded foot."""
+    hw = half_w
+    return (f"M{cx - hw + 6} {top + 16} L{cx - hw} {top + 30} L{cx - hw} {bottom - 22} "
+            f"Q{cx - hw} {bottom} {cx - hw + 22} {bottom} L{cx + hw - 22} {bottom} Q{cx + hw} {bottom} {cx + hw} {bottom - 22} "
+            f"L{cx + hw} {top + 30} L{cx + hw - 6} {top + 16} Z")
+
+
+def jar(cx, top, bottom, half_w, sw=OUTLINE_WIDTH, gid="glass", inside=""):
+    """A translucent glass jar with its lip (the mouth is open)."""
+    d = jar_outline(cx, top, bottom, half_w)
+    lip = rect(cx - half_w - 4, top, 2 * half_w + 8, 18, "#e6f6fc", rx=9, sw=sw)
+    return (
+        p(d, f"url(#{gid})", sw=0) + inside + p(d, "none", sw) + lip
+        + streak(cx - half_w + 12, top + 36, 13, (bottom - top) * 0.6)
+        + streak(cx + half_w - 22, top + 40, 6, (bottom - top) * 0.25, 0.5)
+    )
+
+
+def sparkle(x, y, r, colour="#ffffff", opacity=0.9):
+    return (f'<path d="M{x} {y - r} Q{x + r * 0.2} {y - r * 0.2} {x + r} {y} Q{x + r * 0.2} {y + r * 0.2} {x} {y + r} '
+            f'Q{x - r * 0.2} {y + r * 0.2} {x - r} {y} Q{x - r * 0.2} {y - r * 0.2} {x} {y - r} Z" fill="{colour}" '
+            f'opacity="{opacity}"/>')
+
+
+def stage_to_svg(x, y, left, top):
+    """A design point (y up) in a picture whose top-left corner stands at design point (left, top)."""
+    return x - left, top - y

@@ -1,0 +1,113 @@
+// The scene manager and main loop of one frame.
+//
+// One frame: queued input is dispatched; running actions step; per-frame updates run; due scheduled
+// callbacks run; a fade advances; a pending scene replacement takes effect; what was added during the frame
+// joins its manager; nodes removed during the frame are released. Drawing happens after that.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "engine/notifications.h"
+#include "engine/scheduler.h"
+#include "engine/touch.h"
+
+namespace eng {
+
+class Node;
+class Scene;
+struct LabelSpec;
+
+// Where pictures come from: the platform's texture cache, or a stand-in for tests without graphics.
+class GraphicsBackend {
+  public:
+    virtual ~GraphicsBackend() = default;
+    // A picture by file name; a missing picture gives a visible placeholder, never null.
+    virtual std::shared_ptr<Texture> texture(std::string_view name) = 0;
+    // The rendered text of a label.
+    virtual std::shared_ptr<Texture> text(const LabelSpec& spec) = 0;
+};
+
+class Director {
+  public:
+    static constexpr float kDesignWidth = 1024, kDesignHeight = 768;
+
+    Director();
+    ~Director();
+    static Director& get();
+    static bool exists();
+
+    // --- screen
+    Size winSize() const { return {kDesignWidth, kDesignHeight}; }
+    float animationInterval() const { return interval_; }
+    void setAnimationInterval(float s) { interval_ = s; }
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+
+    // --- scenes
+    void runWithScene(std::shared_ptr<Scene> scene);
+    // The switch happens at the end of the current frame; with a fade, the new scene enters at once and the
+    // old one leaves when the fade to black and back is over. Touches are ignored during a fade.
+    void replaceScene(std::shared_ptr<Scene> scene, float fadeSeconds = 0);
+    // The scene that is shown, or is being faded to.
+    Scene* runningScene() const;
+    bool isFading() const { return fadeOut_ != nullptr; }
+
+    // --- frames
+    void stepFrame(float dt);
+    void draw(DrawList& out);
+    uint64_t frameCount() const { return frames_; }
+    double gameTime() const { return gameTime_; }
+    // True when the last frame switched to a scene (for frame statistics).
+    bool sceneSwitchedLastFrame() const { return switched_; }
+
+    // --- input (dispatched at the start of the next frame)
+    void queueTouch(TouchPhase phase, int id, Vec2 location);
+    void queueBack();
+
+    // --- lifetime: holds a removed node until the end of the frame.
+    void keepAliveUntilFrameEnd(std::shared_ptr<Node> node);
+
+    ActionManager& actions() { return actions_; }
+    Scheduler& scheduler() { return scheduler_; }
+    TouchDispatcher& touches() { return touches_; }
+    Notifications& notifications() { return notifications_; }
+    GraphicsBackend& graphics() { return *graphics_; }
+    void setGraphics(std::shared_ptr<GraphicsBackend> g);
+
+  private:
+    struct QueuedInput {
+        TouchPhase phase;
+        int id;
+        Vec2 location;
+        bool back;
+    };
+    void dispatchInput();
+    void switchScene();
+    void finishFade();
+
+    ActionManager actions_;
+    Scheduler scheduler_;
+    TouchDispatcher touches_;
+    Notifications notifications_;
+    std::shared_ptr<GraphicsBackend> graphics_;
+
+    std::shared_ptr<Scene> running_, next_, fadeOut_;
+    float nextFade_ = 0, fadeTime_ = 0, fadeElapsed_ = 0;
+    bool hasNext_ = false;
+    std::vector<std::shared_ptr<Node>> graveyard_;
+    std::vector<QueuedInput> input_;
+    std::vector<Touch> liveTouches_;
+    std::vector<Touch*> touchScratch_;
+    float interval_ = 1.0f / 60;
+    bool animating_ = true;
+    bool switched_ = false;
+    uint64_t frames_ = 0;
+    double gameTime_ = 0;
+};
+
+} // namespace eng
