@@ -26,22 +26,23 @@ def rng(name):
     return random.Random(name)
 
 
-def decay(length):
+def decay(length, attack=0.003):
     """An exponential-like fall from full to silence over `length` (sox's logarithmic fade drops ~10 dB per
-    tenth of the length, so a note sounds for roughly a third of it)."""
-    return f"fade l 0.003 {length} {length - 0.003:.3f}"
+    tenth of the length, so a note sounds for roughly a third of it), after a rise of `attack` seconds."""
+    return f"fade l {attack} {length} {length - attack:.3f}"
 
 
-def sine(freq, length, at=0.0, vol=1.0, *effects):
-    return Layer(f"{length} sine {freq}", decay(length), *effects, at=at, vol=vol)
+def sine(freq, length, at=0.0, vol=1.0, attack=0.003):
+    return Layer(f"{length} sine {freq}", decay(length, attack), at=at, vol=vol)
 
 
-def bell(freq, at=0.0, vol=1.0, ring=1.2):
-    """A soft music-box / celesta note: the fundamental with two quickly fading overtones."""
+def bell(freq, at=0.0, vol=1.0, ring=1.2, attack=0.003):
+    """A soft music-box / celesta note: the fundamental with two quickly fading overtones. Music uses a slower
+    attack than effects, so that notes begin without a click."""
     return [
-        sine(freq, ring, at, vol),
-        sine(freq * 2, ring * 0.45, at, vol * 0.22),
-        sine(freq * 3.01, ring * 0.2, at, vol * 0.08),
+        sine(freq, ring, at, vol, attack),
+        sine(freq * 2, ring * 0.45, at, vol * 0.22, attack),
+        sine(freq * 3.01, ring * 0.2, at, vol * 0.08, attack),
     ]
 
 
@@ -238,18 +239,18 @@ TUNE = [
 
 def background_loop():
     """"main screen.mp3": the music under every screen, at a tenth of full volume. Soft chords, a low note per
-    half bar and a slow music-box tune; the tails of the last bar fold over the start, so it loops without a
+    half bar and a slow music-box tune, nothing sharp or fast; the tails of the last bar fold over the start, so it loops without a
     seam."""
     bar = 4 * BEAT
     layers = []
     for i, chord in enumerate(PROGRESSION):
         t = i * bar
         layers += chord_pad(chord, t, bar + 1.0, 0.16)
-        root = chord[0][:-1] + str(int(chord[0][-1]) - 1)
-        layers.append(sine(hz(root), 2.6, t, 0.5))
-        layers.append(sine(hz(chord[2][:-1] + str(int(chord[2][-1]) - 1)), 2.2, t + 2 * BEAT, 0.3))
+        # a soft pulse on the chord's root and, half a bar later, its fifth
+        layers.append(sine(hz(chord[0]), 2.6, t, 0.45, attack=0.02))
+        layers.append(sine(hz(chord[2]), 2.2, t + 2 * BEAT, 0.25, attack=0.02))
     for bar_index, beat, note in TUNE:
-        layers += bell(hz(note), at=round(bar_index * bar + beat * BEAT, 3), vol=0.42, ring=2.0)
+        layers += bell(hz(note), at=round(bar_index * bar + beat * BEAT, 3), vol=0.42, ring=2.0, attack=0.012)
     return sound(layers, effects=("lowpass 5000", "reverb 40 50 80"), length=len(PROGRESSION) * bar, loop=True,
                  peak=-3)
 

@@ -35,10 +35,10 @@ def p(d, fill, sw=OUTLINE_WIDTH, extra=""):
     return f'<path d="{d}" fill="{fill}" {stroke} stroke-linejoin="round" stroke-linecap="round" {extra}/>'
 
 
-def line(d, sw=OUTLINE_WIDTH, colour=OUTLINE, extra=""):
+def line(d, sw=OUTLINE_WIDTH, colour=OUTLINE, extra="", cap="round"):
     """An open stroke (no fill)."""
     return (f'<path d="{d}" fill="none" stroke="{colour}" stroke-width="{sw}" stroke-linejoin="round" '
-            f'stroke-linecap="round" {extra}/>')
+            f'stroke-linecap="{cap}" {extra}/>')
 
 
 def shine(d, opacity=0.7):

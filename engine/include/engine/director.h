@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,11 @@ class GraphicsBackend {
     virtual std::shared_ptr<Texture> texture(std::string_view name) = 0;
     // The rendered text of a label.
     virtual std::shared_ptr<Texture> text(const LabelSpec& spec) = 0;
+    // A picture decoded from file bytes held in memory (e.g. embedded in a particle file), cached by key.
+    virtual std::shared_ptr<Texture> textureFromMemory(std::string_view key, const std::vector<uint8_t>& bytes) {
+        (void)bytes;
+        return texture(key);
+    }
 };
 
 class Director {

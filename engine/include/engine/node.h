@@ -140,26 +140,27 @@ class Node : public std::enable_shared_from_this<Node> {
     void sortChildren();
     void detachChild(size_t index, bool cleanup);
 
-    Node* parent_ = nullptr;
-    std::vector<std::shared_ptr<Node>> children_;
+    // What actions write every frame sits together, so a step touches as few cache lines as it can.
     Vec2 position_;
-    Vec2 anchor_;
-    Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
+    bool running_ = false;
+    mutable bool transformDirty_ = true;
+    uint8_t opacity_ = 255;
+    bool visible_ = true;
+    Node* parent_ = nullptr;
+    std::vector<std::shared_ptr<Node>> children_;
+    Vec2 anchor_;
+    Size contentSize_;
     int z_ = 0;
     unsigned arrival_ = 0; // order of arrival among siblings, for ties in z
     unsigned nextArrival_ = 0;
     int tag_ = -1;
     std::string name_;
     Color3 color_;
-    uint8_t opacity_ = 255;
-    bool visible_ = true;
-    bool running_ = false;
     bool ignoreAnchor_ = false;
     bool cascadeOpacity_ = false;
     bool childrenUnsorted_ = false;
-    mutable bool transformDirty_ = true;
     mutable Affine local_;
 
   public:

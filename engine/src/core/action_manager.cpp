@@ -22,7 +22,12 @@ Action* ActionManager::add(Node* target, std::unique_ptr<Action> action) {
 void ActionManager::step(float dt) {
     stepping_ = true;
     // Indexing, not iterators: nothing is appended to entries_ during the pass (new actions go to pending_).
+    constexpr size_t kAhead = 8; // actions and nodes live apart on the heap: fetch them ahead of use
     for (size_t i = 0, n = entries_.size(); i < n; ++i) {
+        if (i + kAhead < n) {
+            __builtin_prefetch(entries_[i + kAhead].action.get());
+            __builtin_prefetch(entries_[i + kAhead].target);
+        }
         Entry& e = entries_[i];
         if (!e.target || !e.target->isRunning()) continue;
         Action* a = e.action.get();

@@ -1,0 +1,64 @@
+// Installed fonts through fontconfig, opened with SDL_ttf and cached.
+#pragma once
+
+#include "text/unicode.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+struct _FcCharSet;
+struct _TTF_Font;
+
+namespace eng::text {
+
+// What a family name asks for: installed families to try in order, a weight (fontconfig scale) and a style
+// class that chooses the fallback fonts of other scripts (serif text falls back to serif Arabic, and so on).
+enum class StyleClass { Serif, Sans };
+struct FontRequest {
+    std::vector<std::string> families;
+    int weight;
+    StyleClass style;
+};
+FontRequest requestFor(std::string_view family);
+
+struct FontFile {
+    std::string path;
+    int index = 0; // face index inside a collection (.ttc)
+    std::string family;
+    int weight = 0;
+    _FcCharSet* charset = nullptr; // owned reference
+};
+
+class FontLibrary {
+  public:
+    FontLibrary();
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // Font ids index the library's font list; -1 means none.
+    int primary(std::string_view family);
+    // A font that has `cp`, chosen for the script and language; -1 when no installed font has it.
+    int fallback(std::string_view family, Script script, std::string_view lang, char32_t cp);
+    bool covers(int font, char32_t cp) const;
+    const FontFile& file(int font) const { return fonts_[static_cast<std::size_t>(font)]; }
+
+    // The font opened at a pixel size, with synthetic bold when the request is bold and the file is not.
+    _TTF_Font* open(int font, int pixelSize, bool wantBold);
+
+  private:
+    int match(const std::vector<std::string>& families, int weight, std::string_view lang, char32_t cp);
+    int remember(const std::string& path, int index, const std::string& family, int weight, _FcCharSet* charset);
+
+    bool ready_ = false;
+    std::vector<FontFile> fonts_;
+    std::map<std::string, int, std::less<>> primaries_;
+    std::map<std::tuple<std::string, Script, std::string>, int> fallbacks_;
+    std::map<std::tuple<std::string, char32_t>, int> byCodePoint_;
+    std::map<std::tuple<int, int, bool>, _TTF_Font*> opened_;
+};
+
+} // namespace eng::text
