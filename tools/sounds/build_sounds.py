@@ -34,7 +34,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import soxrecipe  # noqa: E402
 
 # Bump to make every sound again (e.g. after changing how this tool renders).
-TOOL_VERSION = "3"
+TOOL_VERSION = "5"
 
 # A friendly, slightly slow voice. A narration that must fit a duration is spoken faster, but never faster than
 # MAX_RATE words a minute.
@@ -138,10 +138,11 @@ def encode(wav, mp3):
 
 
 class Job:
-    """One output file: `digest` says what it is made from, `make` writes it into `target`."""
+    """One output file: `digest` says what it is made from, `make` writes it into `target`; `text` is what a
+    narration says."""
 
-    def __init__(self, name, digest, make):
-        self.name, self.digest, self.make = name, digest, make
+    def __init__(self, name, digest, make, text=None):
+        self.name, self.digest, self.make, self.text = name, digest, make, text
 
 
 def digest_of(*parts):
@@ -159,7 +160,7 @@ def speak(text, rate, workdir):
     run(["espeak-ng", "-v", VOICE["voice"], "-s", str(rate), "-p", str(VOICE["pitch"]), "-g", str(VOICE["gap"]),
          "-w", raw], input=text.encode())
     # Cut the synthesiser's silence at both ends, keep a short breath, take off rumble, and normalise.
-    run(["sox", raw, "-r", str(soxrecipe.RATE), "-c", "1", "-b", "16", clean,
+    run(["sox", "-R", raw, "-r", str(soxrecipe.RATE), "-c", "1", "-b", "16", clean,
          "silence", "1", "0.01", "0.2%", "reverse", "silence", "1", "0.01", "0.2%", "reverse",
          "highpass", "80", "pad", str(LEAD_IN), str(TAIL), "norm", "-1"])
     return clean
@@ -189,7 +190,6 @@ class Builder:
         self.strings_tool, self.strings_src = strings_tool, strings_src
         self.cache = os.path.join(out, ".sound-cache")
         self.warnings = []
-        self.notes = {}  # name -> rate/duration note for narrations, filled while making them
 
     # --- what to make ---------------------------------------------------------------------------------------
 
@@ -223,12 +223,16 @@ class Builder:
             if english is None:
                 self.warnings.append(f"English texts unavailable ({reason}); placeholder sentences are spoken")
 
+        described = {n.name for n in narrations} | set(effects)
+        for name in sorted(set(recorded) - described):
+            self.warnings.append(f"recorded/{name} replaces no described sound (a misspelt name?); copied as it is")
+
         jobs = []
         for name, path in recorded.items():
             with open(path, "rb") as f:
                 data = f.read()
             jobs.append(Job(name, digest_of("recorded", hashlib.sha256(data).hexdigest()),
-                            lambda work, target, path=path: shutil.copyfile(path, target)))
+                            lambda work, target, path=path: self.copy_recording(path, target)))
         for n in narrations:
             if n.name in recorded:
                 continue
@@ -243,7 +247,7 @@ class Builder:
                         self.warnings.append(f"{n.name}: no English text for {key}; a placeholder is spoken")
             jobs.append(Job(n.name, digest_of(TOOL_VERSION, VOICE, MAX_RATE, LEAD_IN, TAIL, FIT_MARGIN, LAME, text,
                                               n.limit),
-                            lambda work, target, n=n, text=text: self.make_narration(n, text, work, target)))
+                            lambda work, target, n=n, text=text: self.make_narration(n, text, work, target), text))
         for name, sound in effects.items():
             if name in recorded:
                 continue
@@ -253,18 +257,26 @@ class Builder:
 
     # --- making ---------------------------------------------------------------------------------------------
 
+    # Each make_* writes `target` and returns the warnings about the result, which are kept with its stamp and
+    # repeated by every later build until the sound is made again.
+
     def make_narration(self, n, text, work, target):
         wav, rate, seconds, fits = fit_narration(text, n.limit, work)
-        if not fits:
-            self.warnings.append(f"{n.name}: {seconds:.2f} s even at {rate} words a minute; the game cuts it at "
-                                 f"{n.limit} s")
-        self.notes[n.name] = (rate, seconds)
         encode(wav, target)
+        if fits:
+            return []
+        return [f"{n.name}: the words last {seconds - TAIL:.2f} s even at {rate} words a minute; the game cuts it "
+                f"at {n.limit} s"]
+
+    def copy_recording(self, path, target):
+        shutil.copyfile(path, target)
+        return []
 
     def make_effect(self, sound, work, target):
         wav = os.path.join(work, "out.wav")
         sound.render(work, wav)
         encode(wav, target)
+        return []
 
     def stamp_path(self, name):
         return os.path.join(self.cache, hashlib.md5(name.encode()).hexdigest())
@@ -280,9 +292,15 @@ class Builder:
         work = tempfile.mkdtemp(dir=self.cache, prefix="work-")
         try:
             partial = os.path.join(work, "result")
-            job.make(work, partial)
+            warnings = job.make(work, partial)
             os.replace(partial, os.path.join(self.out, job.name))
-            with open(self.stamp_path(job.name), "w") as s:
+            stamp = self.stamp_path(job.name)
+            if warnings:
+                with open(stamp + ".warn", "w", encoding="utf-8") as w:
+                    w.writelines(line + "\n" for line in warnings)
+            elif os.path.exists(stamp + ".warn"):
+                os.remove(stamp + ".warn")
+            with open(stamp, "w") as s:
                 s.write(job.digest)
         finally:
             shutil.rmtree(work, ignore_errors=True)
@@ -299,7 +317,7 @@ class Builder:
         removed = 0
         for name in before:
             if name not in names:
-                for path in (os.path.join(self.out, name), self.stamp_path(name)):
+                for path in (os.path.join(self.out, name), self.stamp_path(name), self.stamp_path(name) + ".warn"):
                     if os.path.exists(path):
                         os.remove(path)
                 removed += 1
@@ -321,6 +339,12 @@ class Builder:
             for f in concurrent.futures.as_completed(futures):
                 if f.exception():
                     failures.append(f"{futures[f].name}: {f.exception()}")
+        for job in jobs:
+            try:
+                with open(self.stamp_path(job.name) + ".warn", encoding="utf-8") as w:
+                    self.warnings += [line.rstrip("\n") for line in w]
+            except FileNotFoundError:
+                pass
         for w in self.warnings:
             self.log(f"sounds: warning: {w}")
         for e in failures:

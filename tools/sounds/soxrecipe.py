@@ -8,7 +8,8 @@ A looping sound (`loop=True`) needs a `length`: whatever the layers play after `
 the fade-out of a noise bed) is folded back onto the start, so the end of the file runs straight into its start
 when the file is repeated.
 
-Everything here is plain data: `describe()` is the exact list of command lines that `render()` runs, and the
+Every sox run is in repeatable mode (-R: noise and dither from fixed seeds), so a recipe always makes the same
+file. Everything here is plain data: `describe()` is the exact list of command lines that `render()` runs, and the
 build hashes it to decide whether a sound has to be made again.
 """
 import os
@@ -48,7 +49,7 @@ class Layer:
         self.vol = vol
 
     def command(self):
-        parts = ["sox", "-n", "-r", str(RATE), "-c", "1", "-p", "synth"] + self.synth.split()
+        parts = ["sox", "-R", "-n", "-r", str(RATE), "-c", "1", "-p", "synth"] + self.synth.split()
         for e in self.effects:
             parts += e.split()
         if self.at > 0:
@@ -69,7 +70,7 @@ class Sound:
         self.loop = loop
 
     def _mix_args(self, out):
-        args = ["sox"]
+        args = ["sox", "-R"]
         if len(self.layers) > 1:
             args.append("-m")
         for layer in self.layers:
@@ -85,22 +86,22 @@ class Sound:
         steps = [self._mix_args(mix)]
         norm = ["norm", _num(float(self.peak))]
         if self.length is None:
-            steps.append(["sox", mix, out] + norm)
+            steps.append(["sox", "-R", mix, out] + norm)
             return steps
         n = int(round(self.length * RATE))
         if not self.loop:
             # Cut or pad to exactly n samples.
-            steps.append(["sox", mix, out, "pad", "0", _num(float(self.length)), "trim", "0", f"{n}s"] + norm)
+            steps.append(["sox", "-R", mix, out, "pad", "0", _num(float(self.length)), "trim", "0", f"{n}s"] + norm)
             return steps
         head = os.path.join(workdir, "head.wav")
         tail = os.path.join(workdir, "tail.wav")
         folded = os.path.join(workdir, "folded.wav")
         steps += [
-            ["sox", mix, head, "pad", "0", _num(float(self.length)), "trim", "0", f"{n}s"],
+            ["sox", "-R", mix, head, "pad", "0", _num(float(self.length)), "trim", "0", f"{n}s"],
             # The part after the loop point, plus a sample of silence so that the file is never empty.
-            ["sox", mix, tail, "trim", f"{n}s", "pad", "0", "1s"],
-            ["sox", "-m", "-v", "1", head, "-v", "1", tail, folded],
-            ["sox", folded, out, "trim", "0", f"{n}s"] + norm,
+            ["sox", "-R", mix, tail, "trim", f"{n}s", "pad", "0", "1s"],
+            ["sox", "-R", "-m", "-v", "1", head, "-v", "1", tail, folded],
+            ["sox", "-R", folded, out, "trim", "0", f"{n}s"] + norm,
         ]
         return steps
 

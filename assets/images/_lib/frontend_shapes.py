@@ -17,6 +17,7 @@ from style import OUTLINE, OUTLINE_WIDTH, PALETTE as P, glass_fill, highlight, o
 # One family per script; all are Noto fonts installed by scripts/install-deps.
 FONT = {
     "latin": "Noto Sans",
+    "cyr": "Noto Sans",
     "zh": "Noto Sans CJK SC",
     "ja": "Noto Sans CJK JP",
     "ko": "Noto Sans CJK KR",
@@ -26,7 +27,7 @@ FONT = {
 
 # Rough advance per character in em for bold text, used to size pictures around words (no font metrics at hand;
 # the factors err on the wide side so that text is never clipped).
-EM_PER_CHAR = {"latin": 0.64, "zh": 1.02, "ja": 1.02, "ko": 1.0, "ar": 0.58, "hi": 0.62}
+EM_PER_CHAR = {"latin": 0.64, "cyr": 0.74, "zh": 1.02, "ja": 1.02, "ko": 1.0, "ar": 0.58, "hi": 0.62}
 
 
 def text_width(text, script, size):

@@ -5,6 +5,8 @@ glass. Helpers return SVG fragments; coordinates are SVG pixels (y grows downwar
 Functions that draw an object take `sw`, the outline width, so that a drawing shrunk onto a tray tile can keep the
 house outline width (pass OUTLINE_WIDTH / scale).
 """
+import math
+
 from style import OUTLINE, OUTLINE_WIDTH, PALETTE, svg, glass_fill
 
 # Liquids and materials not in the shared palette.
@@ -208,6 +210,43 @@ def sparkle(x, y, r, colour="#ffffff", opacity=0.9):
     return (f'<path d="M{x} {y - r} Q{x + r * 0.2} {y - r * 0.2} {x + r} {y} Q{x + r * 0.2} {y + r * 0.2} {x} {y + r} '
             f'Q{x - r * 0.2} {y + r * 0.2} {x - r} {y} Q{x - r * 0.2} {y - r * 0.2} {x} {y - r} Z" fill="{colour}" '
             f'opacity="{opacity}"/>')
+
+
+# Polylines: strips that soak or grow along their length (towel, wick) are cut by length.
+def spline(points, steps=14):
+    """Catmull-Rom points through the given points."""
+    out = []
+    pts = [points[0]] + points + [points[-1]]
+    for i in range(1, len(pts) - 2):
+        p0, p1, p2, p3 = pts[i - 1], pts[i], pts[i + 1], pts[i + 2]
+        for s in range(steps):
+            t = s / steps
+            t2, t3 = t * t, t * t * t
+            out.append(tuple(0.5 * (2 * p1[k] + (-p0[k] + p2[k]) * t + (2 * p0[k] - 5 * p1[k] + 4 * p2[k] - p3[k]) * t2
+                                    + (-p0[k] + 3 * p1[k] - 3 * p2[k] + p3[k]) * t3) for k in (0, 1)))
+    out.append(points[-1])
+    return out
+
+
+def cut(points, fraction):
+    """The first `fraction` of a polyline, by length."""
+    lengths = [0.0]
+    for a, b in zip(points, points[1:]):
+        lengths.append(lengths[-1] + math.dist(a, b))
+    goal = lengths[-1] * fraction
+    out = [points[0]]
+    for i in range(1, len(points)):
+        if lengths[i] >= goal:
+            a, b = points[i - 1], points[i]
+            t = (goal - lengths[i - 1]) / max(1e-9, lengths[i] - lengths[i - 1])
+            out.append((a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t))
+            return out
+        out.append(points[i])
+    return out
+
+
+def poly(points):
+    return "M" + " L".join(f"{x:.1f} {y:.1f}" for x, y in points)
 
 
 def stage_to_svg(x, y, left, top):

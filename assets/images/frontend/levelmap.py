@@ -104,7 +104,7 @@ def stop(n):
     return svg(w, h, "".join(o))
 
 
-TOOLS = ["molecule", "microscope", "test_tubes", "magnifier", "flask", "magnet", "plant", "flask_pink", "beaker_water"]
+TOOLS = ["molecule", "microscope", "test_tubes", "magnifier", "flask", "magnet", "plant", "clock", "beaker_water"]
 
 
 def tool(n):

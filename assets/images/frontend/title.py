@@ -37,7 +37,7 @@ TITLES = {
     1: ("latin", "Brimlab", "Expériences", "avec l'eau"),
     2: ("latin", "Brimlab", "Wasser", "Experimente"),
     3: ("latin", "Brimlab", "Experimentos", "con agua"),
-    4: ("latin", "Бримлаб", "Опыты", "с водой"),
+    4: ("cyr", "Бримлаб", "Опыты", "с водой"),
     5: ("ko", "브림랩", "물로 하는", "과학 실험"),
     6: ("ja", "ブリムラボ", "みずの", "じっけん"),
     7: ("latin", "Brimlab", "Water", "Proefjes"),
@@ -50,8 +50,8 @@ LETTERS = "BRIMLAB"
 LETTER_COLOURS = [P["red"], P["orange"], P["yellow_glow"], P["blue"], P["pink"], P["green"], "#8e4fb8"]
 
 # Devanagari and Arabic reach further above and below the line than Latin or CJK; the line height follows.
-LINE = {"latin": 1.25, "zh": 1.2, "ja": 1.2, "ko": 1.2, "ar": 1.45, "hi": 1.5}
-BASELINE = {"latin": 0.93, "zh": 0.95, "ja": 0.95, "ko": 0.95, "ar": 1.0, "hi": 1.0}
+LINE = {"latin": 1.25, "cyr": 1.25, "zh": 1.2, "ja": 1.2, "ko": 1.2, "ar": 1.45, "hi": 1.5}
+BASELINE = {"latin": 0.93, "cyr": 0.93, "zh": 0.95, "ja": 0.95, "ko": 0.95, "ar": 1.0, "hi": 1.0}
 
 
 def word_picture(text, script, size, fill, stretch=1.0, max_w=None, min_h=None):

@@ -126,28 +126,33 @@ def flask(liquid):
 SMOKE_FRAMES = 13
 
 
+def puff(cx, cy, r, colour, alpha):
+    """A little cloud: three overlapping circles with one shared outline (outlines first, fills over them)."""
+    parts = ((cx, cy, r), (cx - r * 0.7, cy + r * 0.35, r * 0.7), (cx + r * 0.7, cy + r * 0.3, r * 0.75))
+    edge = "".join(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{rr:.1f}" fill="{darken(colour, 0.3)}" '
+                   f'stroke="{darken(colour, 0.3)}" stroke-width="5"/>' for x, y, rr in parts)
+    fill = "".join(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{rr:.1f}" fill="{colour}"/>' for x, y, rr in parts)
+    gloss = f'<circle cx="{cx - r * 0.3:.1f}" cy="{cy - r * 0.35:.1f}" r="{r * 0.28:.1f}" fill="#ffffff" opacity="0.8"/>'
+    return f'<g opacity="{alpha:.2f}">{edge}{fill}{gloss}</g>'
+
+
 def smoke(colour, frame):
     """Frame 1..13 of a puff leaving the flask mouth (pixel 45, 64) and drifting up-left as it grows and fades."""
     w, h = 90, 130
     o = []
     if frame == SMOKE_FRAMES:
-        o.append(f'<ellipse cx="45" cy="60" rx="8" ry="5" fill="{colour}" opacity="0.35"/>')
+        o.append(f'<ellipse cx="45" cy="60" rx="7" ry="4" fill="{colour}" opacity="0.6"/>')
     else:
         t = (frame - 1) / (SMOKE_FRAMES - 2)  # 0 .. 1
-        # two puffs: a leading one and a smaller trailing one half a cycle behind
-        for lag, size in ((0.0, 1.0), (0.45, 0.7)):
+        # two puffs: a leading one and a smaller one following it
+        for lag, size in ((0.0, 1.0), (0.4, 0.75)):
             u = t - lag
             if u < 0:
                 continue
-            cx = 45 - 26 * u + 5 * math.sin(u * 6)
-            cy = 62 - 56 * u
-            r = (7 + 20 * u) * size
-            a = (1 - u) * 0.85 + 0.1
-            o.append(f'<g opacity="{a:.2f}"><circle cx="{cx:.1f}" cy="{cy:.1f}" r="{r:.1f}" fill="{colour}" '
-                     f'stroke="{darken(colour, 0.2)}" stroke-width="2"/>'
-                     f'<circle cx="{cx + r * 0.6:.1f}" cy="{cy + r * 0.3:.1f}" r="{r * 0.6:.1f}" fill="{colour}"/>'
-                     f'<circle cx="{cx - r * 0.35:.1f}" cy="{cy - r * 0.35:.1f}" r="{r * 0.25:.1f}" fill="#ffffff" '
-                     f'opacity="0.7"/></g>')
+            cx = 45 - 22 * u + 4 * math.sin(u * 6)
+            cy = 58 - 40 * u
+            r = (6 + 13 * u) * size
+            o.append(puff(cx, cy, r, colour, 1.0 - 0.75 * u))
     return svg(w, h, "".join(o))
 
 
@@ -240,8 +245,8 @@ def images():
     yield "pink_Bottle.png", flask(P["pink"])
     yield "Blue_Bottle.png", flask(P["blue"])
     for n in range(1, SMOKE_FRAMES + 1):
-        yield f"Pink_Smoke_Animation_{n}.png", smoke("#fbd0e1", n)
-        yield f"Blue_Smoke_Animation_{n}.png", smoke("#cfe0ff", n)
+        yield f"Pink_Smoke_Animation_{n}.png", smoke("#f9b4d0", n)
+        yield f"Blue_Smoke_Animation_{n}.png", smoke("#b3c9f7", n)
     for n in (1, 2):
         yield f"Pouch_Animation_{n}.png", pouch(n)
     yield "Green_Bubbles.png", one_bubble(P["green"])

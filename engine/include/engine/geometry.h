@@ -67,7 +67,8 @@ struct Affine {
     }
     Affine inverse() const {
         float det = a * d - b * c;
-        if (det == 0) return {};
+        // A collapsed node (scale 0) covers no point: everything maps to infinity, outside every rectangle.
+        if (det == 0) return {0, 0, 0, 0, INFINITY, INFINITY};
         float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
         return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
     }

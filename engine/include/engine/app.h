@@ -1,0 +1,75 @@
+// The program around the game: SDL start-up, the window (or none, headless), the main loop on a fixed
+// 1/60 s step, input, lifecycle events, screenshots and a clean shutdown.
+//
+// runApplication owns everything it makes: the Director, the window, the renderer and texture cache
+// (SdlGraphics), the audio engine (installed as eng::audio()) and the settings store (installed as
+// eng::settings()). The delegate builds the first scene in didFinishLaunching.
+//
+// One frame: SDL events are turned into queued touches, the Back key and lifecycle calls; the observer's
+// beforeFrame runs; Director::stepFrame(1/60); the tree is drawn; a screenshot is written when one is due.
+// In a window the loop keeps real time (time spent stopped or in the background is not made up); headless, it
+// runs as fast as the CPU allows.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace eng {
+
+class ApplicationDelegate {
+  public:
+    // False stops the program at once (exit status 1).
+    virtual bool didFinishLaunching() = 0;
+    virtual void didEnterBackground() = 0;
+    virtual void willEnterForeground() = 0;
+    virtual ~ApplicationDelegate() = default;
+};
+
+struct RunOptions {
+    bool headless = false;
+    bool fullscreen = false;
+    // Game seconds after which the program quits as the close button does.
+    std::optional<double> quitAfter;
+    // Game seconds between screenshots, written to screenshotDir as 000001.png, 000002.png, ...
+    std::optional<double> screenshotEvery;
+    std::filesystem::path screenshotDir;
+    std::optional<uint64_t> seed;
+    // Where settings.plist lives; empty: the user's data directory.
+    std::filesystem::path dataDir;
+};
+
+struct FrameTiming {
+    uint64_t frame = 0;      // frames stepped so far, this one included
+    double updateMs = 0;     // input and Director::stepFrame, wall clock
+    double drawMs = 0;       // Director::draw and the renderer until its work is done, wall clock
+    bool sceneStarted = false; // a new scene started in this frame
+};
+
+// Hooks for scripted play and frame statistics.
+class FrameObserver {
+  public:
+    virtual ~FrameObserver() = default;
+    // Before each Director::stepFrame: may queue touches or the Back key on the Director, or call
+    // requestBackground() / requestForeground().
+    virtual void beforeFrame() {}
+    virtual void afterFrame(const FrameTiming& /*timing*/) {}
+    // True ends the program after the current frame, as the close button does.
+    virtual bool wantsQuit() { return false; }
+    // False lets a program with a window run as fast as it can, like a headless one. Headless runs never
+    // wait for the clock.
+    virtual bool realTime() { return true; }
+};
+
+// Runs the program until it quits; returns its exit status (0: a normal quit).
+int runApplication(ApplicationDelegate& delegate, const RunOptions& options, FrameObserver* observer = nullptr);
+
+// While runApplication runs (e.g. from FrameObserver::beforeFrame): go to the background or come back as if the
+// window had been minimised or restored. Applied before the frame is stepped; asking for the state the program
+// is already in does nothing.
+void requestBackground();
+void requestForeground();
+// Whether the program is in the background now.
+bool inBackground();
+
+} // namespace eng

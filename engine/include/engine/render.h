@@ -1,0 +1,102 @@
+// Drawing on SDL2's 2-D renderer: the texture cache (SdlGraphics) and the frame renderer (SdlRenderer).
+//
+// SdlRenderer submits a DrawList, given in design points (1024 x 768, y up), to SDL_RenderGeometry, stretched
+// over the output with x and y scaled independently (exact fit). SdlGraphics is the Director's GraphicsBackend:
+// pictures by file name through SDL2_image, label text through TextRenderer, all as textures of one
+// SDL_Renderer.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "engine/director.h"
+#include "engine/draw_list.h"
+#include "engine/geometry.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+union SDL_Event;
+
+namespace eng {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const;
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+class SdlRenderer {
+  public:
+    // On a window: a hardware renderer when there is one, else the software renderer. nullptr (logged) when
+    // neither can be created.
+    static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync);
+    // Without a window: the software renderer on an off-screen RGBA surface of this size.
+    static std::unique_ptr<SdlRenderer> createHeadless(int width = 1024, int height = 768);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    SDL_Renderer* sdl() const;
+    bool isSoftware() const;
+    // The output size in pixels (follows window resizes).
+    int outputWidth() const;
+    int outputHeight() const;
+
+    // One frame: clear, submit what the tree drew, then (after any capture) present.
+    void clear(Color4 color = {0, 0, 0, 255});
+    void submit(const DrawList& list);
+    // Runs the queued drawing now (SDL batches it until present, a read-back or this call).
+    void flush();
+    void present();
+
+    // The frame drawn so far as an RGBA32 surface (row 0 at the top); call before present(). nullptr (logged)
+    // when the pixels cannot be read.
+    SurfacePtr capture();
+    // The same written as a PNG file; false (logged) on failure.
+    bool saveScreenshot(const std::filesystem::path& file);
+
+  private:
+    struct Impl;
+    explicit SdlRenderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+class SdlTexture;
+
+class SdlGraphics final : public GraphicsBackend {
+  public:
+    static constexpr int kPlaceholderSize = 64;
+
+    explicit SdlGraphics(SDL_Renderer* renderer);
+    // Destroys every SDL texture it made; Texture objects still held elsewhere become empty and draw nothing.
+    // Must run before the SDL_Renderer is destroyed.
+    ~SdlGraphics() override;
+    SdlGraphics(const SdlGraphics&) = delete;
+    SdlGraphics& operator=(const SdlGraphics&) = delete;
+
+    // A picture by file name, cached by name. A missing or unreadable file is logged once and gives a
+    // 64 x 64 magenta and black checker under the requested name.
+    std::shared_ptr<Texture> texture(std::string_view name) override;
+    // The label's text, white (sprites tint it by the node colour), cached by spec while a label uses it.
+    std::shared_ptr<Texture> text(const LabelSpec& spec) override;
+
+    // SDL_RENDER_TARGETS_RESET and SDL_RENDER_DEVICE_RESET: every texture is made again in place (sprites
+    // keep their Texture objects), then kEventComeToForeground is posted. Returns true for those events.
+    bool handleEvent(const SDL_Event& event);
+    void reloadAll();
+    // Forgets pictures that nobody but the cache holds.
+    void purgeUnused();
+    std::size_t cachedPictureCount() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The SDL texture behind a texture made by SdlGraphics; nullptr for other textures and for empty text.
+SDL_Texture* sdlTextureOf(const Texture& texture);
+
+} // namespace eng

@@ -1,0 +1,247 @@
+// SdlGraphics: pictures and label text as SDL textures, cached, with a placeholder for missing files and a
+// reload of everything when the renderer loses its textures.
+#include "engine/render.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/files.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/text.h"
+
+namespace eng {
+
+class SdlTexture final : public Texture {
+  public:
+    enum class Source { File, Text };
+    SdlTexture(std::string name, Source source) : Texture(std::move(name), 0, 0), source_(source) {}
+    ~SdlTexture() override { drop(); }
+
+    SDL_Texture* handle() const { return handle_; }
+    Source source() const { return source_; }
+    LabelSpec spec; // what a text texture shows
+
+    void setPicture(SDL_Texture* t, int w, int h, bool opaque) {
+        drop();
+        handle_ = t;
+        setSize(w, h);
+        setOpaque(opaque);
+    }
+    void drop() {
+        if (handle_) SDL_DestroyTexture(handle_);
+        handle_ = nullptr;
+    }
+
+  private:
+    SDL_Texture* handle_ = nullptr;
+    Source source_;
+};
+
+SDL_Texture* sdlTextureOf(const Texture& texture) {
+    auto* t = dynamic_cast<const SdlTexture*>(&texture);
+    return t ? t->handle() : nullptr;
+}
+
+namespace {
+
+using TextKey = std::tuple<std::string, std::string, float, float, float, int>;
+
+TextKey keyOf(const LabelSpec& s) {
+    return {s.text, s.font, s.size, s.box.width, s.box.height, int(s.align)};
+}
+
+TextStyle::Align styleAlign(TextAlign a) {
+    switch (a) {
+    case TextAlign::Left:
+        return TextStyle::Align::Left;
+    case TextAlign::Right:
+        return TextStyle::Align::Right;
+    case TextAlign::Center:
+        break;
+    }
+    return TextStyle::Align::Center;
+}
+
+// True when every pixel of an RGBA32 surface has full alpha.
+bool allOpaque(const SDL_Surface* s) {
+    const auto* row = static_cast<const Uint8*>(s->pixels);
+    for (int y = 0; y < s->h; ++y, row += s->pitch)
+        for (int x = 0; x < s->w; ++x)
+            if (row[4 * x + 3] != 255) return false;
+    return true;
+}
+
+} // namespace
+
+struct SdlGraphics::Impl {
+    SDL_Renderer* renderer;
+    std::map<std::string, std::shared_ptr<SdlTexture>, std::less<>> pictures;
+    // Text textures live as long as a label shows them; the map only lets equal labels share one.
+    std::map<TextKey, std::weak_ptr<SdlTexture>> texts;
+    // Every texture made, for the reload after a device reset and for the clean-up at the end.
+    std::vector<std::weak_ptr<SdlTexture>> all;
+    std::unique_ptr<TextRenderer> textRenderer; // made on the first label: fontconfig costs start-up time
+
+    explicit Impl(SDL_Renderer* r) : renderer(r) {}
+
+    int madeSinceSweep = 0;
+
+    // Expired entries are dropped now and then, so a game that changes its text often does not grow the lists.
+    void track(const std::shared_ptr<SdlTexture>& t) {
+        all.push_back(t);
+        if (++madeSinceSweep < 128) return;
+        madeSinceSweep = 0;
+        std::erase_if(all, [](const std::weak_ptr<SdlTexture>& w) { return w.expired(); });
+        std::erase_if(texts, [](const auto& kv) { return kv.second.expired(); });
+    }
+
+    // Takes an RGBA32 surface (not freed here).
+    bool upload(SdlTexture& t, SDL_Surface* rgba) {
+        SDL_Texture* handle = SDL_CreateTextureFromSurface(renderer, rgba);
+        if (!handle) {
+            log::errorOnce("texture-create:" + t.name(), "cannot make a texture of \"%s\": %s", t.name().c_str(),
+                           SDL_GetError());
+            return false;
+        }
+        t.setPicture(handle, rgba->w, rgba->h, allOpaque(rgba));
+        return true;
+    }
+
+    void placeholder(SdlTexture& t) {
+        constexpr int n = kPlaceholderSize, cell = 8;
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32));
+        if (!s) {
+            t.setPicture(nullptr, n, n, true);
+            return;
+        }
+        auto* row = static_cast<Uint8*>(s->pixels);
+        for (int y = 0; y < n; ++y, row += s->pitch)
+            for (int x = 0; x < n; ++x) {
+                const bool magenta = ((x / cell) + (y / cell)) % 2 == 0;
+                Uint8* p = row + 4 * x;
+                p[0] = magenta ? 255 : 0, p[1] = 0, p[2] = magenta ? 255 : 0, p[3] = 255;
+            }
+        if (!upload(t, s.get())) t.setPicture(nullptr, n, n, true);
+    }
+
+    void loadFile(SdlTexture& t) {
+        const std::string& name = t.name();
+        std::optional<std::filesystem::path> path = resolveQuietly(name);
+        if (!path) {
+            log::warnOnce("image-missing:" + name, "image not found: \"%s\" (drawn as a placeholder)", name.c_str());
+            return placeholder(t);
+        }
+        SDL_RWops* rw = SDL_RWFromFile(path->c_str(), "rb");
+        SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+        if (!loaded) {
+            log::warnOnce("image-unreadable:" + name, "cannot read image \"%s\": %s (drawn as a placeholder)",
+                          name.c_str(), IMG_GetError());
+            return placeholder(t);
+        }
+        SurfacePtr owned(loaded);
+        // One pixel layout for the alpha scan and the upload; palette images with a colour key get alpha here.
+        if (owned->format->format != SDL_PIXELFORMAT_RGBA32)
+            owned.reset(SDL_ConvertSurfaceFormat(owned.get(), SDL_PIXELFORMAT_RGBA32, 0));
+        if (!owned || !upload(t, owned.get())) placeholder(t);
+    }
+
+    void renderText(SdlTexture& t) {
+        const LabelSpec& spec = t.spec;
+        if (!textRenderer) textRenderer = std::make_unique<TextRenderer>();
+        TextStyle style;
+        style.family = spec.font;
+        style.size = spec.size;
+        style.wrapWidth = spec.box.width > 0 ? spec.box.width : 0;
+        style.align = styleAlign(spec.align);
+        std::shared_ptr<SDL_Surface> text = textRenderer->render(spec.text, style);
+        const int boxW = int(spec.box.width + 0.5f), boxH = int(spec.box.height + 0.5f);
+        if (!text) {
+            t.setPicture(nullptr, std::max(boxW, 0), std::max(boxH, 0), false);
+            return;
+        }
+        if (boxW <= 0 && boxH <= 0) {
+            if (!upload(t, text.get())) t.setPicture(nullptr, text->w, text->h, false);
+            return;
+        }
+        // A label with a box is as large as its box; the text sits at its top and is cut at its bottom.
+        const int w = boxW > 0 ? boxW : text->w, h = boxH > 0 ? boxH : text->h;
+        SurfacePtr boxed(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+        if (!boxed) {
+            t.setPicture(nullptr, w, h, false);
+            return;
+        }
+        std::memset(boxed->pixels, 0, size_t(boxed->pitch) * size_t(h));
+        const int copyW = std::min(w, text->w), copyH = std::min(h, text->h);
+        // The renderer's surfaces are shared and read-only: copied row by row rather than blitted.
+        for (int y = 0; y < copyH; ++y)
+            std::memcpy(static_cast<Uint8*>(boxed->pixels) + y * boxed->pitch,
+                        static_cast<const Uint8*>(text->pixels) + y * text->pitch, size_t(copyW) * 4);
+        if (!upload(t, boxed.get())) t.setPicture(nullptr, w, h, false);
+    }
+
+    void reload(SdlTexture& t) {
+        t.drop();
+        if (t.source() == SdlTexture::Source::Text)
+            renderText(t);
+        else
+            loadFile(t);
+    }
+};
+
+SdlGraphics::SdlGraphics(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {}
+
+SdlGraphics::~SdlGraphics() {
+    for (auto& w : impl_->all)
+        if (auto t = w.lock()) t->drop();
+}
+
+std::shared_ptr<Texture> SdlGraphics::texture(std::string_view name) {
+    auto it = impl_->pictures.find(name);
+    if (it != impl_->pictures.end()) return it->second;
+    auto t = std::make_shared<SdlTexture>(std::string(name), SdlTexture::Source::File);
+    impl_->loadFile(*t);
+    impl_->pictures.emplace(std::string(name), t);
+    impl_->track(t);
+    return t;
+}
+
+std::shared_ptr<Texture> SdlGraphics::text(const LabelSpec& spec) {
+    auto& slot = impl_->texts[keyOf(spec)];
+    if (auto alive = slot.lock()) return alive;
+    auto t = std::make_shared<SdlTexture>(spec.text, SdlTexture::Source::Text);
+    t->spec = spec;
+    impl_->renderText(*t);
+    slot = t;
+    impl_->track(t);
+    return t;
+}
+
+bool SdlGraphics::handleEvent(const SDL_Event& event) {
+    if (event.type != SDL_RENDER_TARGETS_RESET && event.type != SDL_RENDER_DEVICE_RESET) return false;
+    log::info("graphics context reset: reloading textures");
+    reloadAll();
+    if (Director::exists()) Director::get().notifications().post(kEventComeToForeground);
+    return true;
+}
+
+void SdlGraphics::reloadAll() {
+    std::erase_if(impl_->all, [](const std::weak_ptr<SdlTexture>& w) { return w.expired(); });
+    for (auto& w : impl_->all)
+        if (auto t = w.lock()) impl_->reload(*t);
+}
+
+void SdlGraphics::purgeUnused() {
+    std::erase_if(impl_->pictures, [](const auto& kv) { return kv.second.use_count() == 1; });
+    std::erase_if(impl_->all, [](const std::weak_ptr<SdlTexture>& w) { return w.expired(); });
+}
+
+std::size_t SdlGraphics::cachedPictureCount() const { return impl_->pictures.size(); }
+
+} // namespace eng

@@ -1,0 +1,70 @@
+#include "app/AppDelegate.h"
+
+#include "app/SplashScreen.h"
+#include "app/device_language.h"
+#include "app/first_launch.h"
+#include "app/game_date.h"
+#include "app/globals.h"
+#include "app/host.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/settings_store.h"
+
+bool AppDelegate::didFinishLaunching() {
+    GoogleAnalytics::setTrackerWithTrackingId(analyticsTrackingId());
+
+    // The design resolution is the engine's fixed 1024 x 768 canvas, stretched over the window.
+    updateDesignFactors();
+
+    eng::SettingsStore& store = eng::settings();
+    // Provisional: a device id until the title screen turns it into a game language.
+    LanguageID = store.getBool("IsLocalAppLanguage") ? store.getInt("MyMultiLanguageID") : deviceLanguageId();
+    demoClass::My_LanguageCodeIs(LanguageID);
+
+    std::shared_ptr<GameDate> today = dateSource_ ? dateSource_() : GameDate::createWithCurrentTime();
+    if (!store.getBool("isGameLaunchFirstTime")) runFirstLaunchDefaults(*today);
+    (void)store.getInt("TotalCoinsInGame");
+
+    if (store.getBool("IsLocalAppLanguage")) {
+        LanguageID = store.getInt("MyMultiLanguageID");
+        demoClass::My_LanguageCodeIs(LanguageID);
+    } else {
+        int device = deviceLanguageId();
+        LanguageID = isGameDeviceId(device) ? device : kEnglishDeviceId;
+    }
+
+    store.setFloat("Scale_Ratio", 1.0f);
+    store.flush();
+    store.setBool("Ad_Gravity_Bottom", true);
+    store.flush();
+
+    eng::Director& director = eng::Director::get();
+    director.setAnimationInterval(1.0f / 60);
+    director.runWithScene(SplashScreen::scene());
+    return true;
+}
+
+void AppDelegate::didEnterBackground() {
+    eng::Director::get().stopAnimation();
+    eng::AudioEngine& audio = eng::audio();
+    audio.pauseAllEffects();
+    audio.pauseMusic();
+    audio.setMusicVolume(0);
+    audio.setEffectsVolume(0);
+}
+
+void AppDelegate::willEnterForeground() {
+    eng::Director::get().startAnimation();
+    eng::AudioEngine& audio = eng::audio();
+    audio.setEffectsVolume(1.0f);
+    if (is_Sound_on == 1) {
+        audio.resumeAllEffects();
+        audio.resumeMusic();
+        audio.setMusicVolume(0.1f);
+    }
+    // The popup's narration is the background music and is always heard at full volume.
+    if (is_conclusion_screen) {
+        audio.setEffectsVolume(1.0f);
+        audio.setMusicVolume(1.0f);
+    }
+}

@@ -1,0 +1,28 @@
+// The application delegate: the launch sequence, and sound and animation in step with the application going
+// to the background and coming back.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/app.h"
+
+class GameDate;
+
+class AppDelegate : public eng::ApplicationDelegate {
+  public:
+    using DateSource = std::function<std::shared_ptr<GameDate>()>;
+
+    // Settles the language, writes the first-launch defaults when the store has none, and runs the splash.
+    bool didFinishLaunching() override;
+    // Freezes the game and silences it.
+    void didEnterBackground() override;
+    // Starts the game again; music comes back only when the sound setting is on.
+    void willEnterForeground() override;
+
+    // Where "today" comes from (the system clock unless a test sets another source).
+    void setDateSource(DateSource source) { dateSource_ = std::move(source); }
+
+  private:
+    DateSource dateSource_;
+};

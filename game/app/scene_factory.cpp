@@ -1,0 +1,51 @@
+#include "app/scene_factory.h"
+
+#include <array>
+
+#include "app/globals.h"
+#include "engine/action.h"
+#include "engine/sprite.h"
+
+namespace {
+
+SceneFactory gPopup;
+std::array<SceneFactory, 13> gExperiments; // index = phase; 0 unused
+SpriteEffect gShake;
+
+void builtInShake(eng::Sprite* sprite) {
+    sprite->stopAllActions();
+    auto by = [](float x, float y) { return eng::MoveBy::create(0.025f, {x * POSX, y * POSY}); };
+    sprite->runAction(
+        eng::Repeat::create(eng::Sequence::create(by(5, 5), by(-5, -5), by(-5, 5), by(5, -5)), 4));
+}
+
+} // namespace
+
+void registerPopupScene(SceneFactory make) { gPopup = std::move(make); }
+
+void registerExperimentScene(int phase, SceneFactory make) {
+    if (phase >= 1 && phase <= 12) gExperiments[size_t(phase)] = std::move(make);
+}
+
+void registerShakeEffect(SpriteEffect effect) { gShake = std::move(effect); }
+
+void clearSceneRegistry() {
+    gPopup = nullptr;
+    for (auto& f : gExperiments) f = nullptr;
+    gShake = nullptr;
+}
+
+std::shared_ptr<eng::Scene> makePopupScene() { return gPopup ? gPopup() : nullptr; }
+
+std::shared_ptr<eng::Scene> makeExperimentScene(int phase) {
+    if (phase < 1 || phase > 12 || !gExperiments[size_t(phase)]) return nullptr;
+    return gExperiments[size_t(phase)]();
+}
+
+void shakeEffect(eng::Sprite* sprite) {
+    if (!sprite) return;
+    if (gShake)
+        gShake(sprite);
+    else
+        builtInShake(sprite);
+}

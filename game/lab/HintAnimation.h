@@ -1,0 +1,26 @@
+// The pulsing pointer that shows where the tool in hand goes, and the breathing of the current tool button.
+#pragma once
+
+#include <memory>
+
+#include "engine/node.h"
+#include "engine/sprite.h"
+
+class HintAnimation : public eng::Layer {
+  public:
+    static std::shared_ptr<HintAnimation> create();
+
+    // Moves the pointer to window point (x, y) at once; after `delay` it shows and pulses.
+    void setHint(float delay, float x, float y);
+    void HideHint();
+    // Makes a tool button image breathe; StopScalingEffect puts it back to the design scale.
+    void setScalingEffect(eng::Node* node);
+    void StopScalingEffect(eng::Node* node);
+
+    eng::Sprite* pointer() const { return pointer_.get(); }
+
+  private:
+    void init();
+    std::shared_ptr<eng::Sprite> pointer_;
+    int pointerRotation_ = 0;
+};
