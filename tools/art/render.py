@@ -75,7 +75,7 @@ def main():
     cache = os.path.join(out, ".art-cache")
     os.makedirs(cache, exist_ok=True)
     pictures = collect(src)
-    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(os.cpu_count() or 2, 8)) as pool:
         jobs = [pool.submit(rasterise, out, cache, n, s) for n, (s, _) in sorted(pictures.items())]
         drawn = sum(1 for j in jobs if j.result())
     print(f"art: {len(pictures)} pictures, {drawn} redrawn")

@@ -87,7 +87,7 @@ def rasterise(svg_path, cache):
         return f.read()
 
 
-def build(src, out):
+def build(src, out, log=print):
     """Returns the list of problems (empty when every file was written)."""
     cache = os.path.join(out, ".particle-cache")
     os.makedirs(cache, exist_ok=True)
@@ -139,7 +139,7 @@ def build(src, out):
             os.remove(os.path.join(out, name))
     with open(manifest, "w") as m:
         m.writelines(n + "\n" for n in sorted(results))
-    print(f"particles: {len(results)} files, {written} written")
+    log(f"particles: {len(results)} files, {written} written")
     return []
 
 

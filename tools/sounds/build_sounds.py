@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the game's sound files from their text sources.
 
-    build_sounds.py SRC_DIR OUT_DIR [--strings-tool PATH --strings-src DIR] [--jobs N]
+    build_sounds.py SRC_DIR OUT_DIR [--english-dir DIR | --strings-tool PATH --strings-src DIR] [--jobs N]
 
 SRC_DIR holds:
   narration.txt  - "file name | spoken text | longest duration" lines, spoken with espeak-ng;
@@ -11,8 +11,9 @@ Every sound is written into OUT_DIR as MP3 (lame, 44.1 kHz mono), whatever its n
 audio engine recognises files by their content.
 
 Narration texts of the form <Key> (the popup's instruction and conclusion) are the English texts of the string
-table, written by `STRINGS_TOOL STRINGS_SRC --english-texts DIR` as DIR/Key.txt. When that tool is missing or fails, a
-placeholder sentence is spoken instead and the build says so.
+table, which `build_plist.py STRINGS_SRC --english-texts DIR` writes as DIR/Key.txt: either already written
+(--english-dir DIR) or written now by running the tool (--strings-tool). A key without a text (the tool missing or
+failing, or not giving that key) is spoken as a placeholder sentence, and the build says so.
 
 Incremental: a hash of each sound's recipe (or text, or recording) is kept in OUT_DIR/.sound-cache, and only
 sounds whose hash changed are made again. Files this tool made earlier and no longer describes are removed.
@@ -98,6 +99,18 @@ def placeholder(key):
     return f"This is the text of {key}."
 
 
+def read_texts(folder):
+    """{key: text} of the Key.txt files in `folder`, each text on one line."""
+    texts = {}
+    for f in sorted(os.listdir(folder)):
+        if f.endswith(".txt"):
+            with open(os.path.join(folder, f), encoding="utf-8") as t:
+                text = " ".join(t.read().split())
+            if text:
+                texts[f[:-4]] = text
+    return texts
+
+
 def english_texts(tool, strings_src, workdir):
     """{key: text} written by the string tool, or None (with the reason) when it cannot be had."""
     if not tool:
@@ -111,14 +124,7 @@ def english_texts(tool, strings_src, workdir):
     result = subprocess.run(command, capture_output=True)
     if result.returncode != 0:
         return None, f"{tool} failed: {result.stderr.decode(errors='replace').strip()[-500:]}"
-    texts = {}
-    for f in os.listdir(out):
-        if f.endswith(".txt"):
-            with open(os.path.join(out, f), encoding="utf-8") as t:
-                text = " ".join(t.read().split())
-            if text:
-                texts[f[:-4]] = text
-    return texts, None
+    return read_texts(out), None
 
 
 def wav_seconds(path):
@@ -185,9 +191,10 @@ def fit_narration(text, limit, workdir):
 
 
 class Builder:
-    def __init__(self, src, out, strings_tool=None, strings_src=None, jobs=2, log=print):
+    def __init__(self, src, out, strings_tool=None, strings_src=None, jobs=2, log=print, english_dir=None):
         self.src, self.out, self.jobs, self.log = src, out, jobs, log
         self.strings_tool, self.strings_src = strings_tool, strings_src
+        self.english_dir = english_dir
         self.cache = os.path.join(out, ".sound-cache")
         self.warnings = []
 
@@ -219,7 +226,11 @@ class Builder:
 
         english = None
         if any(n.key() for n in narrations) and not all(n.name in recorded for n in narrations if n.key()):
-            english, reason = english_texts(self.strings_tool, self.strings_src, self.cache)
+            if self.english_dir:
+                english, reason = (read_texts(self.english_dir), None) if os.path.isdir(self.english_dir) else \
+                    (None, f"{self.english_dir} does not exist")
+            else:
+                english, reason = english_texts(self.strings_tool, self.strings_src, self.cache)
             if english is None:
                 self.warnings.append(f"English texts unavailable ({reason}); placeholder sentences are spoken")
 
@@ -357,13 +368,16 @@ def main(argv=None):
     parser = argparse.ArgumentParser(description="Makes the game's sound files.")
     parser.add_argument("src")
     parser.add_argument("out")
-    parser.add_argument("--strings-tool", help="the string table tool that writes the English texts")
+    texts = parser.add_mutually_exclusive_group()
+    texts.add_argument("--english-dir", help="a folder where the string tool has written the English texts")
+    texts.add_argument("--strings-tool", help="the string tool, to be run for the English texts")
     parser.add_argument("--strings-src", help="the string table's source folder, handed to the string tool")
     parser.add_argument("--jobs", type=int, default=2)
     args = parser.parse_args(argv)
     os.makedirs(args.out, exist_ok=True)
     try:
-        ok = Builder(args.src, args.out, args.strings_tool, args.strings_src, args.jobs).build()
+        ok = Builder(args.src, args.out, args.strings_tool, args.strings_src, args.jobs,
+                     english_dir=args.english_dir).build()
     except ValueError as e:
         print(f"sounds: error: {e}", file=sys.stderr)
         return 1

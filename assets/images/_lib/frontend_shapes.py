@@ -10,7 +10,7 @@ Sections:
 import math
 import re
 
-from style import OUTLINE, OUTLINE_WIDTH, PALETTE as P, glass_fill, highlight, outlined, svg
+from style import OUTLINE, OUTLINE_WIDTH, PALETTE as P, glass_fill, highlight
 
 # ---------------------------------------------------------------- text
 

@@ -13,7 +13,7 @@ where the heading's ribbon starts (the heading is written at y 700), and never t
 230 wide and narrower where two names of one row are close; a tool is drawn as large as its card allows, never
 above 1.3 times its natural size. Where names stand close (experiment 2) the cards are small but keep the order.
 """
-from frontend_shapes import OBJECTS, bubble, darken, put, round_button
+from frontend_shapes import OBJECTS, put, round_button
 from style import OUTLINE, PALETTE as P, svg
 
 W, H = 1024, 768

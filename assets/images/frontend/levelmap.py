@@ -22,7 +22,7 @@ Sizes (1 px = 1 design point):
 """
 import math
 
-from frontend_shapes import OBJECTS, bubble, darken, display_text, lighten, put, round_button, star
+from frontend_shapes import display_text, put, round_button
 from style import OUTLINE, PALETTE as P, svg
 
 TILE_H = 768

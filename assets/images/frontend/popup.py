@@ -15,7 +15,7 @@ Sizes (1 px = 1 design point):
                                     The text is white, so the panel is a dark chalkboard in a wooden frame;
                                     the drawing is made 936 wide and squeezed so the stretch gives it back.
 """
-from frontend_shapes import FONT, bubble, darken, lighten, round_button, star, text_width
+from frontend_shapes import FONT, bubble, darken, round_button, star, text_width
 from style import OUTLINE, PALETTE as P, svg
 
 LANGUAGES = [  # id: (name in its own script, script, tile colour)

@@ -25,8 +25,7 @@ Sizes (1 px = 1 design point; sprites centred):
 """
 import math
 
-from frontend_shapes import (FONT, bubble, darken, display_text, drop, esc, lighten, round_button, star,
-                             text_width)
+from frontend_shapes import bubble, darken, display_text, drop, lighten, round_button, text_width
 from style import OUTLINE, PALETTE as P, svg
 
 W, H = 1024, 768
@@ -50,8 +49,8 @@ LETTERS = "BRIMLAB"
 LETTER_COLOURS = [P["red"], P["orange"], P["yellow_glow"], P["blue"], P["pink"], P["green"], "#8e4fb8"]
 
 # Devanagari and Arabic reach further above and below the line than Latin or CJK; the line height follows.
-LINE = {"latin": 1.25, "cyr": 1.25, "zh": 1.2, "ja": 1.2, "ko": 1.2, "ar": 1.45, "hi": 1.5}
-BASELINE = {"latin": 0.93, "cyr": 0.93, "zh": 0.95, "ja": 0.95, "ko": 0.95, "ar": 1.0, "hi": 1.0}
+LINE = {"latin": 1.25, "cyr": 1.25, "zh": 1.2, "ja": 1.2, "ko": 1.2, "ar": 1.2, "hi": 1.3}
+BASELINE = {"latin": 0.93, "cyr": 0.93, "zh": 0.95, "ja": 0.95, "ko": 0.95, "ar": 0.86, "hi": 0.9}
 
 
 def word_picture(text, script, size, fill, stretch=1.0, max_w=None, min_h=None):

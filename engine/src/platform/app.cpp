@@ -1,0 +1,401 @@
+// runApplication: start-up, the main loop and shutdown.
+//
+// Sections: start-up and shutdown (Platform) · input (events to touches, Back, lifecycle) · the loop.
+#include "engine/app.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/render.h"
+#include "engine/settings_store.h"
+
+namespace eng {
+namespace {
+
+constexpr double kStep = 1.0 / 60;
+// Behind the clock by more than this (the process was stopped, a breakpoint, a very slow frame): the lost
+// time is dropped instead of being caught up.
+constexpr double kMaxLag = 0.25;
+
+double seconds(Uint64 ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
+double nowSeconds() { return seconds(SDL_GetPerformanceCounter()); }
+
+class App;
+App* gApp = nullptr;
+
+class App {
+  public:
+    App(ApplicationDelegate& delegate, const RunOptions& options, FrameObserver* observer)
+        : delegate_(delegate), options_(options), observer_(observer) {
+        assert(!gApp && "runApplication is already running");
+        gApp = this;
+    }
+    ~App() {
+        shutdown();
+        gApp = nullptr;
+    }
+
+    int run();
+    void askBackground(bool b) { pendingLifecycle_ = b ? 1 : -1; }
+    bool background() const { return background_; }
+
+  private:
+    bool startUp();
+    void shutdown();
+    void pumpEvents();
+    void handle(const SDL_Event& e);
+    void enterBackground();
+    void enterForeground();
+    void cancelTouches();
+    Vec2 windowToDesign(float x, float y) const;
+    int fingerSlot(SDL_FingerID id, bool create);
+    void toggleFullscreen();
+    void drawFrame(FrameTiming& timing);
+    void requestQuit();
+
+    ApplicationDelegate& delegate_;
+    const RunOptions& options_;
+    FrameObserver* observer_;
+
+    bool sdlReady_ = false, imageReady_ = false;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    std::shared_ptr<SdlGraphics> graphics_;
+    std::unique_ptr<Director> director_;
+    std::unique_ptr<SdlMixerAudio> audio_;
+    std::unique_ptr<SettingsStore> store_;
+    DrawList drawList_;
+
+    bool quit_ = false, quitPushed_ = false;
+    bool background_ = false;
+    int pendingLifecycle_ = 0; // +1 go to the background, -1 come back (asked by the observer)
+    bool mouseDown_ = false;
+    std::vector<SDL_FingerID> fingers_; // touch id i + 1 is fingers_[i]; 0 means a free slot
+    uint64_t steps_ = 0;
+    uint64_t shotsTaken_ = 0;
+};
+
+// --- start-up and shutdown
+
+bool App::startUp() {
+    if (options_.headless) {
+        // Override, so that a display or sound card in the environment is not touched.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    }
+    // Mouse and touch events each stand for themselves; SDL's synthesised copies would double every touch.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
+        // No sound card must not stop the game: try again without audio (the mixer then stays silent).
+        log::warn("SDL audio unavailable (%s)", SDL_GetError());
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            log::error("cannot initialise SDL: %s", SDL_GetError());
+            return false;
+        }
+    }
+    sdlReady_ = true;
+    imageReady_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+    if (!imageReady_) log::warn("SDL_image without PNG support: %s", IMG_GetError());
+
+    director_ = std::make_unique<Director>();
+    if (options_.headless) {
+        renderer_ = SdlRenderer::createHeadless(int(Director::kDesignWidth), int(Director::kDesignHeight));
+    } else {
+        Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow("Brimlab", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   int(Director::kDesignWidth), int(Director::kDesignHeight), flags);
+        if (!window_) {
+            log::error("cannot open a window: %s", SDL_GetError());
+            return false;
+        }
+        renderer_ = SdlRenderer::createForWindow(window_, true);
+    }
+    if (!renderer_) return false;
+    graphics_ = std::make_shared<SdlGraphics>(renderer_->sdl());
+    director_->setGraphics(graphics_);
+
+    audio_ = std::make_unique<SdlMixerAudio>();
+    // A mixer without a device is silent and cheap, so it stays installed: the game needs no special case.
+    if (!audio_->isOpen()) log::warn("no audio device: running without sound");
+    setAudio(audio_.get());
+
+    store_ = std::make_unique<SettingsStore>(
+        settingsFilePath(options_.dataDir.empty() ? std::nullopt : std::optional(options_.dataDir)));
+    setSettings(store_.get());
+
+    if (options_.seed) random().seed(*options_.seed);
+    return true;
+}
+
+void App::shutdown() {
+    // The scenes go first: they may still use the audio engine and the store as they leave, and they hold
+    // textures. Then the store is written, the sound stops, and the textures go before the renderer that made
+    // them.
+    director_.reset();
+    if (store_) {
+        store_->flush();
+        setSettings(nullptr);
+        store_.reset();
+    }
+    if (audio_) {
+        audio_->stopAllEffects();
+        audio_->stopMusic();
+        setAudio(nullptr);
+        audio_.reset();
+    }
+    graphics_.reset();
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (imageReady_) IMG_Quit();
+    imageReady_ = false;
+    if (sdlReady_) SDL_Quit();
+    sdlReady_ = false;
+}
+
+// --- input
+
+Vec2 App::windowToDesign(float x, float y) const {
+    int w = int(Director::kDesignWidth), h = int(Director::kDesignHeight);
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return {};
+    return {x * Director::kDesignWidth / float(w), Director::kDesignHeight - y * Director::kDesignHeight / float(h)};
+}
+
+int App::fingerSlot(SDL_FingerID id, bool create) {
+    for (size_t i = 0; i < fingers_.size(); ++i)
+        if (fingers_[i] == id) return int(i) + 1;
+    if (!create) return -1;
+    for (size_t i = 0; i < fingers_.size(); ++i)
+        if (fingers_[i] == 0) {
+            fingers_[i] = id;
+            return int(i) + 1;
+        }
+    fingers_.push_back(id);
+    return int(fingers_.size());
+}
+
+void App::cancelTouches() {
+    if (mouseDown_) director_->queueTouch(TouchPhase::Cancelled, 0, {});
+    mouseDown_ = false;
+    for (size_t i = 0; i < fingers_.size(); ++i)
+        if (fingers_[i] != 0) director_->queueTouch(TouchPhase::Cancelled, int(i) + 1, {});
+    fingers_.clear();
+}
+
+void App::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    cancelTouches();
+    delegate_.didEnterBackground();
+}
+
+void App::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    delegate_.willEnterForeground();
+}
+
+void App::toggleFullscreen() {
+    if (!window_) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log::warn("cannot change to %s: %s", full ? "a window" : "full screen", SDL_GetError());
+}
+
+void App::requestQuit() {
+    // The same road as the close button: an SDL_QUIT event, handled by the next pump.
+    if (quitPushed_) return;
+    quitPushed_ = true;
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    if (SDL_PushEvent(&e) < 0) quit_ = true;
+}
+
+void App::handle(const SDL_Event& e) {
+    if (graphics_->handleEvent(e)) return;
+    switch (e.type) {
+    case SDL_QUIT:
+        quit_ = true;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || background_) break;
+        mouseDown_ = true;
+        director_->queueTouch(TouchPhase::Began, 0, windowToDesign(float(e.button.x), float(e.button.y)));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        director_->queueTouch(TouchPhase::Moved, 0, windowToDesign(float(e.motion.x), float(e.motion.y)));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+        mouseDown_ = false;
+        director_->queueTouch(TouchPhase::Ended, 0, windowToDesign(float(e.button.x), float(e.button.y)));
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || background_) break;
+        const bool down = e.type == SDL_FINGERDOWN;
+        int id = fingerSlot(e.tfinger.fingerId, down);
+        if (id < 0) break; // a finger that went down before we listened
+        // Finger positions are fractions of the window.
+        Vec2 p{e.tfinger.x * Director::kDesignWidth, (1 - e.tfinger.y) * Director::kDesignHeight};
+        TouchPhase phase = down ? TouchPhase::Began : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+        director_->queueTouch(phase, id, p);
+        if (e.type == SDL_FINGERUP) fingers_[size_t(id - 1)] = 0;
+        break;
+    }
+    case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK ||
+            e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE)
+            director_->queueBack();
+        else if (e.key.keysym.scancode == SDL_SCANCODE_F11)
+            toggleFullscreen();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            enterForeground();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+        enterBackground();
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        enterForeground();
+        break;
+    default:
+        break;
+    }
+}
+
+void App::pumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+}
+
+// --- the loop
+
+void App::drawFrame(FrameTiming& timing) {
+    const double t0 = nowSeconds();
+    director_->draw(drawList_);
+    renderer_->clear();
+    renderer_->submit(drawList_);
+    renderer_->flush();
+    timing.drawMs = (nowSeconds() - t0) * 1000;
+
+    if (options_.screenshotEvery) {
+        // Shot k is due at k x every; counted from whole steps so that no shot is skipped or doubled.
+        const double gameTime = double(steps_) * kStep;
+        const auto due = uint64_t(std::floor(gameTime / *options_.screenshotEvery + 1e-6));
+        if (due > shotsTaken_) {
+            shotsTaken_ = due;
+            char name[32];
+            std::snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(due));
+            renderer_->saveScreenshot(options_.screenshotDir / name);
+        }
+    }
+    renderer_->present();
+}
+
+int App::run() {
+    if (!startUp()) return 1;
+    if (!delegate_.didFinishLaunching()) {
+        log::error("the game did not finish launching");
+        return 1;
+    }
+    const bool paced = !options_.headless;
+    const std::optional<uint64_t> quitSteps =
+        options_.quitAfter ? std::optional(uint64_t(std::llround(*options_.quitAfter / kStep))) : std::nullopt;
+    double due = nowSeconds();
+
+    for (;;) {
+        const double t0 = nowSeconds();
+        pumpEvents();
+        const double inputSeconds = nowSeconds() - t0;
+        if (quit_) break;
+        if (quitSteps && steps_ >= *quitSteps) {
+            requestQuit();
+            continue;
+        }
+
+        if (paced && (!observer_ || observer_->realTime())) {
+            // Stopped or in the background: no time is counted, so nothing is made up when it resumes.
+            if (background_ || !director_->isAnimating()) due = t0;
+            const double now = nowSeconds();
+            if (now < due) {
+                SDL_Delay(Uint32((due - now) * 1000));
+            } else if (now - due > kMaxLag) {
+                due = now;
+            }
+            due += kStep;
+            // Minimised: nothing to draw; wait for the window to come back instead of spinning.
+            if (background_ && !observer_) {
+                SDL_WaitEventTimeout(nullptr, int(kStep * 1000));
+                continue;
+            }
+        }
+
+        if (observer_) observer_->beforeFrame();
+        if (pendingLifecycle_ > 0) enterBackground();
+        if (pendingLifecycle_ < 0) enterForeground();
+        pendingLifecycle_ = 0;
+
+        const double t1 = nowSeconds();
+        director_->stepFrame(float(kStep));
+        ++steps_;
+        FrameTiming timing;
+        timing.frame = steps_;
+        timing.updateMs = (inputSeconds + nowSeconds() - t1) * 1000;
+        timing.sceneStarted = director_->sceneSwitchedLastFrame();
+        drawFrame(timing);
+        if (observer_) {
+            observer_->afterFrame(timing);
+            if (observer_->wantsQuit()) requestQuit();
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int runApplication(ApplicationDelegate& delegate, const RunOptions& options, FrameObserver* observer) {
+    App app(delegate, options, observer);
+    return app.run();
+}
+
+void requestBackground() {
+    assert(gApp && "requestBackground: no application runs");
+    if (gApp) gApp->askBackground(true);
+}
+
+void requestForeground() {
+    assert(gApp && "requestForeground: no application runs");
+    if (gApp) gApp->askBackground(false);
+}
+
+bool inBackground() { return gApp && gApp->background(); }
+
+} // namespace eng

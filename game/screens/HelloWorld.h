@@ -1,0 +1,61 @@
+// The title screen: a background, the animated title in the current language, and the sound, play and
+// language buttons. The game's language id is settled here at every visit.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/menu.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+
+class HelloWorld : public eng::Layer {
+  public:
+    static std::shared_ptr<HelloWorld> create();
+    static std::shared_ptr<eng::Scene> scene();
+
+    // The sound item's action: toggles the sound setting.
+    void Call_Sound();
+    // The play item's action: a short shake, then the selection screen after 1 s.
+    void Call_PlayAction();
+    // Leaves for the experiment selection screen, which then plays its intro scroll.
+    void Open_Level();
+    // The language item's action: opens the language overlay.
+    void Call_MultiLanguage();
+    // One random animation of the sound and play items (every 2 s).
+    void Button_Effects();
+    // The title may play its jingle again.
+    void Title_on();
+    // Clears a language overlay flag left over from a language choice.
+    void EnableAllButtons();
+
+    void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;
+    void onTouchesMoved(const std::vector<eng::Touch*>& touches) override;
+    void onTouchesEnded(const std::vector<eng::Touch*>& touches) override;
+    void onBackKey() override;
+
+    // The title pictures (words, and in English the letters), for tests and scripted play.
+    const std::vector<std::shared_ptr<eng::Sprite>>& titleImages() const { return titleImages_; }
+    eng::MenuItemImage* playItem() const { return playItem_.get(); }
+    eng::MenuItemImage* soundItem() const { return soundItem_.get(); }
+    eng::MenuItemImage* languageItem() const { return languageItem_.get(); }
+    bool titleBusy() const { return titleBusy_; }
+
+  private:
+    bool init();
+    void addWordTitle();
+    void addEnglishTitle();
+    void addButtons();
+    std::shared_ptr<eng::Sprite> addTitleImage(const std::string& file, eng::Vec2 at);
+    void startTitleTimer();
+
+    bool playPressed_ = false;
+    std::shared_ptr<eng::Sprite> background_, egg_, liquid1_, liquid2_;
+    std::vector<std::shared_ptr<eng::Sprite>> titleImages_;
+    std::shared_ptr<eng::MenuItemImage> playItem_, soundItem_;
+    std::shared_ptr<eng::Menu> playMenu_, soundMenu_;
+    std::shared_ptr<eng::MenuItemImage> languageItem_;
+    std::shared_ptr<eng::Menu> languageMenu_;
+    bool titleBusy_ = false;
+    eng::Vec2 touchPoint_;
+};

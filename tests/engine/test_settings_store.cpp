@@ -1,0 +1,420 @@
+#include "engine/settings_store.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using eng::SettingsStore;
+namespace fs = std::filesystem;
+
+std::vector<fs::path> damagedFilesIn(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().starts_with("settings.plist.damaged-")) out.push_back(entry.path());
+    }
+    return out;
+}
+
+class Settings : public testing::Test {
+  protected:
+    fs::path file() const { return dir / "settings.plist"; }
+    test::TempDir dir;
+};
+
+TEST_F(Settings, NeverWrittenKeysReadAsZeroValues) {
+    SettingsStore store(file());
+    EXPECT_FALSE(store.getBool("isGameLaunchFirstTime"));
+    EXPECT_EQ(store.getInt("phase"), 0);
+    EXPECT_EQ(store.getFloat("Scale_Ratio"), 0.0f);
+    EXPECT_EQ(store.getString("name"), "");
+    EXPECT_EQ(store.getInt("phase", 4), 4);
+    EXPECT_FALSE(store.contains("phase"));
+    // Reading creates nothing on disk.
+    EXPECT_FALSE(fs::exists(file()));
+}
+
+// ---- Round trips --------------------------------------------------------------------------------------------
+
+struct Entry {
+    std::string key;
+    std::variant<bool, int, float, std::string> value;
+};
+
+class SettingsRoundTrip : public testing::TestWithParam<std::vector<Entry>> {};
+
+TEST_P(SettingsRoundTrip, EveryTypeReadsBackExactly) {
+    const test::TempDir dir;
+    {
+        SettingsStore store(dir / "settings.plist");
+        for (const Entry& e : GetParam()) {
+            std::visit(
+                [&](const auto& v) {
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, bool>) store.setBool(e.key, v);
+                    if constexpr (std::is_same_v<T, int>) store.setInt(e.key, v);
+                    if constexpr (std::is_same_v<T, float>) store.setFloat(e.key, v);
+                    if constexpr (std::is_same_v<T, std::string>) store.setString(e.key, v);
+                },
+                e.value);
+        }
+        ASSERT_TRUE(store.flush());
+    }
+    const SettingsStore reread(dir / "settings.plist");
+    EXPECT_FALSE(reread.movedAside().has_value());
+    for (const Entry& e : GetParam()) {
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    EXPECT_EQ(reread.getBool(e.key), v) << e.key;
+                } else if constexpr (std::is_same_v<T, int>) {
+                    EXPECT_EQ(reread.getInt(e.key), v) << e.key;
+                } else if constexpr (std::is_same_v<T, float>) {
+                    // Bit for bit: -0.0 stays negative, denormals stay.
+                    const float got = reread.getFloat(e.key);
+                    EXPECT_EQ(std::memcmp(&got, &v, sizeof v), 0) << e.key << ": " << got << " != " << v;
+                } else {
+                    EXPECT_EQ(reread.getString(e.key), v) << e.key;
+                }
+            },
+            e.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsRoundTrip,
+    testing::Values(
+        std::vector<Entry>{{"true", true}, {"false", false}},
+        std::vector<Entry>{{"zero", 0}, {"minus", -1}, {"max", INT_MAX}, {"min", INT_MIN}, {"phase", 12}},
+        std::vector<Entry>{{"tenth", 0.1f},
+                           {"half", -2.5f},
+                           {"big", 1e30f},
+                           {"max", FLT_MAX},
+                           {"tiny", FLT_MIN},
+                           {"denormal", 1e-45f},
+                           {"third", 1.0f / 3.0f},
+                           {"negzero", -0.0f}},
+        std::vector<Entry>{{"empty", std::string()},
+                           {"accents", std::string("h\xC3\xA9llo \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85")},
+                           {"markup", std::string("<&>\"'")},
+                           {"lines", std::string("one\ntwo\r\nthree")},
+                           {"spaces", std::string("  padded  ")}},
+        std::vector<Entry>{{"key with spaces", 1}, {"<odd&key>", true}, {"RemainingMiniGameToPlay_%d", 2}}));
+
+TEST_F(Settings, KeysKeepTheirFirstWrittenOrderInTheFile) {
+    const std::vector<std::string> order = {"Level_Status1", "phase", "RemainingGameToPlay", "isGameLaunchFirstTime",
+                                            "TotalCoinsInGame", "Ad_Gravity_Bottom", "Scale_Ratio"};
+    {
+        SettingsStore store(file());
+        for (const std::string& key : order) store.setInt(key, 1);
+        store.setInt("phase", 5); // rewriting a key keeps its place
+        ASSERT_TRUE(store.flush());
+    }
+    const std::string text = test::readFile(file());
+    std::size_t last = 0;
+    for (const std::string& key : order) {
+        const std::size_t at = text.find("<key>" + key + "</key>");
+        ASSERT_NE(at, std::string::npos) << key;
+        EXPECT_GT(at, last) << key;
+        last = at;
+    }
+    SettingsStore reread(file());
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : reread.values()) keys.push_back(k);
+    EXPECT_EQ(keys, order);
+    // A reload and a new key keep the order too.
+    reread.setBool("zzz", true);
+    reread.setInt("Level_Status1", 0);
+    ASSERT_TRUE(reread.flush());
+    const SettingsStore third(file());
+    EXPECT_EQ(third.values().entries().front().first, "Level_Status1");
+    EXPECT_EQ(third.values().entries().back().first, "zzz");
+}
+
+TEST_F(Settings, FileIsAPlainPropertyList) {
+    SettingsStore store(file());
+    store.setBool("isGameLaunchFirstTime", true);
+    store.setInt("phase", 1);
+    store.setFloat("Scale_Ratio", 0.1f);
+    store.setString("name", "Brimlab");
+    ASSERT_TRUE(store.flush());
+    const std::string text = test::readFile(file());
+    EXPECT_NE(text.find("<key>isGameLaunchFirstTime</key>\n\t<true/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<key>phase</key>\n\t<integer>1</integer>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<key>Scale_Ratio</key>\n\t<real>0.1</real>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<key>name</key>\n\t<string>Brimlab</string>"), std::string::npos) << text;
+}
+
+TEST_F(Settings, HandPreparedFileWithOtherTypesIsReadLeniently) {
+    // As a tester might write it by hand.
+    dir.write("settings.plist", "<plist version=\"1.0\"><dict>"
+                                "<key>phase</key><string>3</string>"
+                                "<key>Scale_Ratio</key><integer>2</integer>"
+                                "<key>flag</key><integer>1</integer>"
+                                "<key>born</key><date>2024-01-02T03:04:05Z</date>"
+                                "</dict></plist>");
+    SettingsStore store(file());
+    EXPECT_FALSE(store.movedAside().has_value());
+    EXPECT_EQ(store.getInt("phase"), 0); // a string is not a number
+    EXPECT_EQ(store.getString("phase"), "3");
+    EXPECT_EQ(store.getFloat("Scale_Ratio"), 2.0f);
+    EXPECT_TRUE(store.getBool("flag"));
+    // Entries of types the store does not write are kept as they are.
+    store.setInt("other", 1);
+    ASSERT_TRUE(store.flush());
+    EXPECT_NE(test::readFile(file()).find("<date>2024-01-02T03:04:05Z</date>"), std::string::npos);
+}
+
+TEST_F(Settings, UnchangedValuesNeedNoFlush) {
+    SettingsStore store(file());
+    EXPECT_FALSE(store.dirty());
+    store.setInt("phase", 1);
+    EXPECT_TRUE(store.dirty());
+    ASSERT_TRUE(store.flush());
+    EXPECT_FALSE(store.dirty());
+    store.setInt("phase", 1);
+    store.setFloat("Scale_Ratio", 0.0f);
+    EXPECT_TRUE(store.dirty()); // a new key, even at its default, is a change
+    ASSERT_TRUE(store.flush());
+    store.setFloat("Scale_Ratio", 0.0f);
+    store.setInt("phase", 1);
+    EXPECT_FALSE(store.dirty());
+    store.remove("phase");
+    EXPECT_TRUE(store.dirty());
+    ASSERT_TRUE(store.flush());
+    EXPECT_FALSE(SettingsStore(file()).contains("phase"));
+}
+
+TEST_F(Settings, FlushCreatesTheDataDirectory) {
+    SettingsStore store(dir / "deeper/still/settings.plist");
+    store.setInt("phase", 2);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(SettingsStore(dir / "deeper/still/settings.plist").getInt("phase"), 2);
+}
+
+TEST_F(Settings, FailedFlushIsLoggedAndRetried) {
+    dir.write("blocker", "a file where a directory should be");
+    SettingsStore store(dir / "blocker/settings.plist");
+    store.setInt("phase", 3);
+    test::LogCapture log;
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.dirty());
+    EXPECT_FALSE(log.lines().empty());
+    EXPECT_EQ(store.getInt("phase"), 3);
+}
+
+TEST(SettingsMemory, MemoryOnlyStoreWritesNothing) {
+    SettingsStore store;
+    store.setInt("phase", 2);
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(store.getInt("phase"), 2);
+    EXPECT_TRUE(store.file().empty());
+}
+
+TEST(SettingsMemory, ProcessWideStoreCanBeInstalled) {
+    SettingsStore mine;
+    eng::setSettings(&mine);
+    eng::settings().setInt("phase", 7);
+    EXPECT_EQ(mine.getInt("phase"), 7);
+    eng::setSettings(nullptr);
+    EXPECT_NE(&eng::settings(), &mine);
+    EXPECT_TRUE(eng::settings().file().empty());
+}
+
+// ---- Damaged files ------------------------------------------------------------------------------------------
+
+struct DamageCase {
+    const char* name;
+    std::string content;
+};
+
+class SettingsDamaged : public Settings, public testing::WithParamInterface<DamageCase> {};
+
+TEST_P(SettingsDamaged, IsMovedAsideAndTheStoreStartsEmpty) {
+    const std::string content = GetParam().content;
+    dir.write("settings.plist", content);
+    test::LogCapture log;
+    SettingsStore store(file());
+    EXPECT_TRUE(store.values().empty());
+    EXPECT_EQ(store.getInt("phase"), 0);
+    ASSERT_TRUE(store.movedAside().has_value());
+    EXPECT_EQ(store.movedAside()->parent_path(), dir.path());
+    EXPECT_TRUE(store.movedAside()->filename().string().starts_with("settings.plist.damaged-"));
+    EXPECT_EQ(test::readFile(*store.movedAside()), content); // kept for the user, byte for byte
+    EXPECT_FALSE(fs::exists(file()));
+    EXPECT_TRUE(log.contains("damaged"));
+
+    // The game goes on and writes a good file.
+    store.setInt("phase", 1);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(SettingsStore(file()).getInt("phase"), 1);
+    EXPECT_EQ(damagedFilesIn(dir.path()).size(), 1u);
+}
+
+std::string truncatedFile() {
+    eng::PlistDict d;
+    for (int i = 0; i < 20; ++i) d.set("Level_Status" + std::to_string(i), i);
+    const std::string text = eng::writePlist(eng::PlistValue(d));
+    return text.substr(0, text.size() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsDamaged,
+    testing::Values(DamageCase{"truncated", truncatedFile()}, DamageCase{"empty", ""},
+                    DamageCase{"garbage", std::string("\x89\x00\xff\xfe garbage \x01\x02", 16)},
+                    DamageCase{"binary_plist", std::string("bplist00\xd1\x01\x02", 11)},
+                    DamageCase{"array_at_top", "<plist><array><integer>1</integer></array></plist>"},
+                    DamageCase{"empty_plist", "<plist version=\"1.0\"/>"},
+                    DamageCase{"html", "<html><body>not settings</body></html>"},
+                    DamageCase{"bad_value", "<plist><dict><key>phase</key><integer>one</integer></dict></plist>"}),
+    [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Settings, DamagedFilesFoundInTheSameSecondDoNotOverwriteEachOther) {
+    dir.write("settings.plist", "first damage");
+    const SettingsStore a(file());
+    dir.write("settings.plist", "second damage");
+    const SettingsStore b(file());
+    ASSERT_TRUE(a.movedAside() && b.movedAside());
+    EXPECT_NE(*a.movedAside(), *b.movedAside());
+    EXPECT_EQ(test::readFile(*a.movedAside()), "first damage");
+    EXPECT_EQ(test::readFile(*b.movedAside()), "second damage");
+}
+
+TEST_F(Settings, ADirectoryInThePlaceOfTheFileIsMovedAside) {
+    fs::create_directories(file());
+    SettingsStore store(file());
+    EXPECT_TRUE(store.movedAside().has_value());
+    store.setBool("ok", true);
+    EXPECT_TRUE(store.flush());
+    EXPECT_TRUE(SettingsStore(file()).getBool("ok"));
+}
+
+TEST_F(Settings, UnreadableFileIsMovedAside) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    dir.write("settings.plist", eng::writePlist(eng::PlistValue(eng::PlistDict{})));
+    ::chmod(file().c_str(), 0);
+    SettingsStore store(file());
+    EXPECT_TRUE(store.movedAside().has_value());
+}
+
+// ---- Location -----------------------------------------------------------------------------------------------
+
+struct LocationCase {
+    const char* xdg;  // nullptr: unset
+    const char* home; // nullptr: unset
+    std::string expected;
+};
+
+class SettingsLocation : public testing::TestWithParam<LocationCase> {
+  protected:
+    void SetUp() override {
+        save("XDG_DATA_HOME", xdg_);
+        save("HOME", home_);
+    }
+    void TearDown() override {
+        restore("XDG_DATA_HOME", xdg_);
+        restore("HOME", home_);
+    }
+    static void set(const char* name, const char* value) {
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+
+  private:
+    static void save(const char* name, std::optional<std::string>& slot) {
+        if (const char* v = std::getenv(name)) slot = v;
+    }
+    static void restore(const char* name, const std::optional<std::string>& slot) {
+        set(name, slot ? slot->c_str() : nullptr);
+    }
+    std::optional<std::string> xdg_, home_;
+};
+
+TEST_P(SettingsLocation, FollowsTheXdgRules) {
+    set("XDG_DATA_HOME", GetParam().xdg);
+    set("HOME", GetParam().home);
+    EXPECT_EQ(eng::defaultDataDirectory(), fs::path(GetParam().expected));
+    EXPECT_EQ(eng::settingsFilePath(), fs::path(GetParam().expected) / "settings.plist");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SettingsLocation,
+                         testing::Values(LocationCase{"/data/xdg", "/home/kid", "/data/xdg/brimlab"},
+                                         LocationCase{nullptr, "/home/kid", "/home/kid/.local/share/brimlab"},
+                                         LocationCase{"", "/home/kid", "/home/kid/.local/share/brimlab"},
+                                         // A relative XDG_DATA_HOME is invalid and ignored.
+                                         LocationCase{"relative/dir", "/home/kid", "/home/kid/.local/share/brimlab"}));
+
+TEST(SettingsLocationOverride, DataDirOptionNamesTheFolder) {
+    EXPECT_EQ(eng::settingsFilePath(fs::path("/tmp/some dir")), fs::path("/tmp/some dir/settings.plist"));
+}
+
+// ---- Crash safety -------------------------------------------------------------------------------------------
+
+// The child rewrites every value on each flush, so that a file mixing two flushes would show: "n" and the
+// numbers in "payload" always agree in a whole file.
+std::string payloadFor(int n) {
+    std::string s;
+    for (int i = 0; i < 2000; ++i) s += std::to_string(n) + (i % 16 == 15 ? "\n" : " ");
+    return s;
+}
+
+[[noreturn]] void flushForever(const fs::path& file) {
+    SettingsStore store(file);
+    if (store.movedAside()) ::_exit(3); // the parent would see the damaged file anyway
+    for (int n = store.getInt("n") + 1;; ++n) {
+        store.setInt("n", n);
+        store.setString("payload", payloadFor(n));
+        store.setFloat("ratio", static_cast<float>(n) / 4.0f);
+        store.setBool("odd", n % 2 == 1);
+        if (!store.flush()) ::_exit(4);
+    }
+}
+
+TEST_F(Settings, KillDuringFlushLoopNeverLeavesADamagedFile) {
+    std::mt19937 random(20240229);
+    std::uniform_int_distribution<int> delayMicros(0, 30000);
+    int lastSeen = 0;
+    for (int round = 0; round < 50; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) flushForever(file());
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child exited by itself with status " << WEXITSTATUS(status);
+
+        if (!fs::exists(file())) {
+            // Killed before its first flush ever: nothing written yet.
+            ASSERT_EQ(lastSeen, 0) << "the file vanished in round " << round;
+            continue;
+        }
+        const eng::PlistParseResult parsed = eng::parsePlistChecked(test::readFile(file()));
+        ASSERT_TRUE(parsed.ok()) << "round " << round << ": " << parsed.error;
+        const int n = parsed.value["n"].asInt();
+        ASSERT_GE(n, lastSeen) << "round " << round << " went back to an older file";
+        EXPECT_EQ(parsed.value["payload"].asString(), payloadFor(n)) << "round " << round;
+        EXPECT_EQ(parsed.value["ratio"].asFloat(), static_cast<float>(n) / 4.0f);
+        EXPECT_EQ(parsed.value["odd"].asBool(), n % 2 == 1);
+        lastSeen = n;
+    }
+    EXPECT_GT(lastSeen, 0) << "no flush ever completed; the kills proved nothing";
+    EXPECT_TRUE(damagedFilesIn(dir.path()).empty());
+}
+
+} // namespace
