@@ -11,7 +11,7 @@ Sections:
 Lengths follow the way the game plays each sound: a sound played inside a timed action is cut at the action's
 duration, so it is made to say what it has to say before that (the longest such duration is noted as "cut at").
 Sounds the game plays looping are made as seamless loops. Random details (crackle, bubbles) come from generators
-seeded with the file name, so every build makes the same files.
+with fixed seeds, and sox runs in repeatable mode, so every build makes the same files.
 
 `sounds()` returns {file name: Sound}. File names are exactly the ones the game asks for.
 """
@@ -110,8 +110,9 @@ def bubbles(r, start, end, rate, low, high, vol=1.0):
         span = (t - start) / max(end - start, 1e-6)
         freq = low + (high - low) * (0.3 * span + 0.7 * r.random())
         length = r.uniform(0.025, 0.05)
-        layers.append(Layer(f"{length:.3f} sine {freq:.0f}/{freq * 1.8:.0f}", f"fade q 0.003 {length:.3f} {length * 0.6:.3f}",
-                            at=round(t, 3), vol=vol * r.uniform(0.4, 1.0)))
+        layers.append(Layer(f"{length:.3f} sine {freq:.0f}/{freq * 1.8:.0f}",
+                            f"fade q 0.003 {length:.3f} {length * 0.6:.3f}", at=round(t, 3),
+                            vol=vol * r.uniform(0.4, 1.0)))
 
 
 def crackle(r, start, end, rate, band, vol=1.0):
@@ -128,12 +129,17 @@ def crackle(r, start, end, rate, band, vol=1.0):
                             f"fade q 0 {length:.4f} {length * 0.8:.4f}", at=round(t, 4), vol=vol * r.uniform(0.2, 1.0)))
 
 
-def sound(*groups, **kw):
-    """A Sound from layers and lists of layers."""
-    layers = []
+def flat(groups):
     for g in groups:
-        layers.extend(g if isinstance(g, list) else [g])
-    return Sound(*layers, **kw)
+        if isinstance(g, list):
+            yield from flat(g)
+        else:
+            yield g
+
+
+def sound(*groups, **kw):
+    """A Sound from layers and (nested) lists of layers."""
+    return Sound(*flat(groups), **kw)
 
 
 # --- 2. clicks and taps of the interface ----------------------------------------------------------------------
@@ -184,8 +190,8 @@ def chord_pad(notes, at, length, vol):
     for n in notes:
         f = hz(n)
         for detune, level in ((1.0, 1.0), (1.0025, 0.7)):
-            layers.append(Layer(f"{length} sine {f * detune:.3f}", f"fade h {length * 0.35:.3f} {length} {length * 0.45:.3f}",
-                                at=at, vol=vol * level))
+            swell = f"fade h {length * 0.35:.3f} {length} {length * 0.45:.3f}"
+            layers.append(Layer(f"{length} sine {f * detune:.3f}", swell, at=at, vol=vol * level))
     return layers
 
 
@@ -239,8 +245,8 @@ TUNE = [
 
 def background_loop():
     """"main screen.mp3": the music under every screen, at a tenth of full volume. Soft chords, a low note per
-    half bar and a slow music-box tune, nothing sharp or fast; the tails of the last bar fold over the start, so it loops without a
-    seam."""
+    half bar and a slow music-box tune, nothing sharp or fast; the tails of the last bar fold over the start, so
+    it loops without a seam."""
     bar = 4 * BEAT
     layers = []
     for i, chord in enumerate(PROGRESSION):
@@ -370,52 +376,51 @@ def fizz():
 # --- 5. things put on the desk --------------------------------------------------------------------------------
 
 
-GLASS = [(2250, 1.0), (3420, 0.55), (5230, 0.3)]
-
-
 def desk():
-    return {
-        "glass put on table tap.mp3": sound(knock(160, vol=0.6), clink(GLASS, 0.005, 0.7, 0.45), length=0.3, peak=-5),
-        "Phase8_glass put on table tap.mp3": sound(knock(150, vol=0.6), clink([(2050, 1.0), (3150, 0.5), (4720, 0.3)], 0.005, 0.7, 0.5),
-                                                   length=0.45, peak=-5),
-        "Phase7_jar put on table tap.mp3": sound(knock(140, vol=0.7), clink([(1720, 1.0), (2960, 0.45), (4400, 0.2)], 0.005, 0.6, 0.55),
-                                                 length=0.5, peak=-5),
-        # a glass bowl set down rings longer and lower (cut at 1 s)
-        "bowl put on table tap.mp3": sound(knock(130, vol=0.6), clink([(1180, 1.0), (2790, 0.45), (4350, 0.25)], 0.005, 0.6, 1.6),
-                                           length=0.95, peak=-5),
-        "chopping board put tap.mp3": sound(knock(190, vol=1.0, length=0.15), knock(230, 0.06, 0.5), length=0.3, peak=-4),
-        "Phase7_small table put on table.mp3": sound(knock(150, vol=1.0, length=0.16), knock(170, 0.05, 0.8, 0.14),
-                                                     length=0.35, peak=-4),
-        "paper stand put on table.mp3": sound(knock(210, vol=0.8), crackle(rng("stand"), 0.0, 0.15, 120, (1500, 6000), 0.4),
-                                              length=0.3, peak=-5),
-        # a non-stick pan set down: a dull metal clang
-        "non-stick ware put on table.mp3": sound(knock(120, vol=0.8, length=0.15),
-                                                 clink([(392, 1.0), (955, 0.5), (1730, 0.3), (2660, 0.15)], 0.005, 0.55, 1.1),
-                                                 length=0.9, peak=-5),
-        "Phase8_brown metal box.mp3": sound(knock(110, vol=0.9, length=0.16),
-                                            clink([(265, 1.0), (690, 0.55), (1310, 0.3), (2140, 0.15)], 0.005, 0.5, 0.8),
-                                            clink([(720, 0.5), (1400, 0.3)], 0.09, 0.25, 0.3), length=0.7, peak=-5),
-        "spoon tap.mp3": sound(clink([(3200, 1.0), (5450, 0.5), (7900, 0.2)], 0.0, 1.0, 0.35), length=0.15, peak=-6),
-        # the black paper clipped over the torch: two plastic clicks
-        "CD joint with torch tap.mp3": sound(tick(2300), tick(1900, 0.07, 0.8), knock(260, 0.0, 0.4, 0.06),
-                                             length=0.25, peak=-5),
-        "paper put tap.mp3": sound(knock(240, vol=0.4, length=0.08),
-                                   crackle(rng("paper"), 0.0, 0.22, 140, (1500, 7000), 0.6), length=0.3, peak=-7),
-        "paper napkin put on bottle.mp3": sound(noise_bed("pinknoise", 0.4, ["bandpass 2500 0.8q"], vol=0.4, fade_in=0.05, fade_out=0.3),
-                                                crackle(rng("napkin"), 0.02, 0.35, 90, (1500, 6000), 0.45),
-                                                length=0.45, peak=-8),
-        "Phase8_paper napkin put on glass.mp3": sound(noise_bed("pinknoise", 0.55, ["bandpass 2200 0.8q"], vol=0.4, fade_in=0.08, fade_out=0.35),
-                                                      crackle(rng("p8 napkin"), 0.03, 0.45, 90, (1500, 6000), 0.45),
-                                                      length=0.6, peak=-8),
-        # the card laid on the glass (cut at 0.18 s)
-        "plastic sheet put on glass tap.mp3": sound(tick(2100, vol=0.7), crackle(rng("sheet"), 0.0, 0.12, 200, (2500, 9000), 0.5),
-                                                    length=0.16, peak=-7),
-        # cellophane stretched over the beaker: a long crinkle
-        "plastic wrap.mp3": sound(crackle(rng("wrap"), 0.02, 1.1, 260, (2500, 11000), 0.8),
-                                  noise_bed("whitenoise", 1.15, ["highpass 5000"], vol=0.1, fade_in=0.05, fade_out=0.3),
-                                  length=1.2, peak=-7),
-        "Phase7_straw put tap.mp3": sound(tick(2600, vol=0.8), knock(300, 0.0, 0.3, 0.05), length=0.15, peak=-7),
-    }
+    glass = [(2250, 1.0), (3420, 0.55), (5230, 0.3)]
+    s = {}
+    s["glass put on table tap.mp3"] = sound(knock(160, vol=0.6), clink(glass, 0.005, 0.7, 0.45), length=0.3, peak=-5)
+    s["Phase8_glass put on table tap.mp3"] = sound(
+        knock(150, vol=0.6), clink([(2050, 1.0), (3150, 0.5), (4720, 0.3)], 0.005, 0.7, 0.5), length=0.45, peak=-5)
+    s["Phase7_jar put on table tap.mp3"] = sound(
+        knock(140, vol=0.7), clink([(1720, 1.0), (2960, 0.45), (4400, 0.2)], 0.005, 0.6, 0.55), length=0.5, peak=-5)
+    # a glass bowl set down rings longer and lower (cut at 1 s)
+    s["bowl put on table tap.mp3"] = sound(
+        knock(130, vol=0.6), clink([(1180, 1.0), (2790, 0.45), (4350, 0.25)], 0.005, 0.6, 1.6), length=0.95, peak=-5)
+    s["chopping board put tap.mp3"] = sound(knock(190, vol=1.0, length=0.15), knock(230, 0.06, 0.5), length=0.3,
+                                            peak=-4)
+    s["Phase7_small table put on table.mp3"] = sound(knock(150, vol=1.0, length=0.16), knock(170, 0.05, 0.8, 0.14),
+                                                     length=0.35, peak=-4)
+    s["paper stand put on table.mp3"] = sound(
+        knock(210, vol=0.8), crackle(rng("stand"), 0.0, 0.15, 120, (1500, 6000), 0.4), length=0.3, peak=-5)
+    # a non-stick pan set down: a dull metal clang
+    s["non-stick ware put on table.mp3"] = sound(
+        knock(120, vol=0.8, length=0.15), clink([(392, 1.0), (955, 0.5), (1730, 0.3), (2660, 0.15)], 0.005, 0.55, 1.1),
+        length=0.9, peak=-5)
+    s["Phase8_brown metal box.mp3"] = sound(
+        knock(110, vol=0.9, length=0.16), clink([(265, 1.0), (690, 0.55), (1310, 0.3), (2140, 0.15)], 0.005, 0.5, 0.8),
+        clink([(720, 0.5), (1400, 0.3)], 0.09, 0.25, 0.3), length=0.7, peak=-5)
+    s["spoon tap.mp3"] = sound(clink([(3200, 1.0), (5450, 0.5), (7900, 0.2)], 0.0, 1.0, 0.35), length=0.15, peak=-6)
+    # the black paper clipped over the torch: two plastic clicks
+    s["CD joint with torch tap.mp3"] = sound(tick(2300), tick(1900, 0.07, 0.8), knock(260, 0.0, 0.4, 0.06),
+                                             length=0.25, peak=-5)
+    s["paper put tap.mp3"] = sound(knock(240, vol=0.4, length=0.08),
+                                   crackle(rng("paper"), 0.0, 0.22, 140, (1500, 7000), 0.6), length=0.3, peak=-7)
+    s["paper napkin put on bottle.mp3"] = sound(
+        noise_bed("pinknoise", 0.4, ["bandpass 2500 0.8q"], vol=0.4, fade_in=0.05, fade_out=0.3),
+        crackle(rng("napkin"), 0.02, 0.35, 90, (1500, 6000), 0.45), length=0.45, peak=-8)
+    s["Phase8_paper napkin put on glass.mp3"] = sound(
+        noise_bed("pinknoise", 0.55, ["bandpass 2200 0.8q"], vol=0.4, fade_in=0.08, fade_out=0.35),
+        crackle(rng("p8 napkin"), 0.03, 0.45, 90, (1500, 6000), 0.45), length=0.6, peak=-8)
+    # the card laid on the glass (cut at 0.18 s)
+    s["plastic sheet put on glass tap.mp3"] = sound(
+        tick(2100, vol=0.7), crackle(rng("sheet"), 0.0, 0.12, 200, (2500, 9000), 0.5), length=0.16, peak=-7)
+    # cellophane stretched over the beaker: a long crinkle
+    s["plastic wrap.mp3"] = sound(
+        crackle(rng("wrap"), 0.02, 1.1, 260, (2500, 11000), 0.8),
+        noise_bed("whitenoise", 1.15, ["highpass 5000"], vol=0.1, fade_in=0.05, fade_out=0.3), length=1.2, peak=-7)
+    s["Phase7_straw put tap.mp3"] = sound(tick(2600, vol=0.8), knock(300, 0.0, 0.3, 0.05), length=0.15, peak=-7)
+    return s
 
 
 # --- 6. tools at work -----------------------------------------------------------------------------------------
@@ -424,54 +429,60 @@ def desk():
 def tape(name):
     """Tape pulled off the roll and pressed on: a ripping crackle, then a pat."""
     r = rng(name)
-    return sound(noise_bed("pinknoise", 0.42, ["highpass 1200", "lowpass 7000"], vol=0.5, fade_in=0.12, fade_out=0.06, extra=("tremolo 38 85",)),
-                 crackle(r, 0.05, 0.42, 160, (2000, 8000), 0.5), knock(200, 0.48, 0.7, 0.09), length=0.65, peak=-6)
+    rip = noise_bed("pinknoise", 0.42, ["highpass 1200", "lowpass 7000"], vol=0.5, fade_in=0.12, fade_out=0.06,
+                    extra=("tremolo 38 85",))
+    return sound(rip, crackle(r, 0.05, 0.42, 160, (2000, 8000), 0.5), knock(200, 0.48, 0.7, 0.09), length=0.65,
+                 peak=-6)
+
+
+def tick_tock(at=0.0, gap=0.5):
+    return [tick(2100, at), knock(900, at, 0.3, 0.04), tick(1500, at + gap), knock(700, at + gap, 0.3, 0.04)]
 
 
 def tools():
-    return {
-        # ten chops follow each other 0.4 s apart
-        "vegetable cut sound.mp3": sound(crackle(rng("cut"), 0.0, 0.05, 500, (1500, 6000), 0.9), knock(210, 0.01, 0.9, 0.08),
-                                         length=0.15, peak=-5),
-        "duck tape joint.mp3": tape("tape"),
-        "Phase7_duck tape joint.mp3": tape("p7 tape"),
-        # a squirt of glue
-        "Phase7_glue.mp3": sound(noise_bed("brownnoise", 0.4, ["lowpass 800"], vol=0.7, fade_in=0.04, fade_out=0.2, extra=("tremolo 16 70",)),
-                                 Layer("0.25 sine 320/140", "fade q 0.02 0.25 0.15", at=0.05, vol=0.6),
-                                 length=0.5, peak=-6),
-        # a plastic bottle squeezed: crunch and a squeak
-        "Phase7_bottle squeak.mp3": sound(crackle(rng("squeeze"), 0.0, 0.3, 150, (1500, 7000), 0.6),
-                                          Layer("0.35 square 700/1150", "lowpass 1600", "tremolo 22 40",
-                                                "fade h 0.05 0.35 0.15", at=0.05, vol=0.35),
-                                          length=0.5, peak=-6),
-        # the straw lid screwed on: ratchet clicks and a pop
-        "Phase7_bottle close with cap popUp.mp3": sound(tick(2200, 0.0, 0.6), tick(2300, 0.06, 0.6), tick(2250, 0.12, 0.6),
-                                                        Layer("0.07 sine 300/950", "fade q 0.003 0.07 0.04", at=0.2),
-                                                        length=0.4, peak=-5),
-        # the screwdriver through the cap: a crack
-        "Phase7_hole in bottle cap.mp3": sound(Layer("0.02 whitenoise", "highpass 1500", "fade q 0 0.02 0.018"),
-                                               Layer("0.07 sine 1500/420", decay(0.07), at=0.005, vol=0.7),
-                                               length=0.25, peak=-5),
-        # the stick punching the cellophane (cut at 0.1 s)
-        "hole in plastic tap.mp3": sound(Layer("0.012 whitenoise", "highpass 2500", "fade q 0 0.012 0.01"),
-                                         Layer("0.05 sine 700/1600", "fade q 0.002 0.05 0.03", vol=0.7), length=0.09,
-                                         peak=-6),
-        "pencil drag.mp3": sound(noise_bed("pinknoise", 0.52, ["highpass 2500", "lowpass 8000"], vol=0.7, fade_in=0.06,
-                                           fade_out=0.12, extra=("tremolo 17 70",)), length=0.55, peak=-8),  # cut at 0.57 s
-        "drag.mp3": sound(noise_bed("pinknoise", 0.4, ["bandpass 1100 0.7q"], vol=0.8, fade_in=0.12, fade_out=0.2),
-                          length=0.42, peak=-9),
-        # the ticking clock that comes down while the towel works; played looping: tick, tock, once a second
-        "Phase8_Time clock.mp3": sound(tick(2100, 0.0), knock(900, 0.0, 0.3, 0.04), tick(1500, 0.5), knock(700, 0.5, 0.3, 0.04),
-                                       length=1.0, loop=True, peak=-8),
-        # three times in a row, cut at 0.78 s, 0.78 s and 0.44 s: tick and tock within the first 0.44 s
-        "Time clock.mp3": sound(tick(2100, 0.01), knock(900, 0.01, 0.3, 0.04), tick(1500, 0.4), knock(700, 0.4, 0.3, 0.04),
-                                length=0.78, peak=-7),
-        # a torch switched on (cut at 0.31 s in places): a click and a small bright swell
-        "light on.mp3": sound(tick(1700, 0.0), tick(2400, 0.025, 0.7),
-                              Layer("0.24 sine 700/1400", "fade h 0.04 0.24 0.15", at=0.04, vol=0.35),
-                              Layer("0.24 sine 1050/2100", "fade h 0.04 0.24 0.15", at=0.04, vol=0.15),
-                              length=0.3, peak=-6),
-    }
+    s = {}
+    # ten chops follow each other 0.4 s apart
+    s["vegetable cut sound.mp3"] = sound(crackle(rng("cut"), 0.0, 0.05, 500, (1500, 6000), 0.9),
+                                         knock(210, 0.01, 0.9, 0.08), length=0.15, peak=-5)
+    s["duck tape joint.mp3"] = tape("tape")
+    s["Phase7_duck tape joint.mp3"] = tape("p7 tape")
+    # a squirt of glue
+    s["Phase7_glue.mp3"] = sound(
+        noise_bed("brownnoise", 0.4, ["lowpass 800"], vol=0.7, fade_in=0.04, fade_out=0.2, extra=("tremolo 16 70",)),
+        Layer("0.25 sine 320/140", "fade q 0.02 0.25 0.15", at=0.05, vol=0.6), length=0.5, peak=-6)
+    # a plastic bottle squeezed: crunch and a squeak
+    s["Phase7_bottle squeak.mp3"] = sound(
+        crackle(rng("squeeze"), 0.0, 0.3, 150, (1500, 7000), 0.6),
+        Layer("0.35 square 700/1150", "lowpass 1600", "tremolo 22 40", "fade h 0.05 0.35 0.15", at=0.05, vol=0.35),
+        length=0.5, peak=-6)
+    # the straw lid screwed on: ratchet clicks and a pop
+    s["Phase7_bottle close with cap popUp.mp3"] = sound(
+        tick(2200, 0.0, 0.6), tick(2300, 0.06, 0.6), tick(2250, 0.12, 0.6),
+        Layer("0.07 sine 300/950", "fade q 0.003 0.07 0.04", at=0.2), length=0.4, peak=-5)
+    # the screwdriver through the cap: a crack
+    s["Phase7_hole in bottle cap.mp3"] = sound(
+        Layer("0.02 whitenoise", "highpass 1500", "fade q 0 0.02 0.018"),
+        Layer("0.07 sine 1500/420", decay(0.07), at=0.005, vol=0.7), length=0.25, peak=-5)
+    # the stick punching the cellophane (cut at 0.1 s)
+    s["hole in plastic tap.mp3"] = sound(
+        Layer("0.012 whitenoise", "highpass 2500", "fade q 0 0.012 0.01"),
+        Layer("0.05 sine 700/1600", "fade q 0.002 0.05 0.03", vol=0.7), length=0.09, peak=-6)
+    # cut at 0.57 s
+    s["pencil drag.mp3"] = sound(noise_bed("pinknoise", 0.52, ["highpass 2500", "lowpass 8000"], vol=0.7,
+                                           fade_in=0.06, fade_out=0.12, extra=("tremolo 17 70",)),
+                                 length=0.55, peak=-8)
+    s["drag.mp3"] = sound(noise_bed("pinknoise", 0.4, ["bandpass 1100 0.7q"], vol=0.8, fade_in=0.12, fade_out=0.2),
+                          length=0.42, peak=-9)
+    # the ticking clock that comes down while the towel works; played looping: tick, tock, once a second
+    s["Phase8_Time clock.mp3"] = sound(tick_tock(0.0, 0.5), length=1.0, loop=True, peak=-8)
+    # three times in a row, cut at 0.78 s, 0.78 s and 0.44 s: tick and tock within the first 0.44 s
+    s["Time clock.mp3"] = sound(tick_tock(0.01, 0.39), length=0.78, peak=-7)
+    # a torch switched on (cut at 0.31 s in places): a click and a small bright swell
+    s["light on.mp3"] = sound(
+        tick(1700, 0.0), tick(2400, 0.025, 0.7),
+        Layer("0.24 sine 700/1400", "fade h 0.04 0.24 0.15", at=0.04, vol=0.35),
+        Layer("0.24 sine 1050/2100", "fade h 0.04 0.24 0.15", at=0.04, vol=0.15), length=0.3, peak=-6)
+    return s
 
 
 def sounds():

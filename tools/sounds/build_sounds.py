@@ -31,6 +31,8 @@ import sys
 import tempfile
 import wave
 
+# Build steps must not leave bytecode caches in the source tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import soxrecipe  # noqa: E402
 

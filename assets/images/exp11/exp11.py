@@ -230,6 +230,7 @@ def images():
     yield "BtnBowl2.png", tile(whole, 380, 130, defs=gdefs)
     yield "BtnMirror.png", tile(lambda sw: f'<g transform="translate(30,66) rotate(-12)">{mirror(sw)}</g>', 60, 132)
     yield "BtnWhitePaper.png", tile(paper_on_stand, 120, 400)
-    yield "BtnTorch.png", tile(lambda sw: f'<g transform="translate(18,170) rotate(-60)">{torch(sw)}</g>', 150, 200)
+    yield "BtnTorch.png", tile(lambda sw: f'<g transform="translate(130,150) rotate(-60) translate(-130,-75)">{torch(sw)}</g>',
+                               260, 300)
     yield "BtnCd.png", tile(black_paper, 130, 132)
     yield "BtnTape.png", tile(tape_roll, 124, 124)

@@ -79,7 +79,14 @@ class App {
     bool background_ = false;
     int pendingLifecycle_ = 0; // +1 go to the background, -1 come back (asked by the observer)
     bool mouseDown_ = false;
-    std::vector<SDL_FingerID> fingers_; // touch id i + 1 is fingers_[i]; 0 means a free slot
+    Vec2 mouseAt_;
+    // Touch id i + 1 is the finger in slot i; slots are reused once their finger is up.
+    struct Finger {
+        SDL_FingerID id = 0;
+        bool down = false;
+        Vec2 at;
+    };
+    std::vector<Finger> fingers_;
     uint64_t steps_ = 0;
     uint64_t shotsTaken_ = 0;
 };
@@ -175,22 +182,22 @@ Vec2 App::windowToDesign(float x, float y) const {
 
 int App::fingerSlot(SDL_FingerID id, bool create) {
     for (size_t i = 0; i < fingers_.size(); ++i)
-        if (fingers_[i] == id) return int(i) + 1;
+        if (fingers_[i].down && fingers_[i].id == id) return int(i) + 1;
     if (!create) return -1;
     for (size_t i = 0; i < fingers_.size(); ++i)
-        if (fingers_[i] == 0) {
-            fingers_[i] = id;
+        if (!fingers_[i].down) {
+            fingers_[i] = {id, true, {}};
             return int(i) + 1;
         }
-    fingers_.push_back(id);
+    fingers_.push_back({id, true, {}});
     return int(fingers_.size());
 }
 
 void App::cancelTouches() {
-    if (mouseDown_) director_->queueTouch(TouchPhase::Cancelled, 0, {});
+    if (mouseDown_) director_->queueTouch(TouchPhase::Cancelled, 0, mouseAt_);
     mouseDown_ = false;
     for (size_t i = 0; i < fingers_.size(); ++i)
-        if (fingers_[i] != 0) director_->queueTouch(TouchPhase::Cancelled, int(i) + 1, {});
+        if (fingers_[i].down) director_->queueTouch(TouchPhase::Cancelled, int(i) + 1, fingers_[i].at);
     fingers_.clear();
 }
 
@@ -232,11 +239,13 @@ void App::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || background_) break;
         mouseDown_ = true;
-        director_->queueTouch(TouchPhase::Began, 0, windowToDesign(float(e.button.x), float(e.button.y)));
+        mouseAt_ = windowToDesign(float(e.button.x), float(e.button.y));
+        director_->queueTouch(TouchPhase::Began, 0, mouseAt_);
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-        director_->queueTouch(TouchPhase::Moved, 0, windowToDesign(float(e.motion.x), float(e.motion.y)));
+        mouseAt_ = windowToDesign(float(e.motion.x), float(e.motion.y));
+        director_->queueTouch(TouchPhase::Moved, 0, mouseAt_);
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
@@ -254,7 +263,9 @@ void App::handle(const SDL_Event& e) {
         Vec2 p{e.tfinger.x * Director::kDesignWidth, (1 - e.tfinger.y) * Director::kDesignHeight};
         TouchPhase phase = down ? TouchPhase::Began : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
         director_->queueTouch(phase, id, p);
-        if (e.type == SDL_FINGERUP) fingers_[size_t(id - 1)] = 0;
+        Finger& f = fingers_[size_t(id - 1)];
+        f.at = p;
+        if (e.type == SDL_FINGERUP) f.down = false;
         break;
     }
     case SDL_KEYDOWN:

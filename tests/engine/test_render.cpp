@@ -1,0 +1,374 @@
+// Drawing through SDL: small scenes rendered headless with the software renderer, checked at a few pixels.
+// Pictures are made here with SDL and written as PNG files into a temporary asset folder.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/files.h"
+#include "engine/harness.h"
+#include "engine/label.h"
+#include "engine/render.h"
+#include "engine/sprite.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr Color4 kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255}, kYellow{255, 255, 0, 255}, kMagenta{255, 0, 255, 255};
+
+// Writes a w x h PNG whose pixel (x, y) (y down, as in the file) is paint(x, y).
+void writePng(const std::filesystem::path& file, int w, int h, const std::function<Color4(int, int)>& paint) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    ASSERT_TRUE(s);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Color4 c = paint(x, y);
+            auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + 4 * x;
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    ASSERT_EQ(IMG_SavePNG(s.get(), file.c_str()), 0) << IMG_GetError();
+}
+
+void writeSolid(const std::filesystem::path& file, int w, int h, Color4 c) {
+    writePng(file, w, h, [c](int, int) { return c; });
+}
+
+::testing::AssertionResult near(Color4 got, Color4 want, int tolerance = 3) {
+    auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
+    if (off(got.r, want.r) || off(got.g, want.g) || off(got.b, want.b))
+        return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
+                                             << "), want (" << int(want.r) << ", " << int(want.g) << ", "
+                                             << int(want.b) << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// A headless renderer, its texture cache and a Director to draw a scene with.
+struct Stage {
+    std::unique_ptr<SdlRenderer> renderer;
+    std::shared_ptr<SdlGraphics> graphics;
+    std::unique_ptr<Harness> harness;
+    std::shared_ptr<Scene> scene = nullptr;
+    DrawList list;
+    SurfacePtr frame;
+
+    Stage(int w, int h) : renderer(SdlRenderer::createHeadless(w, h)) {
+        if (!renderer) return;
+        graphics = std::make_shared<SdlGraphics>(renderer->sdl());
+        harness = std::make_unique<Harness>(graphics);
+        scene = Scene::create();
+        harness->run(scene);
+    }
+    ~Stage() {
+        // The scene and its textures go before the cache, and the cache before its renderer.
+        scene.reset();
+        harness.reset();
+        graphics.reset();
+    }
+
+    void render(Color4 background = kBlack) {
+        harness->step();
+        harness->director().draw(list);
+        renderer->clear(background);
+        renderer->submit(list);
+        frame = renderer->capture();
+    }
+    // The colour at a design point of the last frame.
+    Color4 at(float x, float y) const {
+        int col = int(x * float(frame->w) / Director::kDesignWidth);
+        int row = int((Director::kDesignHeight - y) * float(frame->h) / Director::kDesignHeight);
+        col = std::clamp(col, 0, frame->w - 1), row = std::clamp(row, 0, frame->h - 1);
+        const auto* p = static_cast<const Uint8*>(frame->pixels) + row * frame->pitch + 4 * col;
+        return {p[0], p[1], p[2], p[3]};
+    }
+};
+
+class RenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setAssetSearchPath({dir.path()});
+        writeSolid(dir / "red.png", 40, 20, kRed);
+        writeSolid(dir / "white.png", 50, 50, kWhite);
+        writeSolid(dir / "yellow.png", 100, 100, kYellow);
+        writeSolid(dir / "green.png", 40, 40, kGreen);
+        writeSolid(dir / "blue.png", 40, 40, kBlue);
+        // Green on its left half, blue on its right: shows which way it turned.
+        writePng(dir / "two.png", 100, 20, [](int x, int) { return x < 50 ? kGreen : kBlue; });
+        stage = std::make_unique<Stage>(1024, 768);
+        ASSERT_TRUE(stage->renderer);
+    }
+    void TearDown() override {
+        stage.reset();
+        resetAssetSearchPath();
+    }
+
+    std::shared_ptr<Sprite> add(const char* file, Vec2 at, int z = 0) {
+        auto s = Sprite::create(file);
+        s->setPosition(at);
+        stage->scene->addChild(s, z);
+        return s;
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<Stage> stage;
+};
+
+TEST_F(RenderTest, AnchorPlacesThePictureAroundItsPosition) {
+    struct Case {
+        Vec2 anchor;
+        Vec2 inside, outside;
+    };
+    // The 40 x 20 red picture at (200, 200).
+    const Case cases[] = {
+        {{0, 0}, {210, 210}, {190, 190}},
+        {{1, 1}, {190, 190}, {210, 210}},
+        {{0.5f, 0.5f}, {200, 200}, {225, 200}},
+        {{0, 1}, {235, 185}, {235, 205}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "anchor (" << c.anchor.x << ", " << c.anchor.y << ")");
+        stage->scene->removeAllChildren();
+        add("red.png", {200, 200})->setAnchor(c.anchor);
+        stage->render();
+        EXPECT_TRUE(near(stage->at(c.inside.x, c.inside.y), kRed));
+        EXPECT_TRUE(near(stage->at(c.outside.x, c.outside.y), kBlack));
+    }
+}
+
+TEST_F(RenderTest, RotationTurnsClockwiseOnScreen) {
+    struct Case {
+        float degrees;
+        Vec2 green, blue;
+    };
+    // The 100 x 20 picture turns about its centre at (500, 400); its green end starts on the left.
+    const Case cases[] = {
+        {0, {460, 400}, {540, 400}},
+        {90, {500, 440}, {500, 360}},
+        {180, {540, 400}, {460, 400}},
+        {-90, {500, 360}, {500, 440}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees");
+        stage->scene->removeAllChildren();
+        add("two.png", {500, 400})->setRotation(c.degrees);
+        stage->render();
+        EXPECT_TRUE(near(stage->at(c.green.x, c.green.y), kGreen));
+        EXPECT_TRUE(near(stage->at(c.blue.x, c.blue.y), kBlue));
+    }
+}
+
+TEST_F(RenderTest, OpacityColourAndBlendModeMixWithWhatIsBelow) {
+    add("white.png", {100, 100})->setOpacity(128);
+    add("white.png", {200, 100})->setColor({255, 128, 0});
+    // Additive: blue added onto a red square.
+    add("red.png", {300, 100})->setScale(2);
+    auto add1 = add("blue.png", {300, 100}, 1);
+    add1->setBlend(Blend::Additive);
+    add1->setOpacity(128);
+    // A half-transparent coloured layer (untextured) over a white square.
+    add("white.png", {400, 100});
+    auto layer = LayerColor::create({0, 0, 255, 255}, 20, 20);
+    layer->setPosition(390, 90);
+    layer->setOpacity(128);
+    stage->scene->addChild(layer, 1);
+    stage->render();
+
+    EXPECT_TRUE(near(stage->at(100, 100), {128, 128, 128, 255}));
+    EXPECT_TRUE(near(stage->at(200, 100), {255, 128, 0, 255}));
+    EXPECT_TRUE(near(stage->at(300, 100), {255, 0, 128, 255}));
+    EXPECT_TRUE(near(stage->at(400, 100), {127, 127, 255, 255}));
+    EXPECT_TRUE(near(stage->at(420, 100), kWhite)); // beside the layer
+}
+
+TEST_F(RenderTest, ProgressBarShowsItsShareFromTheMidpoint) {
+    struct Case {
+        Vec2 midpoint;
+        float percent;
+        float shownY, hiddenY1, hiddenY2;
+    };
+    // A 100 x 100 bar centred at (300, 300), growing vertically: its picture spans y 250..350.
+    const Case cases[] = {
+        {{0, 0}, 30, 265, 300, 340},    // from the bottom: y 250..280
+        {{1, 0}, 30, 265, 300, 340},
+        {{0, 0.5f}, 40, 300, 260, 340}, // from the middle, up and down: y 280..320
+        {{0, 1}, 30, 335, 300, 260},    // from the top: y 320..350
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "midpoint (" << c.midpoint.x << ", " << c.midpoint.y << ") at "
+                                        << c.percent << "%");
+        stage->scene->removeAllChildren();
+        auto bar = ProgressTimer::create(Sprite::create("yellow.png"));
+        bar->setMidpoint(c.midpoint);
+        bar->setBarChangeRate({0, 1});
+        bar->setPercentage(c.percent);
+        bar->setPosition(300, 300);
+        stage->scene->addChild(bar);
+        stage->render();
+        EXPECT_TRUE(near(stage->at(300, c.shownY), kYellow));
+        EXPECT_TRUE(near(stage->at(300, c.hiddenY1), kBlack));
+        EXPECT_TRUE(near(stage->at(300, c.hiddenY2), kBlack));
+        EXPECT_TRUE(near(stage->at(260, c.shownY), kYellow)); // the whole width shows
+    }
+}
+
+TEST_F(RenderTest, HigherZOnTopAndEqualZInOrderOfArrival) {
+    add("red.png", {100, 300}, 2);
+    add("green.png", {100, 300}, 1); // arrives later but lies lower
+    add("blue.png", {300, 300}, 0);
+    add("green.png", {300, 300}, 0); // same z, arrives later: on top
+    // A child with a negative z is drawn under its parent.
+    auto parent = add("blue.png", {500, 300});
+    auto child = Sprite::create("yellow.png");
+    child->setPosition(20, 20);
+    parent->addChild(child, -1);
+    stage->render();
+
+    EXPECT_TRUE(near(stage->at(100, 300), kRed));
+    EXPECT_TRUE(near(stage->at(300, 300), kGreen));
+    EXPECT_TRUE(near(stage->at(500, 300), kBlue));
+    EXPECT_TRUE(near(stage->at(540, 260), kYellow)); // the part of the child outside its parent
+}
+
+TEST_F(RenderTest, PicturesWithoutTransparencyAreDrawnUnblended) {
+    writeSolid(dir / "background.png", 1024, 768, {20, 40, 60, 255});
+    writePng(dir / "holed.png", 40, 40, [](int x, int y) { return x == 3 && y == 3 ? Color4{0, 0, 0, 0} : kRed; });
+    auto background = add("background.png", {512, 384}, -10);
+    auto holed = add("holed.png", {100, 100});
+    EXPECT_TRUE(background->texture()->opaque());
+    EXPECT_FALSE(holed->texture()->opaque());
+
+    stage->render({200, 0, 0, 255});
+    EXPECT_TRUE(near(stage->at(700, 600), {20, 40, 60, 255}));
+    EXPECT_TRUE(near(stage->at(100, 100), kRed));
+    SDL_BlendMode mode;
+    ASSERT_EQ(SDL_GetTextureBlendMode(sdlTextureOf(*background->texture()), &mode), 0);
+    EXPECT_EQ(mode, SDL_BLENDMODE_NONE);
+    ASSERT_EQ(SDL_GetTextureBlendMode(sdlTextureOf(*holed->texture()), &mode), 0);
+    EXPECT_EQ(mode, SDL_BLENDMODE_BLEND);
+
+    // Faded, the same opaque picture needs blending again.
+    background->setOpacity(128);
+    stage->render({200, 0, 0, 255});
+    EXPECT_TRUE(near(stage->at(700, 600), {110, 20, 30, 255}));
+}
+
+TEST(RenderStretch, EachAxisIsScaledOnItsOwnToFillTheOutput) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writeSolid(dir / "red.png", 64, 64, kRed);
+    {
+        Stage stage(512, 300);
+        ASSERT_TRUE(stage.renderer);
+        auto s = Sprite::create("red.png");
+        s->setPosition(768, 192);
+        stage.scene->addChild(s);
+        stage.render();
+        ASSERT_EQ(stage.frame->w, 512);
+        ASSERT_EQ(stage.frame->h, 300);
+        // Design (768, 192) is pixel (384, 225); the picture is 32 x 25 pixels there.
+        auto pixel = [&](int x, int y) {
+            const auto* p = static_cast<const Uint8*>(stage.frame->pixels) + y * stage.frame->pitch + 4 * x;
+            return Color4{p[0], p[1], p[2], p[3]};
+        };
+        EXPECT_TRUE(near(pixel(384, 225), kRed));
+        EXPECT_TRUE(near(pixel(384 + 14, 225 + 11), kRed));
+        EXPECT_TRUE(near(pixel(384 + 18, 225), kBlack));
+        EXPECT_TRUE(near(pixel(384, 225 + 14), kBlack));
+    }
+    resetAssetSearchPath();
+}
+
+TEST_F(RenderTest, MissingOrBrokenPictureIsAPlaceholderLoggedOnce) {
+    test::LogCapture log;
+    dir.write("broken.png", "this is not a picture");
+    for (const char* name : {"no such picture.png", "broken.png"}) {
+        SCOPED_TRACE(name);
+        auto t = stage->graphics->texture(name);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->name(), name);
+        EXPECT_EQ(t->size(), (Size{SdlGraphics::kPlaceholderSize, SdlGraphics::kPlaceholderSize}));
+        EXPECT_EQ(stage->graphics->texture(name), t);
+        Sprite::create(name);
+        EXPECT_EQ(log.count(name), 1u);
+    }
+
+    // A checker of magenta and black cells, 8 pixels wide.
+    auto s = add("no such picture.png", {0, 0});
+    s->setAnchor({0, 0});
+    stage->render({0, 0, 255, 255});
+    Color4 a = stage->at(4, 4), b = stage->at(12, 4), c = stage->at(12, 12);
+    EXPECT_TRUE(near(a, kBlack));
+    EXPECT_TRUE(near(b, kMagenta));
+    EXPECT_TRUE(near(c, kBlack));
+}
+
+TEST_F(RenderTest, DeviceResetReloadsTexturesInPlaceAndTellsTheGame) {
+    writeSolid(dir / "swap.png", 40, 40, kRed);
+    auto s = add("swap.png", {100, 100});
+    auto label = Label::create("reset", "Arial Rounded MT Bold", 24);
+    stage->scene->addChild(label);
+    stage->render();
+    ASSERT_TRUE(near(stage->at(100, 100), kRed));
+
+    int posted = 0;
+    stage->harness->director().notifications().addObserver(this, kEventComeToForeground, [&] { ++posted; });
+    SDL_Event other{};
+    other.type = SDL_KEYDOWN;
+    EXPECT_FALSE(stage->graphics->handleEvent(other));
+    EXPECT_EQ(posted, 0);
+
+    // The file changed on disk: only a real reload shows the new picture.
+    writeSolid(dir / "swap.png", 40, 40, kGreen);
+    const Texture* before = s->texture().get();
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    EXPECT_TRUE(stage->graphics->handleEvent(reset));
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(s->texture().get(), before);
+    EXPECT_NE(sdlTextureOf(*label->texture()), nullptr);
+    stage->render();
+    EXPECT_TRUE(near(stage->at(100, 100), kGreen));
+    stage->harness->director().notifications().removeObserver(this);
+}
+
+TEST_F(RenderTest, LabelTextIsWhiteTintedByTheNodeColourAndCachedBySpec) {
+    auto label = Label::create("Brimlab", "Arial Rounded MT Bold", 48);
+    label->setColor({255, 0, 0});
+    label->setAnchor({0, 0});
+    label->setPosition(100, 400);
+    stage->scene->addChild(label);
+    Size size = label->contentSize();
+    EXPECT_GT(size.width, 48 * 2);
+    EXPECT_GT(size.height, 30);
+    EXPECT_LT(size.height, 120);
+
+    stage->render();
+    int red = 0, other = 0;
+    for (float y = 400; y < 400 + size.height; y += 1)
+        for (float x = 100; x < 100 + size.width; x += 1) {
+            Color4 c = stage->at(x, y);
+            if (c.r > 128 && c.g < 40 && c.b < 40) ++red;
+            if (c.g > 40 || c.b > 40) ++other;
+        }
+    EXPECT_GT(red, 100);
+    EXPECT_EQ(other, 0);
+
+    auto same = Label::create("Brimlab", "Arial Rounded MT Bold", 48);
+    EXPECT_EQ(same->texture(), label->texture());
+    auto bigger = Label::create("Brimlab", "Arial Rounded MT Bold", 60);
+    EXPECT_NE(bigger->texture(), label->texture());
+    auto boxed = Label::create("Brimlab", "Arial Rounded MT Bold", 24, {300, 100});
+    EXPECT_EQ(boxed->contentSize(), (Size{300, 100}));
+    auto empty = Label::create("", "Arial Rounded MT Bold", 24);
+    EXPECT_EQ(empty->contentSize().width, 0);
+}
+
+} // namespace

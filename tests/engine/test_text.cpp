@@ -1,0 +1,341 @@
+#include "engine/text.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Align = eng::TextStyle::Align;
+
+eng::TextStyle style(std::string family = "Arial Rounded MT Bold", float size = 32, float wrap = 0,
+                     Align align = Align::Left) {
+    eng::TextStyle s;
+    s.family = std::move(family);
+    s.size = size;
+    s.wrapWidth = wrap;
+    s.align = align;
+    return s;
+}
+
+std::uint8_t alphaAt(const SDL_Surface* s, int x, int y) {
+    const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+    return row[x * 4 + 3]; // RGBA32: alpha is the fourth byte
+}
+
+// Sum of alpha per column: where ink is, left to right, independent of vertical placement.
+std::vector<long> columnInk(const SDL_Surface* s) {
+    std::vector<long> ink(static_cast<std::size_t>(s->w), 0);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) ink[static_cast<std::size_t>(x)] += alphaAt(s, x, y);
+    }
+    return ink;
+}
+
+std::vector<long> rowInk(const SDL_Surface* s) {
+    std::vector<long> ink(static_cast<std::size_t>(s->h), 0);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) ink[static_cast<std::size_t>(y)] += alphaAt(s, x, y);
+    }
+    return ink;
+}
+
+// First and last column with ink.
+std::pair<int, int> inkSpan(const SDL_Surface* s) {
+    const std::vector<long> ink = columnInk(s);
+    int first = -1, last = -1;
+    for (int x = 0; x < s->w; ++x) {
+        if (ink[static_cast<std::size_t>(x)] > 0) {
+            if (first < 0) first = x;
+            last = x;
+        }
+    }
+    return {first, last};
+}
+
+// Number of separate bands of rows with ink: the number of lines drawn.
+int inkBands(const SDL_Surface* s) {
+    int bands = 0;
+    bool in = false;
+    for (long v : rowInk(s)) {
+        if (v > 0 && !in) ++bands;
+        in = v > 0;
+    }
+    return bands;
+}
+
+class Text : public testing::Test {
+  protected:
+    static void SetUpTestSuite() { renderer = new eng::TextRenderer(); }
+    static void TearDownTestSuite() {
+        delete renderer;
+        renderer = nullptr;
+    }
+    static int width(std::string_view text, const eng::TextStyle& s = style()) {
+        auto surface = renderer->render(text, s);
+        return surface ? surface->w : 0;
+    }
+    static eng::TextRenderer* renderer;
+};
+eng::TextRenderer* Text::renderer = nullptr;
+
+// ---- Fonts --------------------------------------------------------------------------------------------------
+
+struct FontCase {
+    std::string family;
+    std::string text;
+    std::string expectedFamily; // a part of the chosen family's name
+};
+
+class TextFonts : public Text, public testing::WithParamInterface<FontCase> {};
+
+TEST_P(TextFonts, FamilyAndScriptChooseAnInstalledFont) {
+    const auto choice = renderer->fontFor(GetParam().family, GetParam().text);
+    ASSERT_TRUE(choice.has_value());
+    EXPECT_NE(choice->family.find(GetParam().expectedFamily), std::string::npos)
+        << GetParam().family << " / " << GetParam().text << " -> " << choice->family << " (" << choice->file << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextFonts,
+    testing::Values(FontCase{"Cambria", "", "Noto Serif"}, FontCase{"Arial Rounded MT Bold", "", "Noto Sans"},
+                    FontCase{"Prototype", "", "Noto Sans Display"}, FontCase{"cambria", "", "Noto Serif"},
+                    FontCase{"Arial Rounded MT Bold", "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA8", "Noto Sans Arabic"},
+                    FontCase{"Cambria", "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA8", "Noto Naskh Arabic"},
+                    FontCase{"Prototype", "\xE0\xA4\x96\xE0\xA5\x87\xE0\xA4\xB2\xE0\xA5\x87\xE0\xA4\x82",
+                             "Devanagari"},
+                    FontCase{"Arial Rounded MT Bold", "\xE5\xBC\x80\xE5\xA7\x8B", "CJK SC"},
+                    FontCase{"Arial Rounded MT Bold", "\xE3\x81\x82\xE3\x81\x9D\xE3\x81\xB6", "CJK JP"},
+                    FontCase{"Arial Rounded MT Bold", "\xEB\x86\x80\xEC\x9D\xB4", "CJK KR"},
+                    FontCase{"Arial Rounded MT Bold", "Play \xD0\x98\xD0\xB3\xD1\x80\xD0\xB0", "Noto Sans"}));
+
+// ---- Every language renders ---------------------------------------------------------------------------------
+
+struct LanguageCase {
+    const char* language;
+    std::string text;
+};
+
+class TextLanguages : public Text, public testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(TextLanguages, RendersInkOfPlausibleWidth) {
+    const std::string& text = GetParam().text;
+    const eng::TextStyle s = style("Arial Rounded MT Bold", 32);
+    auto surface = renderer->render(text, s);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->format->format, SDL_PIXELFORMAT_RGBA32);
+    // At least a few glyphs' worth and less than a wide glyph per byte.
+    EXPECT_GT(surface->w, 32) << GetParam().language;
+    EXPECT_LT(surface->w, 32 * static_cast<int>(text.size())) << GetParam().language;
+    EXPECT_GE(surface->h, 32) << GetParam().language;
+    EXPECT_LT(surface->h, 32 * 3) << GetParam().language;
+    long opaque = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) opaque += alphaAt(surface.get(), x, y) > 128;
+    }
+    EXPECT_GT(opaque, 100) << GetParam().language;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextLanguages,
+    testing::Values(LanguageCase{"zh", "\xE5\xBC\x80\xE5\xA7\x8B\xE6\xB8\xB8\xE6\x88\x8F"},
+                    LanguageCase{"fr", "Jouer \xC3\xA0 l'exp\xC3\xA9rience"}, LanguageCase{"de", "Spielen \xC3\xBC"},
+                    LanguageCase{"es", "Jugar \xC2\xA1ya!"},
+                    LanguageCase{"ru", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0\xD1\x82\xD1\x8C"},
+                    LanguageCase{"ko", "\xEB\x86\x80\xEC\x9D\xB4 \xEC\x8B\x9C\xEC\x9E\x91"},
+                    LanguageCase{"ja", "\xE3\x81\x82\xE3\x81\x9D\xE3\x81\xB6\xE5\xAE\x9F\xE9\xA8\x93"},
+                    LanguageCase{"nl", "Spelen"},
+                    LanguageCase{"ar", "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA8 \xD8\xA7\xD9\x84\xD8\xA2\xD9\x86"},
+                    LanguageCase{"hi", "\xE0\xA4\x96\xE0\xA5\x87\xE0\xA4\xB2\xE0\xA5\x87\xE0\xA4\x82 "
+                                       "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7"},
+                    LanguageCase{"en", "Play"}),
+    [](const testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.language); });
+
+// ---- Shaping and direction ----------------------------------------------------------------------------------
+
+TEST_F(Text, ArabicLettersAreJoined) {
+    // "salam": four letters that connect; joined forms are narrower than the letters standing alone.
+    const std::string letters[] = {"\xD8\xB3", "\xD9\x84", "\xD8\xA7", "\xD9\x85"};
+    int isolated = 0;
+    for (const std::string& l : letters) isolated += width(l);
+    const int joined = width(letters[0] + letters[1] + letters[2] + letters[3]);
+    EXPECT_GT(joined, 0);
+    EXPECT_LT(joined, isolated * 9 / 10) << "joined " << joined << " isolated " << isolated;
+}
+
+TEST_F(Text, DevanagariConjunctIsOneGlyph) {
+    // KA + VIRAMA + SSA forms the conjunct KSSA, narrower than half-KA with its virama next to SSA.
+    const int conjunct = width("\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7");
+    const int apart = width("\xE0\xA4\x95\xE0\xA5\x8D") + width("\xE0\xA4\xB7");
+    EXPECT_GT(conjunct, 0);
+    EXPECT_LT(conjunct, apart) << "conjunct " << conjunct << " apart " << apart;
+}
+
+TEST_F(Text, RightToLeftParagraphPutsTheFirstWordAtTheRight) {
+    // "salam 12": in an Arabic sentence the Arabic word comes first from the right, the number left of it.
+    const std::string word = "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85";
+    auto alone = renderer->render(word, style());
+    auto sentence = renderer->render(word + " 12", style());
+    ASSERT_TRUE(alone && sentence);
+    ASSERT_GT(sentence->w, alone->w);
+    const std::vector<long> a = columnInk(alone.get());
+    const std::vector<long> s = columnInk(sentence.get());
+    const std::vector<long> right(s.end() - static_cast<std::ptrdiff_t>(a.size()), s.end());
+    const std::vector<long> left(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(a.size()));
+    EXPECT_EQ(right, a) << "the Arabic word is not at the right end";
+    EXPECT_NE(left, a);
+}
+
+TEST_F(Text, LeftToRightParagraphKeepsLatinFirst) {
+    const std::string word = "Play";
+    auto alone = renderer->render(word, style());
+    auto sentence = renderer->render(word + " \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", style());
+    ASSERT_TRUE(alone && sentence);
+    const std::vector<long> a = columnInk(alone.get());
+    const std::vector<long> s = columnInk(sentence.get());
+    EXPECT_EQ(std::vector<long>(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(a.size())), a);
+}
+
+// ---- Wrapping and alignment ---------------------------------------------------------------------------------
+
+TEST_F(Text, WrapsWithinTheWidth) {
+    const std::string sentence = "Take the jug from the tray and pour the water into the beaker slowly";
+    const auto oneLine = renderer->render(sentence, style());
+    const auto wrapped = renderer->render(sentence, style("Arial Rounded MT Bold", 32, 300));
+    ASSERT_TRUE(oneLine && wrapped);
+    EXPECT_GT(oneLine->w, 900);
+    EXPECT_EQ(wrapped->w, 300);
+    const int lines = inkBands(wrapped.get());
+    EXPECT_GE(lines, oneLine->w / 300 + 1);
+    EXPECT_LE(lines, oneLine->w / 300 + 3);
+    EXPECT_EQ(inkBands(oneLine.get()), 1);
+}
+
+TEST_F(Text, WrapsCjkBetweenCharacters) {
+    // Twelve ideographs, no spaces: they must still wrap.
+    std::string text;
+    for (int i = 0; i < 6; ++i) text += "\xE5\xBC\x80\xE5\xA7\x8B";
+    const auto wrapped = renderer->render(text, style("Arial Rounded MT Bold", 32, 32 * 4 + 8));
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(inkBands(wrapped.get()), 3);
+}
+
+TEST_F(Text, OverlongWordIsCutBetweenCharacters) {
+    const auto wrapped = renderer->render("Supercalifragilisticexpialidocious", style("Cambria", 32, 120));
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(wrapped->w, 120);
+    EXPECT_GE(inkBands(wrapped.get()), 3);
+    EXPECT_LE(inkSpan(wrapped.get()).second, 119);
+}
+
+TEST_F(Text, NewlinesStartNewLines) {
+    const auto one = renderer->render("Abc", style());
+    const auto three = renderer->render("Abc\nDef\n\nGhi", style());
+    ASSERT_TRUE(one && three);
+    EXPECT_EQ(three->h, one->h * 4);
+    EXPECT_EQ(inkBands(three.get()), 3);
+}
+
+struct AlignCase {
+    Align align;
+    int expectedLeft;  // -1: not checked
+    int expectedRight; // -1: not checked
+};
+
+class TextAlignment : public Text, public testing::WithParamInterface<AlignCase> {};
+
+TEST_P(TextAlignment, PlacesEachLineInTheBox) {
+    const auto s = renderer->render("Hi", style("Arial Rounded MT Bold", 32, 400, GetParam().align));
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->w, 400);
+    const auto [first, last] = inkSpan(s.get());
+    if (GetParam().expectedLeft >= 0) EXPECT_LE(std::abs(first - GetParam().expectedLeft), 6) << first;
+    if (GetParam().expectedRight >= 0) EXPECT_LE(std::abs(last - GetParam().expectedRight), 6) << last;
+    if (GetParam().align == Align::Center) EXPECT_LE(std::abs(first - (399 - last)), 6) << first << " " << last;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextAlignment,
+                         testing::Values(AlignCase{Align::Left, 0, -1}, AlignCase{Align::Right, -1, 399},
+                                         AlignCase{Align::Center, -1, -1}));
+
+TEST_F(Text, AlignmentAppliesPerLine) {
+    // A short last line under a long first line: centred, its ink is in the middle.
+    const auto s = renderer->render("A much longer first line\nab", style("Cambria", 32, 0, Align::Center));
+    ASSERT_NE(s, nullptr);
+    const int lineHeight = s->h / 2;
+    int first = s->w, last = -1;
+    for (int y = lineHeight; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            if (alphaAt(s.get(), x, y) > 0) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    ASSERT_GE(last, 0);
+    EXPECT_LE(std::abs(first - (s->w - 1 - last)), 6) << first << " " << last << " of " << s->w;
+}
+
+// ---- Colour, size, cache, odd input -------------------------------------------------------------------------
+
+TEST_F(Text, DrawsInTheRequestedColour) {
+    eng::TextStyle s = style();
+    s.r = 255, s.g = 0, s.b = 0;
+    const auto surface = renderer->render("Red", s);
+    ASSERT_NE(surface, nullptr);
+    int checked = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            const auto* p = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4;
+            if (p[3] > 200) {
+                EXPECT_EQ(p[0], 255);
+                EXPECT_EQ(p[1], 0);
+                EXPECT_EQ(p[2], 0);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 20);
+}
+
+TEST_F(Text, BiggerSizeDrawsBigger) {
+    const int small = width("Play", style("Prototype", 16));
+    const int big = width("Play", style("Prototype", 48));
+    EXPECT_GT(big, small * 2);
+    EXPECT_LT(big, small * 4);
+}
+
+TEST_F(Text, SameTextAndStyleShareOneSurface) {
+    renderer->clearCache();
+    const auto a = renderer->render("Cached", style());
+    const auto b = renderer->render("Cached", style());
+    EXPECT_EQ(a.get(), b.get());
+    eng::TextStyle other = style();
+    other.g = 10;
+    EXPECT_NE(renderer->render("Cached", other).get(), a.get());
+    EXPECT_NE(renderer->render("Cached", style("Arial Rounded MT Bold", 33)).get(), a.get());
+    EXPECT_EQ(renderer->cachedSurfaceCount(), 3u);
+    renderer->clearCache();
+    EXPECT_EQ(renderer->cachedSurfaceCount(), 0u);
+    // Callers that still hold a surface keep it.
+    EXPECT_GT(a->w, 0);
+}
+
+TEST_F(Text, CacheStaysBounded) {
+    renderer->clearCache();
+    for (int i = 0; i < 600; ++i) renderer->render("n" + std::to_string(i), style());
+    EXPECT_LE(renderer->cachedSurfaceCount(), 256u);
+}
+
+TEST_F(Text, EmptyAndMalformedText) {
+    EXPECT_EQ(renderer->render("", style()), nullptr);
+    // Invalid UTF-8 draws replacement marks instead of failing.
+    const auto s = renderer->render("\xFF\xFE ok \xC3", style());
+    ASSERT_NE(s, nullptr);
+    EXPECT_GT(s->w, 0);
+    // A family nobody has installed still draws, with fontconfig's choice.
+    EXPECT_GT(width("Play", style("No Such Family 123")), 0);
+}
+
+} // namespace
