@@ -16,6 +16,7 @@
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/random.h"
+#include "engine/render.h"
 #include "engine/settings_store.h"
 #include "engine/touch.h"
 #include "support/temp_dir.h"
@@ -153,7 +154,7 @@ struct TestDelegate : ApplicationDelegate {
 
     bool didFinishLaunching() override {
         ++launched;
-        firstRandom = random().next();
+        firstRandom = eng::random().next();
         settings().setInt("launched", 7);
         auto scene = Scene::create();
         auto red = LayerColor::create({255, 0, 0, 255});

@@ -250,9 +250,15 @@ TEST_P(TextAlignment, PlacesEachLineInTheBox) {
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->w, 400);
     const auto [first, last] = inkSpan(s.get());
-    if (GetParam().expectedLeft >= 0) EXPECT_LE(std::abs(first - GetParam().expectedLeft), 6) << first;
-    if (GetParam().expectedRight >= 0) EXPECT_LE(std::abs(last - GetParam().expectedRight), 6) << last;
-    if (GetParam().align == Align::Center) EXPECT_LE(std::abs(first - (399 - last)), 6) << first << " " << last;
+    if (GetParam().expectedLeft >= 0) {
+        EXPECT_LE(std::abs(first - GetParam().expectedLeft), 6) << first;
+    }
+    if (GetParam().expectedRight >= 0) {
+        EXPECT_LE(std::abs(last - GetParam().expectedRight), 6) << last;
+    }
+    if (GetParam().align == Align::Center) {
+        EXPECT_LE(std::abs(first - (399 - last)), 6) << first << " " << last;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TextAlignment,

@@ -17,14 +17,11 @@ WATER_LIGHT = "#b8e3fa"
 DIRTY = "#9c7b4c"          # muddy water
 DIRTY_DARK = "#6e5230"
 RED_WATER = "#e8453c"
-PAPER_SHADE = "#e9e1cc"
 TAPE = "#aeb6c0"           # grey duct tape
 TAPE_DARK = "#7f8894"
 STRAW_A = "#f58fb5"        # pink and white striped straws
 STRAW_B = "#ffffff"
-TILE = "#fff3d2"           # tray tile face
-TILE_EDGE = "#f4d9a0"
-SHADOW = "#3b3355"
+TILE = "#fff4d6"           # tray tile face
 
 
 def doc(width, height, body, defs=""):
@@ -41,11 +38,6 @@ def line(d, sw=OUTLINE_WIDTH, colour=OUTLINE, extra="", cap="round"):
     """An open stroke (no fill)."""
     return (f'<path d="{d}" fill="none" stroke="{colour}" stroke-width="{sw}" stroke-linejoin="round" '
             f'stroke-linecap="{cap}" {extra}/>')
-
-
-def shine(d, opacity=0.7):
-    """A white gloss patch (no outline)."""
-    return f'<path d="{d}" fill="#ffffff" opacity="{opacity}"/>'
 
 
 def streak(x, y, w, h, opacity=0.7):
@@ -69,22 +61,11 @@ def rect(x, y, w, h, fill, rx=0, sw=OUTLINE_WIDTH, extra=""):
             f'stroke-linejoin="round" {extra}/>')
 
 
-def group(body, transform="", extra=""):
-    return f'<g transform="{transform}" {extra}>{body}</g>' if transform or extra else body
-
-
 def glass_defs(id_="glass", tint=PALETTE["glass"], opacity=0.35):
     return glass_fill(id_, tint, opacity)
 
 
-def liquid_defs(id_, colour, light):
-    """A left-to-right liquid gradient: a lighter band near the left wall gives a little roundness."""
-    return (f'<linearGradient id="{id_}" x1="0" y1="0" x2="1" y2="0">'
-            f'<stop offset="0" stop-color="{colour}"/><stop offset="0.3" stop-color="{light}"/>'
-            f'<stop offset="1" stop-color="{colour}"/></linearGradient>')
-
-
-def fit(body, w, h, box, sw_scale=True):
+def fit(body, w, h, box):
     """Places a drawing of size w x h centred in box (x, y, bw, bh), scaled to fit. Returns (svg, scale)."""
     bx, by, bw, bh = box
     k = min(bw / w, bh / h)
@@ -94,31 +75,33 @@ def fit(body, w, h, box, sw_scale=True):
 
 
 # ---------------------------------------------------------------------------------------------------------------
-# Tray tiles. A tool button is the tool drawn on a rounded tile. 140 x 200 design points: narrower than the
-# 280-point slot pitch of the tray and wide enough (about 120-150) to sit in the tray panel around x 78; tall enough
-# that a child's finger lands on it easily.
-TILE_W, TILE_H = 140, 200
+# Tray tiles. A tool button is the tool drawn on a rounded tile, 140 x 140 design points: it sits in the tray slot
+# (slots 280 apart at x 78, the panel's window about 150 wide and 216 high) and is big enough for a child's finger.
+# The tile's look (cream face, soft edge, coloured inner ring) is the one all the game's tray buttons share.
+TILE_W, TILE_H = 140, 140
+TILE_SHADE = "#d5bf8d"
 
 
-def tile_back(w=TILE_W, h=TILE_H):
-    """The tile itself: a cream rounded card with a soft lower edge and a gloss at the top."""
+def tile_back(w=TILE_W, h=TILE_H, accent="#ffd36b"):
+    """The tile itself: a cream rounded card with a soft lower edge and a coloured ring inside."""
     return (
-        rect(5, 7, w - 10, h - 10, TILE_EDGE, rx=26, sw=0)
-        + rect(5, 4, w - 10, h - 12, TILE, rx=26)
-        + f'<rect x="16" y="12" width="{w - 32}" height="14" rx="7" fill="#ffffff" opacity="0.75"/>'
+        rect(4, 8, w - 8, h - 10, TILE_SHADE, rx=26, sw=0, extra='opacity="0.6"')
+        + rect(4, 4, w - 8, h - 12, TILE, rx=26)
+        + f'<rect x="12" y="12" width="{w - 24}" height="{h - 28}" rx="18" fill="none" stroke="{accent}" '
+          f'stroke-width="4" opacity="0.8"/>'
     )
 
 
-def tile(draw, art_w, art_h, box=None, w=TILE_W, h=TILE_H, defs=""):
+def tile(draw, art_w, art_h, box=None, w=TILE_W, h=TILE_H, defs="", accent="#ffd36b"):
     """A tray button picture: the tile and a drawing fitted into it.
 
     draw(sw) returns the drawing (size art_w x art_h) for outline width sw; it is called with the width that keeps
     the house outline after scaling. box is the area of the tile that the drawing may fill.
     """
-    box = box or (14, 24, w - 28, h - 38)
+    box = box or (18, 16, w - 36, h - 36)
     k = min(box[2] / art_w, box[3] / art_h)
     art, _ = fit(draw(OUTLINE_WIDTH / k), art_w, art_h, box)
-    return doc(w, h, tile_back(w, h) + art, defs)
+    return doc(w, h, tile_back(w, h, accent) + art, defs)
 
 
 # ---------------------------------------------------------------------------------------------------------------
@@ -206,13 +189,9 @@ def jar(cx, top, bottom, half_w, sw=OUTLINE_WIDTH, gid="glass", inside=""):
     )
 
 
-def sparkle(x, y, r, colour="#ffffff", opacity=0.9):
-    return (f'<path d="M{x} {y - r} Q{x + r * 0.2} {y - r * 0.2} {x + r} {y} Q{x + r * 0.2} {y + r * 0.2} {x} {y + r} '
-            f'Q{x - r * 0.2} {y + r * 0.2} {x - r} {y} Q{x - r * 0.2} {y - r * 0.2} {x} {y - r} Z" fill="{colour}" '
-            f'opacity="{opacity}"/>')
-
-
+# ---------------------------------------------------------------------------------------------------------------
 # Polylines: strips that soak or grow along their length (towel, wick) are cut by length.
+
 def spline(points, steps=14):
     """Catmull-Rom points through the given points."""
     out = []
@@ -247,8 +226,3 @@ def cut(points, fraction):
 
 def poly(points):
     return "M" + " L".join(f"{x:.1f} {y:.1f}" for x, y in points)
-
-
-def stage_to_svg(x, y, left, top):
-    """A design point (y up) in a picture whose top-left corner stands at design point (left, top)."""
-    return x - left, top - y

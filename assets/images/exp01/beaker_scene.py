@@ -63,7 +63,7 @@ def beaker_front():
             f'fill="#5a86a8" opacity="0.16"/>'
     body += L.gloss(30, Y(320), 12, 250, 0.7) + L.gloss(50, Y(310), 6, 120, 0.5)
     # graduation marks
-    for i, y in enumerate(range(60, 320, 50)):
+    for y in range(60, 320, 50):
         body += L.line([(X1 - 48, Y(y)), (X1 - 20, Y(y))], OUTLINE, 3, 'opacity="0.55"')
         body += L.line([(X1 - 36, Y(y + 25)), (X1 - 20, Y(y + 25))], OUTLINE, 2.5, 'opacity="0.4"')
     return body
@@ -196,7 +196,6 @@ def stick(w=40, h=220):
 
 def pink_paper():
     w, h = 190, 80
-    d = L.path([(14, 16), (150, 6), (184, 56), (40, 74)])
     body = L.shape(L.smooth([(14, 16), (82, 10), (150, 6), (168, 32), (184, 56), (110, 66), (40, 74), (26, 44)]), PINK, 3)
     body += L.line([(30, 24), (120, 16)], "#ffffff", 4, 'opacity="0.6"')
     body += L.line([(96, 9), (112, 70)], "#e06a98", 2, 'opacity="0.7"')
@@ -207,8 +206,7 @@ def pink_paper():
 
 def _mini_beaker():
     defs, back = beaker_back("tb")
-    water = f'<rect x="16" y="{Y(188)}" width="168" height="176" rx="12" fill="{L.WATER}" opacity="0.0"/>'
-    return defs, back + water + beaker_front()
+    return defs, back + beaker_front()
 
 
 def tile_beaker():

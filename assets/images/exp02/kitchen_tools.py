@@ -19,6 +19,8 @@ Sizes (points; anchors as the scene places them):
 - Spoon "Move_Spoon.png" 310 x 180, held at (0.25, 0.7); the powder heap "Salt.png" (50 x 26) rides 195 right
   and 95 below that point, so the bowl is drawn there. "Salt_in_Air.png" 50 x 90: the powder falling.
 """
+import math
+
 import lab_tools_a as L
 from lab_tools_a import OUTLINE
 
@@ -38,7 +40,7 @@ def board_body():
     b += L.shape("M30,14 L198,14 Q208,14 208,24 L208,80 Q208,90 198,90 L30,90 Q20,90 20,80 L20,24 Q20,14 30,14 Z",
                  WOOD, L.OW)
     b += L.shape("M22,34 L4,38 Q0,55 4,72 L22,76 Z", WOOD, 3)
-    b += L.ellipse(10, 55, 4, 6, "#ffffff", 2, 'opacity="0.0"')
+    b += L.ellipse(10, 55, 4, 6, L.darker(WOOD, 0.3), 2)
     for y in (32, 52, 70):
         b += L.line([(44, y), (120, y - 2), (190, y + 1)], WOOD_D, 2, 'opacity="0.35"')
     b += L.line([(34, 22), (120, 21)], "#ffffff", 3, 'opacity="0.5"')
@@ -64,7 +66,6 @@ PIECES = [  # (w, h, shape seed)
 
 
 def piece(w, h, seed):
-    import math
     pts = []
     for i in range(7):
         a = 2 * math.pi * i / 7 + seed * 0.4
@@ -92,12 +93,27 @@ def knife_body():
 # ---------------------------------------------------------------- lemon
 
 def lemon_body():
-    b = L.shape("M8,66 Q10,10 50,8 Q90,10 92,66 Z", LEMON, L.OW)
-    b += L.shape("M48,4 Q50,-2 56,2 Q54,8 48,8 Z", "#7cc24a", 2)
-    b += L.ellipse(30, 32, 10, 6, "#ffffff", 0, 'opacity="0.5"')
-    b += L.ellipse(50, 70, 44, 9, "#fff3a8", L.OW)
-    for dx in (-28, -10, 10, 28):
-        b += L.line([(50, 70), (50 + dx, 63 if dx % 20 else 77)], "#f2c82a", 2)
+    # half a lemon, cut face down: a rounded dome with the nub on top, the pale cut face underneath
+    b = L.shape("M8,68 Q4,30 30,16 Q44,8 50,8 Q56,8 70,16 Q96,30 92,68 Z", LEMON, L.OW)
+    b += L.shape("M44,10 Q50,-1 56,10 Z", "#f2c21a", 2.5)
+    b += L.ellipse(30, 34, 9, 12, "#ffffff", 0, 'opacity="0.5"')
+    for x, y in ((60, 30), (70, 44), (48, 48), (78, 56)):
+        b += L.ellipse(x, y, 1.6, 1.6, "#e8b820", 0)
+    b += L.ellipse(50, 70, 43, 8, "#fff3a8", L.OW)
+    for dx in (-30, -12, 12, 30):
+        b += L.line([(50, 70), (50 + dx, 70 + (4 if dx < 0 else -4))], "#f2c82a", 2)
+    return b
+
+
+def lemon_tile_body():
+    # a whole lemon and a slice
+    b = L.shape("M14,60 Q10,50 20,44 Q40,22 70,26 Q92,30 100,46 Q108,52 104,60 Q96,62 92,66 Q70,86 42,80 "
+                "Q24,76 18,66 Q10,66 14,60 Z", LEMON, L.OW)
+    b += L.ellipse(44, 42, 12, 6, "#ffffff", 0, 'opacity="0.5"')
+    b += L.ellipse(92, 84, 24, 24, "#ffe066", L.OW) + L.ellipse(92, 84, 17, 17, "#fff3a8", 2)
+    for k in range(6):
+        a = math.radians(k * 60)
+        b += L.line([(92, 84), (92 + 16 * math.cos(a), 84 + 16 * math.sin(a))], "#f2c82a", 2)
     return b
 
 
@@ -169,7 +185,6 @@ def salt_body(w=50, h=26):
 
 
 def salt_in_air():
-    import math
     b = ""
     for i in range(26):
         x = 25 + 14 * math.sin(i * 2.1)
@@ -209,7 +224,7 @@ def images():
     yield "BtnTray.png", tile_of(board_body(), 212, 104, "#e8b27a", (10, 30, 120, 80))
     yield "BtnCabbige.png", tile_of(cabbage_body(), 110, 100, "#c9a3e8")
     yield "BtnKnife.png", tile_of(L.group(knife_body(), "rotate(-30 115 30)"), 230, 60, "#9fb8d8", (8, 20, 124, 100))
-    yield "BtnLemon.png", tile_of(lemon_body(), 100, 84, "#ffe27a")
+    yield "BtnLemon.png", tile_of(lemon_tile_body(), 120, 112, "#ffe27a")
     yield "Btnvinegar-bottle.png", tile_of(L.group(vinegar_bottle_body(-90, 60, 170)), 120, 180, "#f4a59f")
     yield "BtnSpoon.png", tile_of(spoon_body() + L.group(salt_body(), "translate(247,124)"), 310, 180, "#c8d2da",
                                   (10, 24, 120, 90))

@@ -15,6 +15,9 @@ Sizes (points):
 - Paper "Move_Paper.png": 300 x 230, a sheet standing behind the glass (centred at (565, 230)) with the arrow's
   place in its middle.
 """
+import math
+import re
+
 import lab_tools_a as L
 from lab_tools_a import OUTLINE
 
@@ -102,7 +105,6 @@ def arrow_dotted():
 
 def pencil_body(w=80, h=197):
     # tip at (40, 197), top end at (68, 8): drawn along that axis
-    import math
     ang = math.degrees(math.atan2(68 - 40, -(8 - 197)))
     b = ""
     body_ = (L.shape("M-9,0 L9,0 L9,150 L0,178 L-9,150 Z", "#ffcf3f", 3)
@@ -130,7 +132,6 @@ def tile_glass():
 
 
 def tile_pencil():
-    import re
     pen = pencil_body()
     inner = re.search(r"</defs>(.*)</svg>", pen, re.S).group(1)
     return L.tile_doc(L.group(inner, "translate(70,16) rotate(30) scale(0.55) translate(-40,0)"), accent="#ffd36b")

@@ -20,6 +20,8 @@ Sizes (points, y upwards inside a picture; the liquids are children placed in th
 - Colour bottle "..._bottle.png": 160 x 130, stood by its bottom centre at (739, 435), tipped so its nozzle is
   55 left of that point, where the green drops start (684, 435). "..._drop.png" 22 x 32.
 """
+import math
+
 import lab_tools_a as L
 from lab_tools_a import OUTLINE
 
@@ -92,10 +94,17 @@ def green_full():
 
 def card_body(w=180, h=50):
     cy = h / 2 - 7
-    d = L.path([(10, cy - 4), (150, cy - 13), (172, cy + 4), (30, cy + 13)])
     b = L.shape(L.smooth([(8, cy - 4), (80, cy - 9), (150, cy - 13), (172, cy - 2), (174, cy + 4), (100, cy + 9),
                           (30, cy + 13), (8, cy + 2)]), CARD, 3, 'fill-opacity="0.85"')
     b += L.line([(30, cy - 4), (110, cy - 9)], "#ffffff", 3, 'opacity="0.8"')
+    return b
+
+
+def card_tile_body():
+    # the plastic card seen from above, bigger on its tile than the thin sheet lying on a glass
+    b = L.shape("M22,46 L104,30 Q112,29 114,37 L120,92 Q120,100 112,101 L32,112 Q24,113 22,105 Z", CARD, L.OW,
+                'fill-opacity="0.9"')
+    b += L.line([(34, 50), (96, 38)], "#ffffff", 4, 'opacity="0.8"') + L.line([(40, 60), (70, 55)], "#ffffff", 3, 'opacity="0.6"')
     return b
 
 
@@ -119,7 +128,6 @@ def oil_bottle_local():
 
 def oil_bottle():
     # mouth (x 198 of the local drawing) at 150 right of and 121 above the bottom centre (160, 270)
-    import math
     ang = 30     # neck 30 degrees below the horizontal
     mx, my = 160 + 150, 270 - 121
     bx, by = mx - 198 * math.cos(math.radians(ang)), my - 198 * math.sin(math.radians(ang))
@@ -144,7 +152,6 @@ def colour_bottle_local():
 
 
 def colour_bottle():
-    import math
     ang = 160        # nozzle pointing left, 20 degrees below the horizontal
     nx, ny = 80 - 55, 125
     bx, by = nx - 110 * math.cos(math.radians(ang)), ny - 110 * math.sin(math.radians(ang))
@@ -161,7 +168,7 @@ def tile_jug():
 
 
 def images():
-    defs, body = glass_body()
+    defs, body = glass_body()    # the glass tile reuses the body
     yield P + "glass-before-filling.png", glass_before()
     yield P + "glass-after-filling.png", L.doc(GW, GH, glass_front())
     yield P + "simple water fill.png", bar(L.WATER, "sw")
@@ -180,4 +187,4 @@ def images():
     yield P + "PANEL_oil-bottle.png", tile(L.group(oil_bottle_local(), "translate(50,210) rotate(-90)"), 100, 215, "#f7cf6b")
     yield P + "PANEL_green-bottle.png", tile(L.group(colour_bottle_local(), "translate(40,120) rotate(-90)"), 80, 120,
                                              "#9fe39c")
-    yield P + "PANEL_card-board.png", tile(card_body(), 180, 50, "#9fe39c", (10, 40, 120, 56))
+    yield P + "PANEL_card-board.png", L.tile_doc(card_tile_body(), accent="#9fe39c")

@@ -33,6 +33,7 @@ Sizes (points; every tool is centred on its position):
 - Thumbnails "Phase_5_Panel_Tool_Thumb_1..7.png": 140 x 140 tiles in the panel column at x 80.
 """
 import math
+import re
 
 import lab_tools_a as L
 from lab_tools_a import OUTLINE
@@ -64,7 +65,7 @@ def bottle_front():
 
 
 def bottle_back():
-    body = L.plain(bottle_outline(), "#cfe6f0", 'opacity="0.45"')
+    body = L.plain(bottle_outline(), "#cfe6f0", 'opacity="0.2"')
     return L.doc(BW, BH, body)
 
 
@@ -207,8 +208,8 @@ def red_drop(k):
     # the drop sinks into the water and spreads into a soft red cloud
     blobs = {1: [(30, 14, 9, 7)], 2: [(30, 18, 12, 9), (24, 30, 6, 6)],
              3: [(30, 22, 17, 12), (20, 38, 9, 8), (40, 40, 8, 7)], 4: [(30, 26, 24, 16), (16, 46, 12, 10), (44, 48, 12, 9)]}[k]
-    op = {1: 0.95, 2: 0.85, 3: 0.7, 4: 0.55}[k]
-    body = "".join(L.ellipse(x, y, rx, ry, RED, 0, f'opacity="{op}"') for x, y, rx, ry in blobs)
+    op = {1: 1.0, 2: 1.0, 3: 0.95, 4: 0.85}[k]
+    body = "".join(L.ellipse(x, y, rx, ry, "#d8262a", 2, f'opacity="{op}" stroke-opacity="0.5"') for x, y, rx, ry in blobs)
     body += L.ellipse(blobs[0][0] - 3, blobs[0][1] - 3, blobs[0][2] * 0.35, blobs[0][3] * 0.3, "#ff9a92", 0, 'opacity="0.8"')
     return L.doc(w, h, body)
 
@@ -216,7 +217,6 @@ def red_drop(k):
 # ---------------------------------------------------------------- thumbnails
 
 def thumbs():
-    import re
 
     def inner(doc):
         return re.search(r"<defs>(.*?)</defs>(.*)</svg>", doc, re.S).groups()
@@ -241,7 +241,7 @@ def images():
     yield "Phase_5_Tool_Move_1.png", bottle_front()
     yield "Phase_5_bottle-back-part.png", bottle_back()
     yield "Phase_5_bottle-shadow.png", bottle_shadow()
-    yield "Phase_5_plain-water-fill.png", layer(L.WATER, WATER_Y, 272, "wc", "wl", 0.5)
+    yield "Phase_5_plain-water-fill.png", layer(L.WATER, WATER_Y, 272, "wc", "wl", 0.55)
     yield "Phase_5_plain-water-top.png", layer_top(L.WATER, WATER_Y)
     yield "Phase_5_oil-fill.png", layer(L.OIL, OIL_Y, WATER_Y + 2, "oc", "ol", 0.6)
     yield "Phase_5_oil-top.png", layer_top(L.OIL, OIL_Y)

@@ -4,7 +4,7 @@ Scene coordinates are design points with y up; pictures are SVG with y down. A c
 parent's points (a water bar, straws, a cap) is drawn here from the same geometry as the parent, so they line up.
 
 Sizes (design points) and why:
-- Side-panel tools: 140 x 200 tiles, like the tray buttons (panel slots at (79, 411) and (79, 679)).
+- Side-panel tools: 140 x 140 tiles, like the tray buttons (panel slots at (79, 411) and (79, 679)).
 - Full bottle 170 x 352: stands at (635, 336), so its cap (top 32 points) lies around (635, 494) where the child
   taps the lid (target (631, 510)).
 - Open bottle 170 x 330 at (750, 300): mouth at y 465, just above the pour stream at (753, 457). Its water
@@ -24,12 +24,10 @@ Sizes (design points) and why:
 - Straws of the siphon: "Straw-Left.png" 380 x 202 (top centre at the cap, reaching the first jar at x 400),
   "Straw-Right.png" 60 x 360 (top right corner at the cap, reaching down into the second jar).
 """
-import math
-
 from style import OUTLINE_WIDTH, PALETTE
 from lab_tools_b import (
-    TILE_H, TILE_W, bottle_cap, circle, doc, ellipse, glass_defs, jar, line, p, plastic_bottle,
-    plastic_bottle_outline, rect, shine, straw, straw_path, streak, tile, jar_outline, WATER_LIGHT,
+    WATER_LIGHT, bottle_cap, doc, ellipse, glass_defs, jar, jar_outline, line, p, plastic_bottle,
+    plastic_bottle_outline, rect, straw, straw_path, streak, tile,
 )
 
 SW = OUTLINE_WIDTH
@@ -223,8 +221,8 @@ def images():
     yield "Straw-Right.png", straw_right()
 
     # Side panel: the four tools on tiles.
-    yield "SidePanel_Phase7_Bottle.png", tile(full_bottle, 170, 352, defs=DEFS)
-    yield "SidePanel_Phase7_table.png", tile(stool, 240, 170)
-    yield "SidePanel_Phase7_jar.png", tile(jar_glass, 170, 150, defs=DEFS)
+    yield "SidePanel_Phase7_Bottle.png", tile(full_bottle, 170, 352, box=(20, 14, 100, 108), defs=DEFS, accent="#9fd8f2")
+    yield "SidePanel_Phase7_table.png", tile(stool, 240, 170, accent="#e8b27a")
+    yield "SidePanel_Phase7_jar.png", tile(jar_glass, 170, 150, defs=DEFS, accent="#9fd8f2")
     jug_full = lambda sw: jug(sw, inside=level(jug_water_body(), 60))
-    yield "SidePanel_Phase7_Jug.png", tile(jug_full, 230, 190, defs=DEFS)
+    yield "SidePanel_Phase7_Jug.png", tile(jug_full, 230, 190, defs=DEFS, accent="#8fd0f5")

@@ -23,7 +23,7 @@ import math
 
 from style import OUTLINE, OUTLINE_WIDTH, PALETTE
 from lab_tools_b import (
-    TAPE, TAPE_DARK, STRAW_A, STRAW_B, circle, doc, ellipse, line, p, rect, shine, streak, sparkle,
+    TAPE, TAPE_DARK, STRAW_A, STRAW_B, circle, doc, line, p, rect, streak,
 )
 
 SW = OUTLINE_WIDTH

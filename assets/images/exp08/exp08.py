@@ -1,7 +1,7 @@
 """Experiment 8: purifying water with a paper towel between two glasses, and the clock that ticks meanwhile.
 
 Sizes (design points) and why:
-- Side-panel tools: 140 x 200 tiles (panel slots at (79, 406) and (82, 677)).
+- Side-panel tools: 140 x 140 tiles (panel slots at (79, 406) and (82, 677)).
 - Glass parts 180 x 250, all the same size because the back, the front and the water bars are centred children of
   the glass ("glass-down-part"), and the stage backs stand one or two points from their glass. The glass body is
   drawn a little right of the picture's centre (walls at x 26..178) because the floating dirt pieces sit at
@@ -23,7 +23,7 @@ import random
 
 from style import OUTLINE, OUTLINE_WIDTH, PALETTE
 from lab_tools_b import (
-    DIRTY, DIRTY_DARK, WATER_LIGHT, circle, cut, doc, ellipse, glass_defs, line, p, poly, rect, shine, spline,
+    DIRTY, DIRTY_DARK, WATER_LIGHT, circle, cut, doc, ellipse, glass_defs, line, p, poly, rect, spline,
     streak, tile,
 )
 
@@ -214,7 +214,8 @@ def images():
     yield "Phase08_minute.png", minute_hand()
     yield "Phase08_hour&sec.png", hour_and_second_hands()
 
-    yield "Phase8_Panel_empty-glass.png", tile(lambda sw: full_glass(sw), GW, GH, defs=defs)
-    yield "Phase8_Panel_dirty-water-glass.png", tile(lambda sw: full_glass(sw, DIRTY), GW, GH, defs=defs)
-    yield "Phase8_Panel_box.png", tile(box, 220, 130)
-    yield "Phase8_Panel_paper-towel.png", tile(towel_tile, 160, 140)
+    yield "Phase8_Panel_empty-glass.png", tile(lambda sw: full_glass(sw), GW, GH, box=(20, 14, 100, 108), defs=defs, accent="#9fd8f2")
+    yield "Phase8_Panel_dirty-water-glass.png", tile(lambda sw: full_glass(sw, DIRTY), GW, GH, box=(20, 14, 100, 108), defs=defs,
+                                                        accent="#e8b27a")
+    yield "Phase8_Panel_box.png", tile(box, 220, 130, accent="#e8b27a")
+    yield "Phase8_Panel_paper-towel.png", tile(towel_tile, 160, 140, accent="#9fd8f2")

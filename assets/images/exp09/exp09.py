@@ -1,7 +1,7 @@
 """Experiment 9: a paper-towel wick carries red water from one bottle into another.
 
 Sizes (design points) and why:
-- Tray buttons: 140 x 200 tiles (tray slots 280 apart at x 78).
+- Tray buttons: 140 x 140 tiles (tray slots 280 apart at x 78).
 - Bottles 150 x 330, standing on their bottom edge (anchor (0.5, 0)) at (443, 193) and (625, 193): mouths at
   y 523, 182 apart, so the wick can hang into both. The red water (same 150 x 330, a centred child) is the bottle's
   inside below the shoulder (picture y 112 down to 320), so 100 % fills the body but not the neck and every step of
@@ -82,6 +82,7 @@ def images():
     yield "Phase9_suckup_water_with_wick_red-water1.png", doc(BW, BH, red_water_body(), red_defs())
     for n in range(1, 8):
         yield f"Phase9_suckup_water_with_wick_paper towel ({n}).png", wick(n)
-    yield "Phase9_suckup_water_with_wick_empty.png", tile(bottle, BW, BH, defs=defs)
-    yield "Phase9_suckup_water_with_wick_red-water-bottle.png", tile(filled_bottle, BW, BH, defs=defs)
-    yield "Phase9_suckup_water_with_wick_paper-towel.png", tile(towel_roll, 160, 180)
+    yield "Phase9_suckup_water_with_wick_empty.png", tile(bottle, BW, BH, box=(20, 14, 100, 108), defs=defs, accent="#9fd8f2")
+    yield "Phase9_suckup_water_with_wick_red-water-bottle.png", tile(filled_bottle, BW, BH, box=(20, 14, 100, 108), defs=defs,
+                                                                        accent="#f4a59f")
+    yield "Phase9_suckup_water_with_wick_paper-towel.png", tile(towel_roll, 160, 180, accent="#9fd8f2")

@@ -16,14 +16,12 @@ liquids line up wherever each picture is placed:
   (775, 390) to the bowl's floor; oil 120 x 378 at (494, 389) falls from (450, 424) onto the syrup.
 - Syrup bottle 230 x 170 with anchor (1, 0.5) at (992, 405): lies almost flat with the mouth at the lower left.
   Oil bottle 240 x 170 with anchor (0.5, 0) at (338, 366): mouth at the lower right.
-- Bolt 100 x 54, grape 56 x 64, tomato piece 84 x 52: after their falls (to y 245, 310 and 365) each lies inside its
+- Bolt 100 x 54, grape 52 x 60, tomato piece 84 x 52: after their falls (to y 245, 310 and 365) each lies inside its
   layer (syrup 184..278, water 278..344, oil 334..382).
-- Tray buttons 140 x 200 tiles. On the grape and tomato buttons the fruit itself is a separate picture at
-  (w / 1.3, h x 0.125) and (w / 1.3, h / 5), so those tiles draw their bunch and whole tomato in the upper left and
+- Tray buttons 140 x 140 tiles. On the grape and tomato buttons the fruit itself is a separate picture at
+  (w / 1.3, h x 0.125) and (w / 1.3, h / 5) (picture points (108, 122) and (108, 112)), so those tiles draw their bunch and whole tomato in the upper left and
   leave the lower right corner free for it.
 """
-import math
-
 from style import OUTLINE, OUTLINE_WIDTH, PALETTE
 from lab_tools_b import (
     OIL_LIGHT, SYRUP, SYRUP_LIGHT, WATER_LIGHT, circle, doc, ellipse, glass_defs, line, p, rect, streak, tile,
@@ -235,14 +233,15 @@ def images():
         yield f"OilBottlefall{n}.png", doc(120, 378, body)
 
     yield "Move_Bolt.png", doc(100, 54, bolt())
-    yield "Move_Grapes.png", doc(56, 64, grape())
+    yield "Move_Grapes.png", doc(52, 60, f'<g transform="scale(0.93)">{grape()}</g>')
     yield "Move_Tomato.png", doc(84, 52, tomato_piece())
 
-    yield "BtnBowl.png", tile(lambda sw: whole_bowl(Frame(416, 446), sw), 360, 270, defs=gdefs)
+    yield "BtnBowl.png", tile(lambda sw: whole_bowl(Frame(416, 446), sw), 360, 270, defs=gdefs, accent="#9fd8f2")
     yield "BtnSugarSyrup.png", tile(lambda sw: f'<g transform="translate(50,24)">{syrup_bottle(sw, PALETTE["red"])}</g>',
-                                    100, 228, defs=gdefs)
+                                    100, 228, box=(20, 14, 100, 108), defs=gdefs, accent="#f7cf6b")
     yield "BtnOilBottle.png", tile(lambda sw: f'<g transform="translate(50,24)">{oil_bottle(sw, PALETTE["orange"])}</g>',
-                                   100, 228, defs=gdefs)
-    yield "BtnBolt.png", tile(lambda sw: f'<g transform="translate(0,23) rotate(-50 50 27)">{bolt(sw)}</g>', 100, 100)
-    yield "BtnGrapes.png", tile(grape_bunch, 100, 124, box=(12, 20, 96, 118))
-    yield "BtnTomato.png", tile(whole_tomato, 100, 100, box=(12, 22, 100, 100))
+                                   100, 228, box=(20, 14, 100, 108), defs=gdefs, accent="#f7cf6b")
+    yield "BtnBolt.png", tile(lambda sw: f'<g transform="translate(0,23) rotate(-50 50 27)">{bolt(sw)}</g>', 100, 100,
+                              accent="#c8d2da")
+    yield "BtnGrapes.png", tile(grape_bunch, 100, 124, box=(14, 14, 78, 96), accent="#c9a4e6")
+    yield "BtnTomato.png", tile(whole_tomato, 100, 100, box=(14, 14, 80, 80), accent="#f4a59f")

@@ -16,13 +16,11 @@ Everything is drawn in scene coordinates (design points, y up) through `Frame`, 
   with its lens at (515, 433), the corner from which the beam ("Laser.png", 180 x 150, anchor (1, 1)) goes down to the
   mirror. The rainbow (610 x 240, anchor (0, 0) at (365, 273)) fans out from the mirror to the sheet at x about 955,
   y 380..490.
-- Tray buttons 140 x 200 tiles.
+- Tray buttons 140 x 140 tiles.
 """
-import math
-
 from style import OUTLINE, OUTLINE_WIDTH, PALETTE
 from lab_tools_b import (
-    TAPE, TAPE_DARK, WATER_LIGHT, circle, doc, ellipse, glass_defs, line, p, rect, streak, tile,
+    TAPE, TAPE_DARK, WATER_LIGHT, circle, doc, ellipse, glass_defs, line, p, rect, tile,
 )
 
 SW = OUTLINE_WIDTH
@@ -41,10 +39,6 @@ class Frame:
 
 def inner_hw(y):
     return 140 + (y - FLOOR) / (RIM - FLOOR) * 25
-
-
-def outer_hw(y):
-    return 146 + (y - OUT_FLOOR) / (RIM - OUT_FLOOR) * 25
 
 
 # --- bowl --------------------------------------------------------------------------------------------------------
@@ -186,6 +180,13 @@ def rainbow():
     return doc(610, 240, body)
 
 
+def paper_sheet(sw=SW):
+    """A white sheet with a folded corner, for the tray button."""
+    return (p("M10 6 L72 6 L92 26 L92 114 L10 114 Z", PALETTE["paper"], sw)
+            + p("M72 6 L72 26 L92 26 Z", "#e9e1cc", sw * 0.8)
+            + "".join(line(f"M24 {44 + i * 16} L{78 - (i % 2) * 12} {44 + i * 16}", sw * 0.5, "#d9d1bc") for i in range(4)))
+
+
 def black_paper(sw=SW):
     return (p("M12 20 L110 8 L118 112 L20 124 Z", "#2b2838", sw)
             + p("M12 20 L110 8 L112 30 L14 42 Z", "#4a4560", 0, 'opacity="0.7"')
@@ -227,10 +228,11 @@ def images():
     yield "Rainbow.png", rainbow()
     yield "Move_Tape.png", tape_strip()
 
-    yield "BtnBowl2.png", tile(whole, 380, 130, defs=gdefs)
-    yield "BtnMirror.png", tile(lambda sw: f'<g transform="translate(30,66) rotate(-12)">{mirror(sw)}</g>', 60, 132)
-    yield "BtnWhitePaper.png", tile(paper_on_stand, 120, 400)
+    yield "BtnBowl2.png", tile(whole, 380, 130, defs=gdefs, accent="#9fd8f2")
+    yield "BtnMirror.png", tile(lambda sw: f'<g transform="translate(30,66) rotate(-12)">{mirror(sw)}</g>', 60, 132,
+                                accent="#ffc27a")
+    yield "BtnWhitePaper.png", tile(paper_sheet, 100, 120, accent="#9fd8f2")
     yield "BtnTorch.png", tile(lambda sw: f'<g transform="translate(130,150) rotate(-60) translate(-130,-75)">{torch(sw)}</g>',
-                               260, 300)
-    yield "BtnCd.png", tile(black_paper, 130, 132)
-    yield "BtnTape.png", tile(tape_roll, 124, 124)
+                               260, 300, accent="#ffc27a")
+    yield "BtnCd.png", tile(black_paper, 130, 132, accent="#c8d2da")
+    yield "BtnTape.png", tile(tape_roll, 124, 124, accent="#c8d2da")

@@ -16,7 +16,7 @@ Drawn in scene coordinates (design points, y up) from one layout:
   to 5 tip it about the handle by 7 to 28 degrees, and at 28 degrees the spout is near (549, 554), where the pouring
   water starts, when the jug stands on its pour point (811, 572). Frames 6, 7 and 8 stand upright with the water left
   after the first, second and third pour.
-- Tray button 140 x 200 tile.
+- Tray button 140 x 140 tile.
 """
 import math
 
@@ -256,4 +256,4 @@ def images():
     yield "PlayArea12_GlassShedow3.png", shadow_dark()
     for n, (tilt, water) in jug_frames().items():
         yield f"PlayArea12MoveJug{n}.png", jug_frame(tilt, water)
-    yield "PlayArea12_BtnGlass.png", tile(whole_glass, 220, 368, defs=gdefs)
+    yield "PlayArea12_BtnGlass.png", tile(whole_glass, 220, 368, box=(20, 14, 100, 108), defs=gdefs, accent="#9fd8f2")

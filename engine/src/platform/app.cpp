@@ -88,6 +88,7 @@ class App {
     };
     std::vector<Finger> fingers_;
     uint64_t steps_ = 0;
+    const Scene* lastScene_ = nullptr;
     uint64_t shotsTaken_ = 0;
 };
 
@@ -338,8 +339,8 @@ int App::run() {
         return 1;
     }
     const bool paced = !options_.headless;
-    const std::optional<uint64_t> quitSteps =
-        options_.quitAfter ? std::optional(uint64_t(std::llround(*options_.quitAfter / kStep))) : std::nullopt;
+    const uint64_t quitSteps =
+        options_.quitAfter ? uint64_t(std::llround(*options_.quitAfter / kStep)) : UINT64_MAX;
     double due = nowSeconds();
 
     for (;;) {
@@ -347,7 +348,7 @@ int App::run() {
         pumpEvents();
         const double inputSeconds = nowSeconds() - t0;
         if (quit_) break;
-        if (quitSteps && steps_ >= *quitSteps) {
+        if (steps_ >= quitSteps) {
             requestQuit();
             continue;
         }
@@ -380,7 +381,10 @@ int App::run() {
         FrameTiming timing;
         timing.frame = steps_;
         timing.updateMs = (inputSeconds + nowSeconds() - t1) * 1000;
-        timing.sceneStarted = director_->sceneSwitchedLastFrame();
+        // The first scene starts outside a frame (runWithScene), so a change of scene counts too.
+        Scene* scene = director_->runningScene();
+        timing.sceneStarted = director_->sceneSwitchedLastFrame() || scene != lastScene_;
+        lastScene_ = scene;
         drawFrame(timing);
         if (observer_) {
             observer_->afterFrame(timing);
