@@ -90,9 +90,9 @@ void PlayArea::startIdleLoops() {
                                                          CallFunc::create([this, effect] { (this->*effect)(); }),
                                                          DelayTime::create(after))));
     };
-    loop(0.5f + float(random().next()), &PlayArea::PinkBottelEffect, 2);
-    loop(1 + 1.2f * float(random().next()), &PlayArea::BlueBottelEffect, 2.5f);
-    loop(1.2f * float(random().next()), &PlayArea::PouchEffect, 2.5f);
+    loop(0.5f + float(eng::random().next()), &PlayArea::PinkBottelEffect, 2);
+    loop(1 + 1.2f * float(eng::random().next()), &PlayArea::BlueBottelEffect, 2.5f);
+    loop(1.2f * float(eng::random().next()), &PlayArea::PouchEffect, 2.5f);
 
     struct Rise {
         float d, s1, s2, rise, time;

@@ -4,11 +4,10 @@
 #include "support/temp_dir.h"
 
 #include <SDL_mixer.h>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <numbers>
 #include <random>
 #include <set>
@@ -18,7 +17,8 @@ namespace {
 
 using Kind = eng::RecordingAudio::Kind;
 
-// ---- Recording backend --------------------------------------------------------------------------------------
+// ---- Recording backend
+// --------------------------------------------------------------------------------------
 
 struct Expected {
     Kind kind;
@@ -163,7 +163,8 @@ TEST(AudioAccessor, ReachesTheInstalledEngine) {
     EXPECT_NE(&eng::audio(), &mine);
 }
 
-// ---- SDL_mixer backend --------------------------------------------------------------------------------------
+// ---- SDL_mixer backend
+// --------------------------------------------------------------------------------------
 
 // A mono 16-bit PCM WAV file of a sine tone.
 std::string wavTone(double seconds, double hz = 440.0) {
@@ -171,7 +172,8 @@ std::string wavTone(double seconds, double hz = 440.0) {
     const auto samples = static_cast<std::uint32_t>(seconds * rate);
     std::string out;
     auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<char>(v >> (8 * i)));
     };
     auto u16 = [&](std::uint16_t v) {
         out.push_back(static_cast<char>(v));
@@ -190,7 +192,8 @@ std::string wavTone(double seconds, double hz = 440.0) {
     out += "data";
     u32(samples * 2);
     for (std::uint32_t i = 0; i < samples; ++i) {
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(2 * std::numbers::pi * hz * i / rate))));
+        u16(static_cast<std::uint16_t>(
+            static_cast<std::int16_t>(8000 * std::sin(2 * std::numbers::pi * hz * i / rate))));
     }
     return out;
 }
@@ -211,7 +214,8 @@ class Mixer : public testing::Test {
         root.write("tone.mp3", wavTone(0.5));
         std::mt19937 random(7);
         std::string noise(4096, '\0');
-        for (char& c : noise) c = static_cast<char>(random());
+        for (char& c : noise)
+            c = static_cast<char>(random());
         root.write("noise.mp3", noise);
         audio = std::make_unique<eng::SdlMixerAudio>();
         ASSERT_TRUE(audio->isOpen()) << "SDL_mixer could not open the dummy audio device";
@@ -271,13 +275,16 @@ TEST_F(Mixer, StoppedIdDoesNotStopTheSoundThatReusedItsChannel) {
 
 TEST_F(Mixer, ChannelsGrowWhenAllAreBusy) {
     std::set<unsigned> ids;
-    for (int i = 0; i < 40; ++i) ids.insert(audio->playEffect("tone.wav", true));
+    for (int i = 0; i < 40; ++i)
+        ids.insert(audio->playEffect("tone.wav", true));
     EXPECT_EQ(ids.size(), 40u);
     EXPECT_FALSE(ids.contains(0u));
     EXPECT_GE(audio->channelCount(), 40);
-    for (unsigned id : ids) EXPECT_TRUE(audio->isEffectPlaying(id));
+    for (unsigned id : ids)
+        EXPECT_TRUE(audio->isEffectPlaying(id));
     audio->stopAllEffects();
-    for (unsigned id : ids) EXPECT_FALSE(audio->isEffectPlaying(id));
+    for (unsigned id : ids)
+        EXPECT_FALSE(audio->isEffectPlaying(id));
 }
 
 TEST_F(Mixer, PauseAndResumeAllEffects) {
@@ -308,7 +315,8 @@ TEST_F(Mixer, VolumesReachTheMixer) {
     EXPECT_FLOAT_EQ(audio->effectsVolume(), 1.0f);
     // Channels allocated later get the current volume too.
     audio->setEffectsVolume(0.25f);
-    for (int i = 0; i < 30; ++i) audio->playEffect("tone.wav", true);
+    for (int i = 0; i < 30; ++i)
+        audio->playEffect("tone.wav", true);
     EXPECT_GT(audio->channelCount(), 16);
     EXPECT_EQ(Mix_Volume(-1, -1), MIX_MAX_VOLUME / 4);
 }

@@ -52,14 +52,15 @@ TEST_P(AssetNames, RefusesNamesThatLeaveTheRootAndFindsTheOthers) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AssetNames,
-    testing::Values(NameCase{"Tap sound.mp3", true}, NameCase{"sub/dir/file.plist", true},
-                    NameCase{"a..b.png", true}, NameCase{"...png", true}, NameCase{"", false},
-                    NameCase{"/etc/passwd", false}, NameCase{"../secret.txt", false},
-                    NameCase{"inside/../inside/secret.txt", false}, NameCase{"inside/..", false},
-                    NameCase{"..", false}, NameCase{"inside/../../secret.txt", false},
-                    NameCase{std::string("Tap sound.mp3\0/../x", 19), false}));
+INSTANTIATE_TEST_SUITE_P(Table, AssetNames,
+                         testing::Values(NameCase{"Tap sound.mp3", true},
+                                         NameCase{"sub/dir/file.plist", true}, NameCase{"a..b.png", true},
+                                         NameCase{"...png", true}, NameCase{"", false},
+                                         NameCase{"/etc/passwd", false}, NameCase{"../secret.txt", false},
+                                         NameCase{"inside/../inside/secret.txt", false},
+                                         NameCase{"inside/..", false}, NameCase{"..", false},
+                                         NameCase{"inside/../../secret.txt", false},
+                                         NameCase{std::string("Tap sound.mp3\0/../x", 19), false}));
 
 TEST_F(AssetFiles, EarlierRootsWinAndLaterRootsAreSearched) {
     const test::TempDir second, first;
@@ -94,7 +95,8 @@ TEST_F(AssetFiles, DirectoriesAreNotAssets) {
 
 TEST_F(AssetFiles, ReadsWholeBinaryContent) {
     std::string content(200000, '\0');
-    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7919 % 256);
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>(i * 7919 % 256);
     root.write("blob.bin", content);
     EXPECT_EQ(eng::readAsset("blob.bin"), content);
     root.write("empty.txt", "");

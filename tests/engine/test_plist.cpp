@@ -3,11 +3,10 @@
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,13 +18,18 @@ using eng::PlistValue;
 
 PlistValue dict(std::initializer_list<std::pair<std::string, PlistValue>> entries) {
     PlistDict d;
-    for (const auto& [k, v] : entries) d.set(k, v);
+    for (const auto& [k, v] : entries)
+        d.set(k, v);
     return PlistValue(std::move(d));
 }
 
-PlistValue array(std::initializer_list<PlistValue> items) { return PlistValue(PlistArray(items)); }
+PlistValue array(std::initializer_list<PlistValue> items) {
+    return PlistValue(PlistArray(items));
+}
 
-PlistValue bytes(std::string_view s) { return PlistValue(PlistData(s.begin(), s.end())); }
+PlistValue bytes(std::string_view s) {
+    return PlistValue(PlistData(s.begin(), s.end()));
+}
 
 std::string document(std::string_view body) {
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -37,12 +41,15 @@ std::string document(std::string_view body) {
 
 std::string nested(int depth) {
     std::string s;
-    for (int i = 0; i < depth; ++i) s += "<array>";
-    for (int i = 0; i < depth; ++i) s += "</array>";
+    for (int i = 0; i < depth; ++i)
+        s += "<array>";
+    for (int i = 0; i < depth; ++i)
+        s += "</array>";
     return s;
 }
 
-// ---- Valid input --------------------------------------------------------------------------------------------
+// ---- Valid input
+// --------------------------------------------------------------------------------------------
 
 struct ValidCase {
     const char* name;
@@ -87,8 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValidCase{"empty_plist_is_null", "<plist version=\"1.0\"/>", PlistValue()},
         ValidCase{"empty_containers", document("<array><array/><dict/><dict></dict></array>"),
                   array({PlistArray{}, PlistDict{}, PlistDict{}})},
-        ValidCase{"string_whitespace_kept", document("<array><string>  a  b </string><string> </string>"
-                                                     "<string/><string></string></array>"),
+        ValidCase{"string_whitespace_kept",
+                  document("<array><string>  a  b </string><string> </string>"
+                           "<string/><string></string></array>"),
                   array({"  a  b ", " ", "", ""})},
         ValidCase{"string_escapes_and_cdata",
                   document("<array><string>&lt;&amp;&gt;&#233;&#x263A;&quot;</string>"
@@ -103,8 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                   document("<array><real>1.5</real><real>-0.25</real><real>1e3</real><real>3</real>"
                            "<real>+2.5E-1</real><real> 7 </real></array>"),
                   array({1.5, -0.25, 1000.0, 3.0, 0.25, 7.0})},
-        ValidCase{"dates", document("<array><date>1969-12-31T23:59:59Z</date><date>0001-01-01T00:00:00Z</date>"
-                                    "<date>9999-12-31T23:59:59Z</date></array>"),
+        ValidCase{"dates",
+                  document("<array><date>1969-12-31T23:59:59Z</date><date>0001-01-01T00:00:00Z</date>"
+                           "<date>9999-12-31T23:59:59Z</date></array>"),
                   array({PlistDate{-1}, PlistDate{-62135596800}, PlistDate{253402300799}})},
         ValidCase{"data_forms",
                   document("<array><data>\n\tSGVs\n\tbG8=\n</data><data>SGVsbG8</data><data></data>"
@@ -117,22 +126,26 @@ INSTANTIATE_TEST_SUITE_P(
                   document("<dict><key>a</key><integer>1</integer><key>b</key><integer>2</integer>"
                            "<key>a</key><integer>3</integer></dict>"),
                   dict({{"a", 3}, {"b", 2}})},
-        ValidCase{"deepest_allowed_nesting", nested(eng::kPlistMaxDepth), [] {
+        ValidCase{"deepest_allowed_nesting", nested(eng::kPlistMaxDepth),
+                  [] {
                       PlistValue v = PlistArray{};
-                      for (int i = 1; i < eng::kPlistMaxDepth; ++i) v = PlistArray{v};
+                      for (int i = 1; i < eng::kPlistMaxDepth; ++i)
+                          v = PlistArray{v};
                       return v;
                   }()}),
     [](const testing::TestParamInfo<ValidCase>& info) { return std::string(info.param.name); });
 
 TEST(Plist, DictKeepsInsertionOrder) {
-    const PlistValue v = eng::parsePlist(
-        document("<dict><key>z</key><true/><key>a</key><true/><key>m</key><true/><key>b</key><true/></dict>"));
+    const PlistValue v = eng::parsePlist(document(
+        "<dict><key>z</key><true/><key>a</key><true/><key>m</key><true/><key>b</key><true/></dict>"));
     std::vector<std::string> keys;
-    for (const auto& [k, value] : v.asDict()) keys.push_back(k);
+    for (const auto& [k, value] : v.asDict())
+        keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"z", "a", "m", "b"}));
 }
 
-// ---- Malformed input ----------------------------------------------------------------------------------------
+// ---- Malformed input
+// ----------------------------------------------------------------------------------------
 
 struct BadCase {
     const char* name;
@@ -194,7 +207,8 @@ TEST(Plist, ErrorNamesTheLine) {
     EXPECT_NE(r.error.find("line 4"), std::string::npos) << r.error;
 }
 
-// ---- Hostile input ------------------------------------------------------------------------------------------
+// ---- Hostile input
+// ------------------------------------------------------------------------------------------
 
 TEST(PlistHostile, VeryDeepNestingIsRefusedWithoutExhaustingTheStack) {
     const eng::PlistParseResult r = eng::parsePlistChecked(nested(200000));
@@ -218,25 +232,26 @@ TEST_P(PlistHugeNumbers, SaturateWithAWarning) {
     EXPECT_EQ(log.contains("saturated"), GetParam().expected.asReal() != 0.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PlistHugeNumbers,
-    testing::Values(NumberCase{"<integer>99999999999999999999999</integer>", INT64_MAX},
-                    NumberCase{"<integer>-99999999999999999999999</integer>", INT64_MIN},
-                    NumberCase{"<integer>9223372036854775808</integer>", INT64_MAX},
-                    NumberCase{"<integer>-9223372036854775809</integer>", INT64_MIN},
-                    NumberCase{"<integer>0xFFFFFFFFFFFFFFFFFF</integer>", INT64_MAX},
-                    NumberCase{"<real>1e999</real>", DBL_MAX}, NumberCase{"<real>-1e999</real>", -DBL_MAX},
-                    NumberCase{"<real>" + std::string(400, '9') + "</real>", DBL_MAX},
-                    NumberCase{"<real>1e-999</real>", 0.0},
-                    NumberCase{"<real>0." + std::string(400, '0') + "1</real>", 0.0},
-                    NumberCase{"<real>1e99999999999999999999</real>", DBL_MAX}));
+INSTANTIATE_TEST_SUITE_P(Table, PlistHugeNumbers,
+                         testing::Values(NumberCase{"<integer>99999999999999999999999</integer>", INT64_MAX},
+                                         NumberCase{"<integer>-99999999999999999999999</integer>", INT64_MIN},
+                                         NumberCase{"<integer>9223372036854775808</integer>", INT64_MAX},
+                                         NumberCase{"<integer>-9223372036854775809</integer>", INT64_MIN},
+                                         NumberCase{"<integer>0xFFFFFFFFFFFFFFFFFF</integer>", INT64_MAX},
+                                         NumberCase{"<real>1e999</real>", DBL_MAX},
+                                         NumberCase{"<real>-1e999</real>", -DBL_MAX},
+                                         NumberCase{"<real>" + std::string(400, '9') + "</real>", DBL_MAX},
+                                         NumberCase{"<real>1e-999</real>", 0.0},
+                                         NumberCase{"<real>0." + std::string(400, '0') + "1</real>", 0.0},
+                                         NumberCase{"<real>1e99999999999999999999</real>", DBL_MAX}));
 
 TEST(PlistHostile, EntityExpansionIsNotPerformed) {
     // A "billion laughs" document: pugixml does not expand declared entities, so nothing grows.
     std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [\n<!ENTITY a \"aaaaaaaaaa\">\n";
     for (char c = 'b'; c <= 'j'; ++c) {
         std::string tenOfPrevious;
-        for (int i = 0; i < 10; ++i) tenOfPrevious += std::string("&") + static_cast<char>(c - 1) + ";";
+        for (int i = 0; i < 10; ++i)
+            tenOfPrevious += std::string("&") + static_cast<char>(c - 1) + ";";
         xml += std::string("<!ENTITY ") + c + " \"" + tenOfPrevious + "\">\n";
     }
     xml += "]>\n<plist><string>&j;</string></plist>";
@@ -244,7 +259,8 @@ TEST(PlistHostile, EntityExpansionIsNotPerformed) {
     EXPECT_LT(r.value.asString().size(), 100u);
 }
 
-// ---- Accessors and wrong types ------------------------------------------------------------------------------
+// ---- Accessors and wrong types
+// ------------------------------------------------------------------------------
 
 struct AccessCase {
     const char* name;
@@ -300,20 +316,24 @@ TEST(Plist, ChainedLookupsNeverFail) {
 
 TEST(Plist, DictEraseKeepsOrderAndLookupWorking) {
     PlistDict d;
-    for (const char* k : {"a", "b", "c", "d"}) d.set(k, k);
+    for (const char* k : {"a", "b", "c", "d"})
+        d.set(k, k);
     EXPECT_TRUE(d.erase("b"));
     EXPECT_FALSE(d.erase("b"));
     std::vector<std::string> keys;
-    for (const auto& [k, v] : d) keys.push_back(k);
+    for (const auto& [k, v] : d)
+        keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"a", "c", "d"}));
     ASSERT_NE(d.find("d"), nullptr);
     EXPECT_EQ(d.find("d")->asString(), "d");
 }
 
-// ---- Writing ------------------------------------------------------------------------------------------------
+// ---- Writing
+// ------------------------------------------------------------------------------------------------
 
 TEST(PlistWrite, WritesTheUsualFormat) {
-    const std::string text = eng::writePlist(dict({{"on", true}, {"phase", 3}, {"ratio", 0.1}, {"name", "a<b"}}));
+    const std::string text =
+        eng::writePlist(dict({{"on", true}, {"phase", 3}, {"ratio", 0.1}, {"name", "a<b"}}));
     EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -342,15 +362,15 @@ TEST_P(PlistRoundTrip, ReadsBackEqual) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PlistRoundTrip,
-    testing::Values(
-        PlistValue(true), PlistValue(INT64_MAX), PlistValue(INT64_MIN), PlistValue(0.1), PlistValue(-0.0),
-        PlistValue(1e300), PlistValue(5e-324), PlistValue(DBL_MAX), PlistValue(HUGE_VAL), PlistValue(-HUGE_VAL),
-        PlistValue(""), PlistValue("  spaced  "), PlistValue("<&>\"' \xC3\xA9 \xE4\xBD\xA0\xE5\xA5\xBD"),
-        PlistValue("tab\tnewline\ncarriage\rbell\x07"), PlistValue("]]> and <![CDATA["),
-        PlistValue(PlistDate{-1}), PlistValue(PlistDate{1709210096}), bytes(""), bytes("A"), bytes("AB"),
-        bytes("ABC"), PlistValue(PlistData(300, 0xA5)),
-        dict({{"z", 1}, {"a", dict({})}, {"<key & odd>", array({})}, {"", "empty key"}}),
-        array({array({array({1, 2.5, "x"})}), dict({{"deep", dict({{"deeper", false}})}})})));
+    testing::Values(PlistValue(true), PlistValue(INT64_MAX), PlistValue(INT64_MIN), PlistValue(0.1),
+                    PlistValue(-0.0), PlistValue(1e300), PlistValue(5e-324), PlistValue(DBL_MAX),
+                    PlistValue(HUGE_VAL), PlistValue(-HUGE_VAL), PlistValue(""), PlistValue("  spaced  "),
+                    PlistValue("<&>\"' \xC3\xA9 \xE4\xBD\xA0\xE5\xA5\xBD"),
+                    PlistValue("tab\tnewline\ncarriage\rbell\x07"), PlistValue("]]> and <![CDATA["),
+                    PlistValue(PlistDate{-1}), PlistValue(PlistDate{1709210096}), bytes(""), bytes("A"),
+                    bytes("AB"), bytes("ABC"), PlistValue(PlistData(300, 0xA5)),
+                    dict({{"z", 1}, {"a", dict({})}, {"<key & odd>", array({})}, {"", "empty key"}}),
+                    array({array({array({1, 2.5, "x"})}), dict({{"deep", dict({{"deeper", false}})}})})));
 
 TEST(PlistWrite, NanReadsBackAsNan) {
     const eng::PlistParseResult r = eng::parsePlistChecked(eng::writePlist(PlistValue(std::nan(""))));
@@ -366,7 +386,8 @@ TEST(PlistWrite, NullEntriesAreSkipped) {
     EXPECT_EQ(r.value, dict({{"b", 1}, {"c", array({2})}}));
 }
 
-// ---- Loading from the asset path ----------------------------------------------------------------------------
+// ---- Loading from the asset path
+// ----------------------------------------------------------------------------
 
 class PlistAssets : public testing::Test {
   protected:
@@ -382,7 +403,8 @@ class PlistAssets : public testing::Test {
 };
 
 TEST_F(PlistAssets, LoadsByName) {
-    root.write("particles/burst.plist", document("<dict><key>maxParticles</key><integer>40</integer></dict>"));
+    root.write("particles/burst.plist",
+               document("<dict><key>maxParticles</key><integer>40</integer></dict>"));
     EXPECT_EQ(eng::loadPlist("particles/burst.plist")["maxParticles"].asInt(), 40);
     EXPECT_EQ(eng::loadPlistFile(root / "particles/burst.plist")["maxParticles"].asInt(), 40);
 }

@@ -2,12 +2,11 @@
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
-
 #include <cfloat>
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,7 +21,8 @@ namespace fs = std::filesystem;
 std::vector<fs::path> damagedFilesIn(const fs::path& dir) {
     std::vector<fs::path> out;
     for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.path().filename().string().starts_with("settings.plist.damaged-")) out.push_back(entry.path());
+        if (entry.path().filename().string().starts_with("settings.plist.damaged-"))
+            out.push_back(entry.path());
     }
     return out;
 }
@@ -45,7 +45,8 @@ TEST_F(Settings, NeverWrittenKeysReadAsZeroValues) {
     EXPECT_FALSE(fs::exists(file()));
 }
 
-// ---- Round trips --------------------------------------------------------------------------------------------
+// ---- Round trips
+// --------------------------------------------------------------------------------------------
 
 struct Entry {
     std::string key;
@@ -114,11 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
         std::vector<Entry>{{"key with spaces", 1}, {"<odd&key>", true}, {"RemainingMiniGameToPlay_%d", 2}}));
 
 TEST_F(Settings, KeysKeepTheirFirstWrittenOrderInTheFile) {
-    const std::vector<std::string> order = {"Level_Status1", "phase", "RemainingGameToPlay", "isGameLaunchFirstTime",
-                                            "TotalCoinsInGame", "Ad_Gravity_Bottom", "Scale_Ratio"};
+    const std::vector<std::string> order = {
+        "Level_Status1",     "phase",      "RemainingGameToPlay", "isGameLaunchFirstTime", "TotalCoinsInGame",
+        "Ad_Gravity_Bottom", "Scale_Ratio"};
     {
         SettingsStore store(file());
-        for (const std::string& key : order) store.setInt(key, 1);
+        for (const std::string& key : order)
+            store.setInt(key, 1);
         store.setInt("phase", 5); // rewriting a key keeps its place
         ASSERT_TRUE(store.flush());
     }
@@ -132,7 +135,8 @@ TEST_F(Settings, KeysKeepTheirFirstWrittenOrderInTheFile) {
     }
     SettingsStore reread(file());
     std::vector<std::string> keys;
-    for (const auto& [k, v] : reread.values()) keys.push_back(k);
+    for (const auto& [k, v] : reread.values())
+        keys.push_back(k);
     EXPECT_EQ(keys, order);
     // A reload and a new key keep the order too.
     reread.setBool("zzz", true);
@@ -233,7 +237,8 @@ TEST(SettingsMemory, ProcessWideStoreCanBeInstalled) {
     EXPECT_TRUE(eng::settings().file().empty());
 }
 
-// ---- Damaged files ------------------------------------------------------------------------------------------
+// ---- Damaged files
+// ------------------------------------------------------------------------------------------
 
 struct DamageCase {
     const char* name;
@@ -265,7 +270,8 @@ TEST_P(SettingsDamaged, IsMovedAsideAndTheStoreStartsEmpty) {
 
 std::string truncatedFile() {
     eng::PlistDict d;
-    for (int i = 0; i < 20; ++i) d.set("Level_Status" + std::to_string(i), i);
+    for (int i = 0; i < 20; ++i)
+        d.set("Level_Status" + std::to_string(i), i);
     const std::string text = eng::writePlist(eng::PlistValue(d));
     return text.substr(0, text.size() / 2);
 }
@@ -278,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DamageCase{"array_at_top", "<plist><array><integer>1</integer></array></plist>"},
                     DamageCase{"empty_plist", "<plist version=\"1.0\"/>"},
                     DamageCase{"html", "<html><body>not settings</body></html>"},
-                    DamageCase{"bad_value", "<plist><dict><key>phase</key><integer>one</integer></dict></plist>"}),
+                    DamageCase{"bad_value",
+                               "<plist><dict><key>phase</key><integer>one</integer></dict></plist>"}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Settings, DamagedFilesFoundInTheSameSecondDoNotOverwriteEachOther) {
@@ -309,7 +316,8 @@ TEST_F(Settings, UnreadableFileIsMovedAside) {
     EXPECT_TRUE(store.movedAside().has_value());
 }
 
-// ---- Location -----------------------------------------------------------------------------------------------
+// ---- Location
+// -----------------------------------------------------------------------------------------------
 
 struct LocationCase {
     const char* xdg;  // nullptr: unset
@@ -357,19 +365,22 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsLocation,
                                          LocationCase{nullptr, "/home/kid", "/home/kid/.local/share/brimlab"},
                                          LocationCase{"", "/home/kid", "/home/kid/.local/share/brimlab"},
                                          // A relative XDG_DATA_HOME is invalid and ignored.
-                                         LocationCase{"relative/dir", "/home/kid", "/home/kid/.local/share/brimlab"}));
+                                         LocationCase{"relative/dir", "/home/kid",
+                                                      "/home/kid/.local/share/brimlab"}));
 
 TEST(SettingsLocationOverride, DataDirOptionNamesTheFolder) {
     EXPECT_EQ(eng::settingsFilePath(fs::path("/tmp/some dir")), fs::path("/tmp/some dir/settings.plist"));
 }
 
-// ---- Crash safety -------------------------------------------------------------------------------------------
+// ---- Crash safety
+// -------------------------------------------------------------------------------------------
 
 // The child rewrites every value on each flush, so that a file mixing two flushes would show: "n" and the
 // numbers in "payload" always agree in a whole file.
 std::string payloadFor(int n) {
     std::string s;
-    for (int i = 0; i < 2000; ++i) s += std::to_string(n) + (i % 16 == 15 ? "\n" : " ");
+    for (int i = 0; i < 2000; ++i)
+        s += std::to_string(n) + (i % 16 == 15 ? "\n" : " ");
     return s;
 }
 

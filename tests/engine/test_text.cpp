@@ -1,9 +1,8 @@
 #include "engine/text.h"
 
 #include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -28,7 +27,8 @@ std::uint8_t alphaAt(const SDL_Surface* s, int x, int y) {
 std::vector<long> columnInk(const SDL_Surface* s) {
     std::vector<long> ink(static_cast<std::size_t>(s->w), 0);
     for (int y = 0; y < s->h; ++y) {
-        for (int x = 0; x < s->w; ++x) ink[static_cast<std::size_t>(x)] += alphaAt(s, x, y);
+        for (int x = 0; x < s->w; ++x)
+            ink[static_cast<std::size_t>(x)] += alphaAt(s, x, y);
     }
     return ink;
 }
@@ -36,7 +36,8 @@ std::vector<long> columnInk(const SDL_Surface* s) {
 std::vector<long> rowInk(const SDL_Surface* s) {
     std::vector<long> ink(static_cast<std::size_t>(s->h), 0);
     for (int y = 0; y < s->h; ++y) {
-        for (int x = 0; x < s->w; ++x) ink[static_cast<std::size_t>(y)] += alphaAt(s, x, y);
+        for (int x = 0; x < s->w; ++x)
+            ink[static_cast<std::size_t>(y)] += alphaAt(s, x, y);
     }
     return ink;
 }
@@ -80,7 +81,8 @@ class Text : public testing::Test {
 };
 eng::TextRenderer* Text::renderer = nullptr;
 
-// ---- Fonts --------------------------------------------------------------------------------------------------
+// ---- Fonts
+// --------------------------------------------------------------------------------------------------
 
 struct FontCase {
     std::string family;
@@ -94,7 +96,8 @@ TEST_P(TextFonts, FamilyAndScriptChooseAnInstalledFont) {
     const auto choice = renderer->fontFor(GetParam().family, GetParam().text);
     ASSERT_TRUE(choice.has_value());
     EXPECT_NE(choice->family.find(GetParam().expectedFamily), std::string::npos)
-        << GetParam().family << " / " << GetParam().text << " -> " << choice->family << " (" << choice->file << ")";
+        << GetParam().family << " / " << GetParam().text << " -> " << choice->family << " (" << choice->file
+        << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"Arial Rounded MT Bold", "\xEB\x86\x80\xEC\x9D\xB4", "CJK KR"},
                     FontCase{"Arial Rounded MT Bold", "Play \xD0\x98\xD0\xB3\xD1\x80\xD0\xB0", "Noto Sans"}));
 
-// ---- Every language renders ---------------------------------------------------------------------------------
+// ---- Every language renders
+// ---------------------------------------------------------------------------------
 
 struct LanguageCase {
     const char* language;
@@ -132,7 +136,8 @@ TEST_P(TextLanguages, RendersInkOfPlausibleWidth) {
     EXPECT_LT(surface->h, 32 * 3) << GetParam().language;
     long opaque = 0;
     for (int y = 0; y < surface->h; ++y) {
-        for (int x = 0; x < surface->w; ++x) opaque += alphaAt(surface.get(), x, y) > 128;
+        for (int x = 0; x < surface->w; ++x)
+            opaque += alphaAt(surface.get(), x, y) > 128;
     }
     EXPECT_GT(opaque, 100) << GetParam().language;
 }
@@ -140,8 +145,8 @@ TEST_P(TextLanguages, RendersInkOfPlausibleWidth) {
 INSTANTIATE_TEST_SUITE_P(
     Table, TextLanguages,
     testing::Values(LanguageCase{"zh", "\xE5\xBC\x80\xE5\xA7\x8B\xE6\xB8\xB8\xE6\x88\x8F"},
-                    LanguageCase{"fr", "Jouer \xC3\xA0 l'exp\xC3\xA9rience"}, LanguageCase{"de", "Spielen \xC3\xBC"},
-                    LanguageCase{"es", "Jugar \xC2\xA1ya!"},
+                    LanguageCase{"fr", "Jouer \xC3\xA0 l'exp\xC3\xA9rience"},
+                    LanguageCase{"de", "Spielen \xC3\xBC"}, LanguageCase{"es", "Jugar \xC2\xA1ya!"},
                     LanguageCase{"ru", "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0\xD1\x82\xD1\x8C"},
                     LanguageCase{"ko", "\xEB\x86\x80\xEC\x9D\xB4 \xEC\x8B\x9C\xEC\x9E\x91"},
                     LanguageCase{"ja", "\xE3\x81\x82\xE3\x81\x9D\xE3\x81\xB6\xE5\xAE\x9F\xE9\xA8\x93"},
@@ -152,13 +157,15 @@ INSTANTIATE_TEST_SUITE_P(
                     LanguageCase{"en", "Play"}),
     [](const testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.language); });
 
-// ---- Shaping and direction ----------------------------------------------------------------------------------
+// ---- Shaping and direction
+// ----------------------------------------------------------------------------------
 
 TEST_F(Text, ArabicLettersAreJoined) {
     // "salam": four letters that connect; joined forms are narrower than the letters standing alone.
     const std::string letters[] = {"\xD8\xB3", "\xD9\x84", "\xD8\xA7", "\xD9\x85"};
     int isolated = 0;
-    for (const std::string& l : letters) isolated += width(l);
+    for (const std::string& l : letters)
+        isolated += width(l);
     const int joined = width(letters[0] + letters[1] + letters[2] + letters[3]);
     EXPECT_GT(joined, 0);
     EXPECT_LT(joined, isolated * 9 / 10) << "joined " << joined << " isolated " << isolated;
@@ -197,7 +204,8 @@ TEST_F(Text, LeftToRightParagraphKeepsLatinFirst) {
     EXPECT_EQ(std::vector<long>(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(a.size())), a);
 }
 
-// ---- Wrapping and alignment ---------------------------------------------------------------------------------
+// ---- Wrapping and alignment
+// ---------------------------------------------------------------------------------
 
 TEST_F(Text, WrapsWithinTheWidth) {
     const std::string sentence = "Take the jug from the tray and pour the water into the beaker slowly";
@@ -215,7 +223,8 @@ TEST_F(Text, WrapsWithinTheWidth) {
 TEST_F(Text, WrapsCjkBetweenCharacters) {
     // Twelve ideographs, no spaces: they must still wrap.
     std::string text;
-    for (int i = 0; i < 6; ++i) text += "\xE5\xBC\x80\xE5\xA7\x8B";
+    for (int i = 0; i < 6; ++i)
+        text += "\xE5\xBC\x80\xE5\xA7\x8B";
     const auto wrapped = renderer->render(text, style("Arial Rounded MT Bold", 32, 32 * 4 + 8));
     ASSERT_NE(wrapped, nullptr);
     EXPECT_EQ(inkBands(wrapped.get()), 3);
@@ -283,7 +292,8 @@ TEST_F(Text, AlignmentAppliesPerLine) {
     EXPECT_LE(std::abs(first - (s->w - 1 - last)), 6) << first << " " << last << " of " << s->w;
 }
 
-// ---- Colour, size, cache, odd input -------------------------------------------------------------------------
+// ---- Colour, size, cache, odd input
+// -------------------------------------------------------------------------
 
 TEST_F(Text, DrawsInTheRequestedColour) {
     eng::TextStyle s = style();
@@ -330,7 +340,8 @@ TEST_F(Text, SameTextAndStyleShareOneSurface) {
 
 TEST_F(Text, CacheStaysBounded) {
     renderer->clearCache();
-    for (int i = 0; i < 600; ++i) renderer->render("n" + std::to_string(i), style());
+    for (int i = 0; i < 600; ++i)
+        renderer->render("n" + std::to_string(i), style());
     EXPECT_LE(renderer->cachedSurfaceCount(), 256u);
 }
 

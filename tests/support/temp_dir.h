@@ -1,11 +1,10 @@
 // A scratch directory for one test, removed with everything in it when the test ends.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <string_view>

@@ -80,6 +80,7 @@ def fit(body, w, h, box):
 # The tile's look (cream face, soft edge, coloured inner ring) is the one all the game's tray buttons share.
 TILE_W, TILE_H = 140, 140
 TILE_SHADE = "#d5bf8d"
+TALL_BOX = (20, 14, 100, 108)      # where a tall tool (bottle, glass) goes on a tile
 
 
 def tile_back(w=TILE_W, h=TILE_H, accent="#ffd36b"):
@@ -114,14 +115,13 @@ def plastic_bottle_outline(cx, top, bottom, half_w, neck_w=22, neck_h=34, should
     s = top + neck_h
     b = bottom
     hw = half_w
+    r0, r1, r2 = (s + shoulder + (b - s - shoulder) * k for k in (0.35, 0.45, 0.55))   # the waist ridge
     return (
         f"M{cx - n} {top} L{cx - n} {s} "
         f"C{cx - n} {s + 14} {cx - hw} {s + shoulder * 0.35} {cx - hw} {s + shoulder} "
-        f"L{cx - hw} {s + shoulder + (b - s - shoulder) * 0.35} "
-        f"Q{cx - hw + 8} {s + shoulder + (b - s - shoulder) * 0.45} {cx - hw} {s + shoulder + (b - s - shoulder) * 0.55} "
+        f"L{cx - hw} {r0} Q{cx - hw + 8} {r1} {cx - hw} {r2} "
         f"L{cx - hw} {b - 16} Q{cx - hw} {b} {cx - hw + 16} {b} L{cx + hw - 16} {b} Q{cx + hw} {b} {cx + hw} {b - 16} "
-        f"L{cx + hw} {s + shoulder + (b - s - shoulder) * 0.55} "
-        f"Q{cx + hw - 8} {s + shoulder + (b - s - shoulder) * 0.45} {cx + hw} {s + shoulder + (b - s - shoulder) * 0.35} "
+        f"L{cx + hw} {r2} Q{cx + hw - 8} {r1} {cx + hw} {r0} "
         f"L{cx + hw} {s + shoulder} C{cx + hw} {s + shoulder * 0.35} {cx + n} {s + 14} {cx + n} {s} "
         f"L{cx + n} {top} Z"
     )
@@ -174,7 +174,8 @@ def jar_outline(cx, top, bottom, half_w):
     """A wide glass jar with a thick lip: straight sides and rounded foot."""
     hw = half_w
     return (f"M{cx - hw + 6} {top + 16} L{cx - hw} {top + 30} L{cx - hw} {bottom - 22} "
-            f"Q{cx - hw} {bottom} {cx - hw + 22} {bottom} L{cx + hw - 22} {bottom} Q{cx + hw} {bottom} {cx + hw} {bottom - 22} "
+            f"Q{cx - hw} {bottom} {cx - hw + 22} {bottom} L{cx + hw - 22} {bottom} "
+            f"Q{cx + hw} {bottom} {cx + hw} {bottom - 22} "
             f"L{cx + hw} {top + 30} L{cx + hw - 6} {top + 16} Z")
 
 

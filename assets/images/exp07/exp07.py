@@ -26,7 +26,7 @@ Sizes (design points) and why:
 """
 from style import OUTLINE_WIDTH, PALETTE
 from lab_tools_b import (
-    WATER_LIGHT, bottle_cap, doc, ellipse, glass_defs, jar, jar_outline, line, p, plastic_bottle,
+    TALL_BOX, WATER_LIGHT, bottle_cap, doc, ellipse, glass_defs, jar, jar_outline, line, p, plastic_bottle,
     plastic_bottle_outline, rect, straw, straw_path, streak, tile,
 )
 
@@ -153,7 +153,8 @@ def siphon_bottle(pressed=False, sw=SW):
     if pressed:
         # little squeeze marks on both sides of the body
         for x, y, a in ((150, 20, -30), (92, 140, -30), (210, 60, -30), (160, 176, -30)):
-            art += f'<g transform="translate({x},{y}) rotate({a})">' + line("M-12 0 L12 0", sw, PALETTE["orange"]) + "</g>"
+            mark = line("M-12 0 L12 0", sw, PALETTE["orange"])
+            art += f'<g transform="translate({x},{y}) rotate({a})">{mark}</g>'
     return art
 
 
@@ -221,7 +222,7 @@ def images():
     yield "Straw-Right.png", straw_right()
 
     # Side panel: the four tools on tiles.
-    yield "SidePanel_Phase7_Bottle.png", tile(full_bottle, 170, 352, box=(20, 14, 100, 108), defs=DEFS, accent="#9fd8f2")
+    yield "SidePanel_Phase7_Bottle.png", tile(full_bottle, 170, 352, box=TALL_BOX, defs=DEFS, accent="#9fd8f2")
     yield "SidePanel_Phase7_table.png", tile(stool, 240, 170, accent="#e8b27a")
     yield "SidePanel_Phase7_jar.png", tile(jar_glass, 170, 150, defs=DEFS, accent="#9fd8f2")
     jug_full = lambda sw: jug(sw, inside=level(jug_water_body(), 60))

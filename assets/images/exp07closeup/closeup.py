@@ -143,7 +143,7 @@ def tape_roll():
         p("M106 96 L128 132 L112 136 L96 104 Z", TAPE, SW)                          # the loose end
         + circle(70, 70, 58, TAPE, SW) + circle(70, 70, 46, "#c3c9d1", 0)
         + circle(70, 70, 28, "#e7d6b4", SW) + circle(70, 70, 20, "none", SW * 0.7)
-        + f'<path d="M28 56 A44 44 0 0 1 62 26" fill="none" stroke="#ffffff" stroke-width="8" stroke-linecap="round" opacity="0.7"/>'
+        + line("M28 56 A44 44 0 0 1 62 26", 8, "#ffffff", 'opacity="0.7"')
     )
     return doc(140, 140, body)
 

@@ -23,7 +23,7 @@ import random
 
 from style import OUTLINE, OUTLINE_WIDTH, PALETTE
 from lab_tools_b import (
-    DIRTY, DIRTY_DARK, WATER_LIGHT, circle, cut, doc, ellipse, glass_defs, line, p, poly, rect, spline,
+    DIRTY, DIRTY_DARK, TALL_BOX, WATER_LIGHT, circle, cut, doc, ellipse, glass_defs, line, p, poly, rect, spline,
     streak, tile,
 )
 
@@ -42,8 +42,9 @@ def body_outline():
 
 
 def interior(top=16):
-    return (f"M{TOP_L + 5} {top} L{BOT_L + 5} {INNER_BOTTOM - 6} Q{BOT_L + 6} {INNER_BOTTOM} {BOT_L + 14} {INNER_BOTTOM} "
-            f"L{BOT_R - 14} {INNER_BOTTOM} Q{BOT_R - 6} {INNER_BOTTOM} {BOT_R - 5} {INNER_BOTTOM - 6} L{TOP_R - 5} {top} Z")
+    ib = INNER_BOTTOM
+    return (f"M{TOP_L + 5} {top} L{BOT_L + 5} {ib - 6} Q{BOT_L + 6} {ib} {BOT_L + 14} {ib} "
+            f"L{BOT_R - 14} {ib} Q{BOT_R - 6} {ib} {BOT_R - 5} {ib - 6} L{TOP_R - 5} {top} Z")
 
 
 CX = (TOP_L + TOP_R) / 2
@@ -195,7 +196,8 @@ def towel_tile(sw):
     return (p("M10 40 L110 10 L150 60 L50 92 Z", PALETTE["paper"], sw)
             + p("M10 40 L50 92 L52 130 L12 80 Z", "#efe7d2", sw)
             + p("M50 92 L150 60 L152 98 L52 130 Z", "#f7f1e1", sw)
-            + "".join(circle(30 + i * 16 + j * 8, 40 + j * 10 - i * 5, 2, "#d9d1bc", 0) for i in range(6) for j in range(4)))
+            + "".join(circle(30 + i * 16 + j * 8, 40 + j * 10 - i * 5, 2, "#d9d1bc", 0)
+                      for i in range(6) for j in range(4)))
 
 
 def images():
@@ -214,8 +216,8 @@ def images():
     yield "Phase08_minute.png", minute_hand()
     yield "Phase08_hour&sec.png", hour_and_second_hands()
 
-    yield "Phase8_Panel_empty-glass.png", tile(lambda sw: full_glass(sw), GW, GH, box=(20, 14, 100, 108), defs=defs, accent="#9fd8f2")
-    yield "Phase8_Panel_dirty-water-glass.png", tile(lambda sw: full_glass(sw, DIRTY), GW, GH, box=(20, 14, 100, 108), defs=defs,
-                                                        accent="#e8b27a")
+    yield "Phase8_Panel_empty-glass.png", tile(full_glass, GW, GH, box=TALL_BOX, defs=defs, accent="#9fd8f2")
+    yield "Phase8_Panel_dirty-water-glass.png", tile(lambda sw: full_glass(sw, DIRTY), GW, GH, box=TALL_BOX,
+                                                     defs=defs, accent="#e8b27a")
     yield "Phase8_Panel_box.png", tile(box, 220, 130, accent="#e8b27a")
     yield "Phase8_Panel_paper-towel.png", tile(towel_tile, 160, 140, accent="#9fd8f2")

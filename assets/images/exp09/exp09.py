@@ -13,8 +13,10 @@ Sizes (design points) and why:
   last frame drips into the empty bottle.
 """
 from style import OUTLINE, OUTLINE_WIDTH, PALETTE
-from lab_tools_b import RED_WATER, circle, cut, doc, poly, spline, glass_defs, line, p, plastic_bottle, plastic_bottle_outline, rect, \
-    streak, tile
+from lab_tools_b import (
+    RED_WATER, TALL_BOX, circle, cut, doc, glass_defs, line, p, plastic_bottle, plastic_bottle_outline, poly, rect,
+    spline, streak, tile,
+)
 
 SW = OUTLINE_WIDTH
 BW, BH = 150, 330
@@ -82,7 +84,7 @@ def images():
     yield "Phase9_suckup_water_with_wick_red-water1.png", doc(BW, BH, red_water_body(), red_defs())
     for n in range(1, 8):
         yield f"Phase9_suckup_water_with_wick_paper towel ({n}).png", wick(n)
-    yield "Phase9_suckup_water_with_wick_empty.png", tile(bottle, BW, BH, box=(20, 14, 100, 108), defs=defs, accent="#9fd8f2")
-    yield "Phase9_suckup_water_with_wick_red-water-bottle.png", tile(filled_bottle, BW, BH, box=(20, 14, 100, 108), defs=defs,
-                                                                        accent="#f4a59f")
+    yield "Phase9_suckup_water_with_wick_empty.png", tile(bottle, BW, BH, box=TALL_BOX, defs=defs, accent="#9fd8f2")
+    yield "Phase9_suckup_water_with_wick_red-water-bottle.png", tile(filled_bottle, BW, BH, box=TALL_BOX, defs=defs,
+                                                                     accent="#f4a59f")
     yield "Phase9_suckup_water_with_wick_paper-towel.png", tile(towel_roll, 160, 180, accent="#9fd8f2")

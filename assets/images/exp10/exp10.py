@@ -19,12 +19,12 @@ liquids line up wherever each picture is placed:
 - Bolt 100 x 54, grape 52 x 60, tomato piece 84 x 52: after their falls (to y 245, 310 and 365) each lies inside its
   layer (syrup 184..278, water 278..344, oil 334..382).
 - Tray buttons 140 x 140 tiles. On the grape and tomato buttons the fruit itself is a separate picture at
-  (w / 1.3, h x 0.125) and (w / 1.3, h / 5) (picture points (108, 122) and (108, 112)), so those tiles draw their bunch and whole tomato in the upper left and
-  leave the lower right corner free for it.
+  (w / 1.3, h x 0.125) and (w / 1.3, h / 5) (picture points (108, 122) and (108, 112)), so those tiles draw their
+  bunch and whole tomato in the upper left and leave the lower right corner free for it.
 """
 from style import OUTLINE, OUTLINE_WIDTH, PALETTE
 from lab_tools_b import (
-    OIL_LIGHT, SYRUP, SYRUP_LIGHT, WATER_LIGHT, circle, doc, ellipse, glass_defs, line, p, rect, streak, tile,
+    OIL_LIGHT, SYRUP, TALL_BOX, SYRUP_LIGHT, WATER_LIGHT, circle, doc, ellipse, glass_defs, line, p, rect, streak, tile,
 )
 
 SW = OUTLINE_WIDTH
@@ -66,18 +66,15 @@ def bowl_front(f, sw=SW):
             f"L{f(OUT_R - 26, OUT_BOTTOM)} Q{f(OUT_R, OUT_BOTTOM)} {f(OUT_R, OUT_BOTTOM + 26)} L{f(OUT_R, RIM)} "
             f"A{RX + 6} {RY + 4} 0 0 1 {f(OUT_L, RIM)} Z")
     return (p(body, "url(#glass)", 0, 'opacity="0.55"')
-            + line(f"M{f(OUT_L, RIM)} L{f(OUT_L, OUT_BOTTOM + 26)} Q{f(OUT_L, OUT_BOTTOM)} {f(OUT_L + 26, OUT_BOTTOM)} "
-                   f"L{f(OUT_R - 26, OUT_BOTTOM)} Q{f(OUT_R, OUT_BOTTOM)} {f(OUT_R, OUT_BOTTOM + 26)} L{f(OUT_R, RIM)}", sw)
+            + line(body.rsplit(" A", 1)[0], sw)
             + f'<path d="M{f(OUT_L, RIM)} A{RX + 6} {RY + 4} 0 0 0 {f(OUT_R, RIM)}" fill="none" stroke="{OUTLINE}" '
               f'stroke-width="{sw}"/>'
             + f'<path d="M{f(IN_L, RIM)} A{RX} {RY} 0 0 0 {f(IN_R, RIM)}" fill="none" stroke="{OUTLINE}" '
               f'stroke-width="{sw * 0.6}" opacity="0.6"/>'
             + f'<path d="M{f(OUT_L + 10, OUT_BOTTOM + 8)} Q{f(CX, OUT_BOTTOM + 2)} {f(OUT_R - 10, OUT_BOTTOM + 8)}" '
               f'fill="none" stroke="#ffffff" stroke-width="4" opacity="0.6"/>'
-            + f'<rect x="{OUT_L + 14 - f.left}" y="{f.top - RIM + 34}" width="13" height="{RIM - OUT_BOTTOM - 70}" rx="6.5" '
-              f'fill="#ffffff" opacity="0.7"/>'
-            + f'<rect x="{OUT_R - 30 - f.left}" y="{f.top - RIM + 44}" width="7" height="80" rx="3.5" fill="#ffffff" '
-              f'opacity="0.5"/>')
+            + streak(OUT_L + 14 - f.left, f.top - RIM + 34, 13, RIM - OUT_BOTTOM - 70)
+            + streak(OUT_R - 30 - f.left, f.top - RIM + 44, 7, 80, 0.5))
 
 
 def whole_bowl(f, sw=SW):
@@ -115,7 +112,8 @@ def surface(h, anchor_y, colour, light):
 # --- bottles and streams -----------------------------------------------------------------------------------------
 def upright_bottle(colour, light, label, sw=SW, cap=None):
     """A bottle standing with its mouth at (0, 0) and its foot at (0, 200); 90 wide."""
-    body = "M-12 0 L-12 30 C-12 50 -45 56 -45 86 L-45 186 Q-45 200 -31 200 L31 200 Q45 200 45 186 L45 86 C45 56 12 50 12 30 L12 0 Z"
+    body = ("M-12 0 L-12 30 C-12 50 -45 56 -45 86 L-45 186 Q-45 200 -31 200 L31 200 Q45 200 45 186 L45 86 "
+            "C45 56 12 50 12 30 L12 0 Z")
     liquid = "M-41 78 Q-41 66 -28 60 L28 60 Q41 66 41 78 L41 184 Q41 196 29 196 L-29 196 Q-41 196 -41 184 Z"
     out = (p(body, "url(#glass)", 0) + p(liquid, colour, 0, 'opacity="0.9"') + p(body, "none", sw)
            + rect(-45, 110, 90, 50, label, rx=6, sw=sw * 0.8) + circle(0, 135, 14, "#ffffff", sw * 0.6)
@@ -191,8 +189,9 @@ def tomato_piece(sw=SW):
     # a wedge cut from a tomato: red skin outside, pale flesh and seeds inside
     return (p("M6 14 Q42 2 78 14 Q74 46 42 48 Q10 46 6 14 Z", PALETTE["red"], sw)
             + p("M14 17 Q42 9 70 17 Q66 38 42 40 Q18 38 14 17 Z", "#ff9a8c", sw * 0.5)
-            + "".join(ellipse(x, y, 3, 4.5, "#f7e07c", sw * 0.3) for x, y in ((28, 24), (42, 29), (56, 24), (35, 33), (50, 33)))
-            + '<path d="M14 12 Q30 7 44 7" stroke="#ffffff" stroke-width="3" fill="none" stroke-linecap="round" opacity="0.7"/>')
+            + "".join(ellipse(x, y, 3, 4.5, "#f7e07c", sw * 0.3)
+                      for x, y in ((28, 24), (42, 29), (56, 24), (35, 33), (50, 33)))
+            + line("M14 12 Q30 7 44 7", 3, "#ffffff", 'opacity="0.7"'))
 
 
 def grape_bunch(sw=SW):
@@ -237,10 +236,11 @@ def images():
     yield "Move_Tomato.png", doc(84, 52, tomato_piece())
 
     yield "BtnBowl.png", tile(lambda sw: whole_bowl(Frame(416, 446), sw), 360, 270, defs=gdefs, accent="#9fd8f2")
-    yield "BtnSugarSyrup.png", tile(lambda sw: f'<g transform="translate(50,24)">{syrup_bottle(sw, PALETTE["red"])}</g>',
-                                    100, 228, box=(20, 14, 100, 108), defs=gdefs, accent="#f7cf6b")
-    yield "BtnOilBottle.png", tile(lambda sw: f'<g transform="translate(50,24)">{oil_bottle(sw, PALETTE["orange"])}</g>',
-                                   100, 228, box=(20, 14, 100, 108), defs=gdefs, accent="#f7cf6b")
+    standing = lambda draw, cap: lambda sw: f'<g transform="translate(50,24)">{draw(sw, cap)}</g>'
+    yield "BtnSugarSyrup.png", tile(standing(syrup_bottle, PALETTE["red"]), 100, 228, box=TALL_BOX, defs=gdefs,
+                                    accent="#f7cf6b")
+    yield "BtnOilBottle.png", tile(standing(oil_bottle, PALETTE["orange"]), 100, 228, box=TALL_BOX, defs=gdefs,
+                                   accent="#f7cf6b")
     yield "BtnBolt.png", tile(lambda sw: f'<g transform="translate(0,23) rotate(-50 50 27)">{bolt(sw)}</g>', 100, 100,
                               accent="#c8d2da")
     yield "BtnGrapes.png", tile(grape_bunch, 100, 124, box=(14, 14, 78, 96), accent="#c9a4e6")

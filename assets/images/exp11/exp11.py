@@ -48,8 +48,7 @@ def bowl_back(f, sw=SW):
     return (p(inside, "#dff3fb", 0, 'opacity="0.5"')
             + f'<path d="M{f(CX - RIM_RX, RIM)} A{RIM_RX} {RIM_RY} 0 0 1 {f(CX + RIM_RX, RIM)}" fill="none" '
               f'stroke="{OUTLINE}" stroke-width="{sw}"/>'
-            + f'<path d="M{f(CX - 165, RIM)} A165 {RIM_RY - 2} 0 0 1 {f(CX + 165, RIM)}" fill="none" stroke="{OUTLINE}" '
-              f'stroke-width="{sw * 0.6}" opacity="0.6"/>')
+            + line(f"M{f(CX - 165, RIM)} A165 {RIM_RY - 2} 0 0 1 {f(CX + 165, RIM)}", sw * 0.6, extra='opacity="0.6"'))
 
 
 def bowl_front(f, sw=SW):
@@ -59,12 +58,11 @@ def bowl_front(f, sw=SW):
             + line(out, sw)
             + f'<path d="M{f(CX - RIM_RX, RIM)} A{RIM_RX} {RIM_RY} 0 0 0 {f(CX + RIM_RX, RIM)}" fill="none" '
               f'stroke="{OUTLINE}" stroke-width="{sw}"/>'
-            + f'<path d="M{f(CX - 165, RIM)} A165 {RIM_RY - 2} 0 0 0 {f(CX + 165, RIM)}" fill="none" stroke="{OUTLINE}" '
-              f'stroke-width="{sw * 0.6}" opacity="0.6"/>'
+            + line(f"M{f(CX - 165, RIM)} A165 {RIM_RY - 2} 0 0 0 {f(CX + 165, RIM)}", sw * 0.6, extra='opacity="0.6"')
             + f'<path d="M{f(CX - 150, RIM - 20)} L{f(CX - 138, OUT_FLOOR + 16)}" stroke="#ffffff" stroke-width="10" '
               f'stroke-linecap="round" opacity="0.7"/>'
-            + f'<path d="M{f(CX - 100, OUT_FLOOR + 7)} Q{f(CX, OUT_FLOOR + 3)} {f(CX + 100, OUT_FLOOR + 7)}" fill="none" '
-              f'stroke="#ffffff" stroke-width="4" opacity="0.6"/>')
+            + line(f"M{f(CX - 100, OUT_FLOOR + 7)} Q{f(CX, OUT_FLOOR + 3)} {f(CX + 100, OUT_FLOOR + 7)}", 4, "#ffffff",
+                   'opacity="0.6"'))
 
 
 def water_fill():
@@ -184,7 +182,8 @@ def paper_sheet(sw=SW):
     """A white sheet with a folded corner, for the tray button."""
     return (p("M10 6 L72 6 L92 26 L92 114 L10 114 Z", PALETTE["paper"], sw)
             + p("M72 6 L72 26 L92 26 Z", "#e9e1cc", sw * 0.8)
-            + "".join(line(f"M24 {44 + i * 16} L{78 - (i % 2) * 12} {44 + i * 16}", sw * 0.5, "#d9d1bc") for i in range(4)))
+            + "".join(line(f"M24 {44 + i * 16} L{78 - (i % 2) * 12} {44 + i * 16}", sw * 0.5, "#d9d1bc")
+                      for i in range(4)))
 
 
 def black_paper(sw=SW):
@@ -232,7 +231,7 @@ def images():
     yield "BtnMirror.png", tile(lambda sw: f'<g transform="translate(30,66) rotate(-12)">{mirror(sw)}</g>', 60, 132,
                                 accent="#ffc27a")
     yield "BtnWhitePaper.png", tile(paper_sheet, 100, 120, accent="#9fd8f2")
-    yield "BtnTorch.png", tile(lambda sw: f'<g transform="translate(130,150) rotate(-60) translate(-130,-75)">{torch(sw)}</g>',
-                               260, 300, accent="#ffc27a")
+    turned = lambda sw: f'<g transform="translate(130,150) rotate(-60) translate(-130,-75)">{torch(sw)}</g>'
+    yield "BtnTorch.png", tile(turned, 260, 300, accent="#ffc27a")
     yield "BtnCd.png", tile(black_paper, 130, 132, accent="#c8d2da")
     yield "BtnTape.png", tile(tape_roll, 124, 124, accent="#c8d2da")

@@ -45,7 +45,8 @@ def bezier(p0, p1, p2, p3, n=16):
     for i in range(n + 1):
         t = i / n
         m = 1 - t
-        out.append(tuple(m ** 3 * a + 3 * m * m * t * b + 3 * m * t * t * c + t ** 3 * d for a, b, c, d in zip(p0, p1, p2, p3)))
+        out.append(tuple(m ** 3 * a + 3 * m * m * t * b + 3 * m * t * t * c + t ** 3 * d
+                         for a, b, c, d in zip(p0, p1, p2, p3)))
     return out
 
 

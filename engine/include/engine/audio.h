@@ -1,11 +1,12 @@
 // The audio engine: one background music channel and any number of sound effects.
 //
-// Files are asset names (found through the asset search path) and are recognised by their content, not by their
-// extension. A missing or unreadable file is logged once and plays nothing; playing it as an effect returns an id
-// that stops nothing. Volumes are 0..1. The effects volume is one volume for all effects, playing or not.
+// Files are asset names (found through the asset search path) and are recognised by their content, not by
+// their extension. A missing or unreadable file is logged once and plays nothing; playing it as an effect
+// returns an id that stops nothing. Volumes are 0..1. The effects volume is one volume for all effects,
+// playing or not.
 //
-// Implementations: SdlMixerAudio (the real one, SDL2_mixer) and RecordingAudio (for tests: records every call).
-// eng::audio() is the engine the game talks to.
+// Implementations: SdlMixerAudio (the real one, SDL2_mixer) and RecordingAudio (for tests: records every
+// call). eng::audio() is the engine the game talks to.
 #pragma once
 
 #include <cstddef>
@@ -128,8 +129,8 @@ class RecordingAudio final : public AudioEngine {
         Kind kind;
         std::string file; // play and preload events
         bool loop = false;
-        unsigned id = 0;         // effect play and stop events
-        float musicVolume = 0;   // volumes after the call
+        unsigned id = 0;       // effect play and stop events
+        float musicVolume = 0; // volumes after the call
         float effectsVolume = 0;
     };
     struct Effect {
@@ -172,7 +173,7 @@ class RecordingAudio final : public AudioEngine {
     bool musicPaused() const { return musicPaused_; }
     bool musicLoops() const { return musicLoop_; }
     // Effects started and not stopped, in the order they started. Effects have no duration here: a test ends
-    // one with finishEffect, as if it had played to its end.
+    // one with finishEffect, as if it had played to its end (a looped effect never ends by itself).
     const std::vector<Effect>& playingEffects() const { return playing_; }
     bool isEffectPlaying(std::string_view file) const;
     void finishEffect(unsigned id);

@@ -1,7 +1,7 @@
 // Diagnostic logging for the engine and the game: printf-style lines on stderr.
 //
-// Data errors (a missing file, a malformed property list) are logged, never thrown. Things that can repeat every
-// frame go through warnOnce, which logs a given key only the first time in the process.
+// Data errors (a missing file, a malformed property list) are logged, never thrown. Things that can repeat
+// every frame go through warnOnce, which logs a given key only the first time in the process.
 #pragma once
 
 #include <functional>

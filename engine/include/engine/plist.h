@@ -1,8 +1,8 @@
 // XML property lists: a small value type, a parser and a writer.
 //
-// A value is one of: nothing (null), bool, integer (64-bit), real (double), string (UTF-8), date (seconds since
-// 1970 UTC), data (bytes, base64 in the file), array, dict. A dict keeps its keys in the order they were first
-// inserted, so a file that is read and written back keeps its order; a person reads these files.
+// A value is one of: nothing (null), bool, integer (64-bit), real (double), string (UTF-8), date (seconds
+// since 1970 UTC), data (bytes, base64 in the file), array, dict. A dict keeps its keys in the order they
+// were first inserted, so a file that is read and written back keeps its order; a person reads these files.
 //
 // Reading never throws and never stops the game: a malformed or missing file gives a logged reason and a null
 // value. Hostile input is bounded: nesting deeper than kPlistMaxDepth is refused, integers out of the 64-bit
@@ -83,8 +83,7 @@ class PlistValue {
     PlistValue() = default;
     PlistValue(bool v) : v_(v) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    PlistValue(T v) : v_(clampToInt64(v)) {}
+    requires(!std::same_as<T, bool>) PlistValue(T v) : v_(clampToInt64(v)) {}
     template <std::floating_point T> PlistValue(T v) : v_(static_cast<double>(v)) {}
     PlistValue(std::string v) : v_(std::move(v)) {}
     PlistValue(std::string_view v) : v_(std::string(v)) {}
@@ -111,7 +110,8 @@ class PlistValue {
     int asInt(int fallback = 0) const;
     std::int64_t asInt64(std::int64_t fallback = 0) const;
     double asReal(double fallback = 0.0) const;
-    float asFloat(float fallback = 0.0f) const { return static_cast<float>(asReal(fallback)); }
+    // Saturates at the float range (infinities and NaN stay as they are).
+    float asFloat(float fallback = 0.0f) const;
     // A reference to the string, or to an empty string for any other type.
     const std::string& asString() const;
     std::string asString(std::string_view fallback) const;
@@ -170,9 +170,17 @@ PlistValue loadPlistFile(const std::filesystem::path& file);
 std::string writePlist(const PlistValue& value);
 
 // Defined here, where PlistValue is complete.
-inline std::size_t PlistDict::size() const { return entries_.size(); }
-inline bool PlistDict::empty() const { return entries_.empty(); }
-inline std::vector<PlistDict::Entry>::const_iterator PlistDict::begin() const { return entries_.begin(); }
-inline std::vector<PlistDict::Entry>::const_iterator PlistDict::end() const { return entries_.end(); }
+inline std::size_t PlistDict::size() const {
+    return entries_.size();
+}
+inline bool PlistDict::empty() const {
+    return entries_.empty();
+}
+inline std::vector<PlistDict::Entry>::const_iterator PlistDict::begin() const {
+    return entries_.begin();
+}
+inline std::vector<PlistDict::Entry>::const_iterator PlistDict::end() const {
+    return entries_.end();
+}
 
 } // namespace eng

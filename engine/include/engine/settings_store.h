@@ -1,8 +1,9 @@
 // The persistent key/value store of the game's settings and progress.
 //
-// The file is an XML property list, "settings.plist": one dict of key -> <true/>/<false/>, <integer>, <real> or
-// <string>, in the order the keys were first written, so that a person can read or prepare it. It lives in the
-// user's data directory: $XDG_DATA_HOME/brimlab, else ~/.local/share/brimlab (SDL's pref path on other systems);
+// The file is an XML property list, "settings.plist": one dict of key -> <true/>/<false/>, <integer>, <real>
+// or <string>, in the order the keys were first written, so that a person can read or prepare it. It lives in
+// the user's data directory: $XDG_DATA_HOME/brimlab, else ~/.local/share/brimlab (SDL's pref path on other
+// systems);
 // `--data-dir DIR` makes it DIR/settings.plist.
 //
 // flush() replaces the file atomically (temporary file in the same directory, fsync, rename, fsync of the
@@ -32,8 +33,8 @@ class SettingsStore {
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // A key never written (or holding another type) reads as the fallback. Integers and reals convert into each
-    // other; an integer reads as a bool (non-zero is true).
+    // A key never written (or holding another type) reads as the fallback. Integers and reals convert into
+    // each other; an integer reads as a bool (non-zero is true).
     bool getBool(std::string_view key, bool fallback = false) const;
     int getInt(std::string_view key, int fallback = 0) const;
     float getFloat(std::string_view key, float fallback = 0.0f) const;

@@ -8,16 +8,18 @@
 //   | "Arial Rounded MT Bold" | rounded sans | Noto Sans, DejaVu Sans, sans-serif           | bold    |
 //   | "Prototype"             | display      | Noto Sans Display, Noto Sans, DejaVu Sans    | bold    |
 //
-// Any other name goes to fontconfig as it stands. Characters the chosen font lacks are drawn with an installed
-// font that has them (fontconfig character-set coverage), trying first, for serif / sans text: Arabic: Noto
-// Naskh Arabic / Noto Sans Arabic; Devanagari: Noto Serif / Sans Devanagari; Han and kana: Noto Serif / Sans CJK
-// in the language's variant (JP, KR, TC, HK, else SC); Hangul: Noto Sans CJK KR; Hebrew, Bengali, Thai alike.
+// Any other name goes to fontconfig as it stands. Characters the chosen font lacks are drawn with an
+// installed font that has them (fontconfig character-set coverage), trying first, for serif / sans text:
+// Arabic: Noto Naskh Arabic / Noto Sans Arabic; Devanagari: Noto Serif / Sans Devanagari; Han and kana: Noto
+// Serif / Sans CJK in the language's variant (JP, KR, TC, HK, else SC); Hangul: Noto Sans CJK KR; Hebrew,
+// Bengali, Thai alike.
 //
-// Layout. The text is split into runs of one font, one script and one direction; each run is shaped by HarfBuzz
-// through SDL_ttf with its script and direction (Arabic joined right to left, Devanagari conjuncts). Right-to-left
-// paragraphs (the first strong letter is Arabic or Hebrew) order their runs right to left, numbers and Latin words
-// inside them left to right. Lines break at '\n', after spaces, and between CJK characters (not before closing
-// punctuation or small kana); a word wider than the box is broken between characters.
+// Layout. The text is split into runs of one font, one script and one direction; each run is shaped by
+// HarfBuzz through SDL_ttf with its script and direction (Arabic joined right to left, Devanagari conjuncts).
+// Right-to-left paragraphs (the first strong letter is Arabic or Hebrew) order their runs right to left,
+// numbers and Latin words inside them left to right. Lines break at '\n', after spaces, and between CJK
+// characters (not before closing punctuation or small kana); a word wider than the box is broken between
+// characters.
 #pragma once
 
 #include <cstddef>
@@ -41,8 +43,8 @@ struct TextStyle {
     float wrapWidth = 0;
     Align align = Align::Left;
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
-    // Optional language code ("ja", "zh", "zh-TW", "ko", "ar", "hi") choosing between CJK glyph variants. When
-    // empty, kana in the text mean Japanese, Hangul Korean, other ideographs simplified Chinese.
+    // Optional language code ("ja", "zh", "zh-TW", "ko", "ar", "hi") choosing between CJK glyph variants.
+    // When empty, kana in the text mean Japanese, Hangul Korean, other ideographs simplified Chinese.
     std::string language;
 
     bool operator==(const TextStyle&) const = default;
@@ -63,8 +65,8 @@ class TextRenderer {
     TextRenderer& operator=(const TextRenderer&) = delete;
 
     // The text drawn into a new RGBA32 surface (straight alpha, transparent background). The baseline of the
-    // first line lies at the tallest font's ascent; lines follow at a fixed line height. nullptr when there is
-    // nothing to draw (empty text, no font installed). Results are cached by text and style and shared:
+    // first line lies at the tallest font's ascent; lines follow at a fixed line height. nullptr when there
+    // is nothing to draw (empty text, no font installed). Results are cached by text and style and shared:
     // callers must not modify the surface.
     std::shared_ptr<SDL_Surface> render(std::string_view utf8, const TextStyle& style);
 

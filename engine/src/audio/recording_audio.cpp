@@ -5,7 +5,9 @@
 namespace eng {
 namespace {
 
-float clampVolume(float volume) { return volume > 0.0f ? std::min(volume, 1.0f) : 0.0f; }
+float clampVolume(float volume) {
+    return volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
+}
 
 RecordingAudio& silentAudio() {
     static RecordingAudio engine;
@@ -16,9 +18,13 @@ AudioEngine* currentAudio = nullptr;
 
 } // namespace
 
-AudioEngine& audio() { return currentAudio ? *currentAudio : silentAudio(); }
+AudioEngine& audio() {
+    return currentAudio ? *currentAudio : silentAudio();
+}
 
-void setAudio(AudioEngine* engine) { currentAudio = engine; }
+void setAudio(AudioEngine* engine) {
+    currentAudio = engine;
+}
 
 void RecordingAudio::record(Kind kind, std::string_view file, bool loop, unsigned id) {
     events_.push_back(Event{kind, std::string(file), loop, id, musicVolume_, effectsVolume_});
@@ -53,7 +59,9 @@ void RecordingAudio::setMusicVolume(float volume) {
     record(Kind::SetMusicVolume);
 }
 
-void RecordingAudio::preloadMusic(std::string_view file) { record(Kind::PreloadMusic, file); }
+void RecordingAudio::preloadMusic(std::string_view file) {
+    record(Kind::PreloadMusic, file);
+}
 
 unsigned RecordingAudio::playEffect(std::string_view file, bool loop) {
     const unsigned id = nextId_++;
@@ -74,12 +82,14 @@ void RecordingAudio::stopAllEffects() {
 }
 
 void RecordingAudio::pauseAllEffects() {
-    for (Effect& e : playing_) e.paused = true;
+    for (Effect& e : playing_)
+        e.paused = true;
     record(Kind::PauseAllEffects);
 }
 
 void RecordingAudio::resumeAllEffects() {
-    for (Effect& e : playing_) e.paused = false;
+    for (Effect& e : playing_)
+        e.paused = false;
     record(Kind::ResumeAllEffects);
 }
 
@@ -88,7 +98,9 @@ void RecordingAudio::setEffectsVolume(float volume) {
     record(Kind::SetEffectsVolume);
 }
 
-void RecordingAudio::preloadEffect(std::string_view file) { record(Kind::PreloadEffect, file); }
+void RecordingAudio::preloadEffect(std::string_view file) {
+    record(Kind::PreloadEffect, file);
+}
 
 bool RecordingAudio::playedSince(std::string_view file, std::size_t since) const {
     return effectPlayedSince(file, since) || musicPlayedSince(file, since);

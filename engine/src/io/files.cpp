@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The environment variable BRIMLAB_ASSET_DIR, when set, replaces the build's asset folder (an installed program
-// or a test run points it elsewhere).
+// The environment variable BRIMLAB_ASSET_DIR, when set, replaces the build's asset folder (an installed
+// program or a test run points it elsewhere).
 fs::path defaultRoot() {
     const char* env = std::getenv("BRIMLAB_ASSET_DIR");
     return fs::path(env && *env ? env : BRIMLAB_DEFAULT_ASSET_DIR);
@@ -62,22 +62,34 @@ std::optional<fs::path> find(std::string_view name, bool logMissing) {
 
 } // namespace
 
-const std::vector<fs::path>& assetSearchPath() { return searchPath(); }
+const std::vector<fs::path>& assetSearchPath() {
+    return searchPath();
+}
 
-void setAssetSearchPath(std::vector<fs::path> roots) { searchPath() = std::move(roots); }
+void setAssetSearchPath(std::vector<fs::path> roots) {
+    searchPath() = std::move(roots);
+}
 
 void prependAssetRoot(fs::path root) {
     auto& roots = searchPath();
     roots.insert(roots.begin(), std::move(root));
 }
 
-void resetAssetSearchPath() { searchPath() = {defaultRoot()}; }
+void resetAssetSearchPath() {
+    searchPath() = {defaultRoot()};
+}
 
-bool isSafeAssetName(std::string_view name) { return refusal(name) == nullptr; }
+bool isSafeAssetName(std::string_view name) {
+    return refusal(name) == nullptr;
+}
 
-std::optional<fs::path> resolve(std::string_view name) { return find(name, true); }
+std::optional<fs::path> resolve(std::string_view name) {
+    return find(name, true);
+}
 
-std::optional<fs::path> resolveQuietly(std::string_view name) { return find(name, false); }
+std::optional<fs::path> resolveQuietly(std::string_view name) {
+    return find(name, false);
+}
 
 std::optional<std::string> readWholeFile(const fs::path& file) {
     struct Closer {

@@ -76,9 +76,15 @@ bool firstTime(std::string_view key) {
     va_end(args);                                                                                            \
     emit(level, message)
 
-void info(const char* fmt, ...) { ENG_LOG_BODY(Level::Info); }
-void warn(const char* fmt, ...) { ENG_LOG_BODY(Level::Warn); }
-void error(const char* fmt, ...) { ENG_LOG_BODY(Level::Error); }
+void info(const char* fmt, ...) {
+    ENG_LOG_BODY(Level::Info);
+}
+void warn(const char* fmt, ...) {
+    ENG_LOG_BODY(Level::Warn);
+}
+void error(const char* fmt, ...) {
+    ENG_LOG_BODY(Level::Error);
+}
 
 bool warnOnce(std::string_view key, const char* fmt, ...) {
     if (!firstTime(key)) return false;

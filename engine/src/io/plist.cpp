@@ -4,14 +4,13 @@
 #include "engine/files.h"
 #include "engine/log.h"
 
-#include <pugixml.hpp>
-
 #include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <pugixml.hpp>
 
 namespace eng {
 
@@ -60,10 +59,13 @@ void PlistDict::clear() {
 
 void PlistDict::rebuildIndex() {
     index_.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        index_.emplace(entries_[i].first, i);
 }
 
-bool PlistDict::operator==(const PlistDict& other) const { return entries_ == other.entries_; }
+bool PlistDict::operator==(const PlistDict& other) const {
+    return entries_ == other.entries_;
+}
 
 namespace {
 const std::string kEmptyString;
@@ -110,6 +112,14 @@ double PlistValue::asReal(double fallback) const {
     if (auto r = std::get_if<double>(&v_)) return *r;
     if (auto i = std::get_if<std::int64_t>(&v_)) return static_cast<double>(*i);
     return fallback;
+}
+
+float PlistValue::asFloat(float fallback) const {
+    const double d = asReal(fallback);
+    constexpr double max = std::numeric_limits<float>::max();
+    if (d > max && !std::isinf(d)) return std::numeric_limits<float>::max();
+    if (d < -max && !std::isinf(d)) return -std::numeric_limits<float>::max();
+    return static_cast<float>(d);
 }
 
 const std::string& PlistValue::asString() const {
@@ -167,11 +177,15 @@ std::size_t PlistValue::size() const {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    while (!s.empty() && isSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -302,7 +316,8 @@ std::string formatDate(PlistDate date) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(ymd.year()),
                   static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                  static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60), static_cast<int>(rest % 60));
+                  static_cast<int>(rest / 3600), static_cast<int>(rest / 60 % 60),
+                  static_cast<int>(rest % 60));
     return buf;
 }
 
@@ -312,7 +327,8 @@ constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqr
 bool decodeBase64(std::string_view text, PlistData& out) {
     std::array<int, 256> table;
     table.fill(-1);
-    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kBase64Alphabet[i])] = i;
+    for (int i = 0; i < 64; ++i)
+        table[static_cast<unsigned char>(kBase64Alphabet[i])] = i;
     out.clear();
     out.reserve(text.size() / 4 * 3);
     std::uint32_t bits = 0;
@@ -387,8 +403,8 @@ class Parser {
         const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata_single;
         const pugi::xml_parse_result parsed = doc.load_buffer(xml_.data(), xml_.size(), options);
         if (!parsed) {
-            result.error = "XML error at line " + std::to_string(lineOf(parsed.offset)) + ": " +
-                           parsed.description();
+            result.error =
+                "XML error at line " + std::to_string(lineOf(parsed.offset)) + ": " + parsed.description();
             return result;
         }
         pugi::xml_node root = doc.document_element();
@@ -420,7 +436,8 @@ class Parser {
             log::warn("property list: %zu number(s) out of range were saturated", saturated_);
         }
         if (duplicateKeys_ > 0) {
-            log::warn("property list: %zu duplicate dict key(s); the last value of each was kept", duplicateKeys_);
+            log::warn("property list: %zu duplicate dict key(s); the last value of each was kept",
+                      duplicateKeys_);
         }
         result.value = std::move(value);
         return result;
@@ -430,7 +447,8 @@ class Parser {
     std::size_t lineOf(std::ptrdiff_t offset) const {
         std::size_t line = 1;
         const auto end = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, offset));
-        for (std::size_t i = 0; i < end && i < xml_.size(); ++i) line += xml_[i] == '\n';
+        for (std::size_t i = 0; i < end && i < xml_.size(); ++i)
+            line += xml_[i] == '\n';
         return line;
     }
 
@@ -481,14 +499,16 @@ class Parser {
         if (name == "integer") {
             std::int64_t v = 0;
             const NumberStatus status = parseInteger(text, v);
-            if (status == NumberStatus::Bad) return fail(node, "malformed integer \"" + text.substr(0, 40) + "\"");
+            if (status == NumberStatus::Bad)
+                return fail(node, "malformed integer \"" + text.substr(0, 40) + "\"");
             saturated_ += status == NumberStatus::Saturated;
             return PlistValue(v);
         }
         if (name == "real") {
             double v = 0;
             const NumberStatus status = parseReal(text, v);
-            if (status == NumberStatus::Bad) return fail(node, "malformed real \"" + text.substr(0, 40) + "\"");
+            if (status == NumberStatus::Bad)
+                return fail(node, "malformed real \"" + text.substr(0, 40) + "\"");
             saturated_ += status == NumberStatus::Saturated;
             return PlistValue(v);
         }
@@ -521,7 +541,8 @@ class Parser {
                 haveKey = true;
                 continue;
             }
-            if (std::strcmp(child.name(), "key") == 0) return fail(child, "<key> \"" + key + "\" has no value");
+            if (std::strcmp(child.name(), "key") == 0)
+                return fail(child, "<key> \"" + key + "\" has no value");
             PlistValue value = parseValue(child, depth);
             if (!error_.empty()) return {};
             duplicateKeys_ += dict.contains(key);
@@ -640,7 +661,8 @@ void writeValue(std::string& out, const PlistValue& v, int depth) {
             break;
         }
         out += indent + "<array>\n";
-        for (const PlistValue& item : v.asArray()) writeValue(out, item, depth + 1);
+        for (const PlistValue& item : v.asArray())
+            writeValue(out, item, depth + 1);
         out += indent + "</array>\n";
         break;
     case PlistValue::Type::Dict:
@@ -663,12 +685,15 @@ void writeValue(std::string& out, const PlistValue& v, int depth) {
 
 } // namespace
 
-PlistParseResult parsePlistChecked(std::string_view xml) { return Parser(xml).run(); }
+PlistParseResult parsePlistChecked(std::string_view xml) {
+    return Parser(xml).run();
+}
 
 PlistValue parsePlist(std::string_view xml, std::string_view origin) {
     PlistParseResult result = parsePlistChecked(xml);
     if (!result.ok()) {
-        log::error("%.*s is malformed: %s", static_cast<int>(origin.size()), origin.data(), result.error.c_str());
+        log::error("%.*s is malformed: %s", static_cast<int>(origin.size()), origin.data(),
+                   result.error.c_str());
     }
     return std::move(result.value);
 }
@@ -690,8 +715,9 @@ PlistValue loadPlist(std::string_view name) {
     if (!content) return {};
     PlistParseResult result = parsePlistChecked(*content);
     if (!result.ok()) {
-        log::errorOnce(std::string("plist-malformed:").append(name), "property list \"%.*s\" is malformed: %s",
-                       static_cast<int>(name.size()), name.data(), result.error.c_str());
+        log::errorOnce(std::string("plist-malformed:").append(name),
+                       "property list \"%.*s\" is malformed: %s", static_cast<int>(name.size()), name.data(),
+                       result.error.c_str());
     }
     return std::move(result.value);
 }

@@ -4,7 +4,6 @@
 #include "engine/log.h"
 
 #include <SDL.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -34,8 +33,8 @@ bool writeAll(int fd, const std::string& content) {
 }
 
 // Replaces `file` by `content` so that, whenever the process or the machine stops, the file is either the old
-// one or the new one: the new content goes to a temporary file beside it, is synced, and is renamed over the old
-// file; syncing the directory makes the rename itself durable.
+// one or the new one: the new content goes to a temporary file beside it, is synced, and is renamed over the
+// old file; syncing the directory makes the rename itself durable.
 bool replaceFileAtomically(const fs::path& file, const std::string& content) {
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
     std::error_code ec;
@@ -66,7 +65,8 @@ bool replaceFileAtomically(const fs::path& file, const std::string& content) {
     const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         // The new file is in place either way; a failed directory sync only weakens durability.
-        if (::fsync(dirFd) != 0) log::warn("cannot sync directory \"%s\": %s", dir.c_str(), std::strerror(errno));
+        if (::fsync(dirFd) != 0)
+            log::warn("cannot sync directory \"%s\": %s", dir.c_str(), std::strerror(errno));
         ::close(dirFd);
     }
     return true;
@@ -81,8 +81,8 @@ std::string utcStamp() {
     return buf;
 }
 
-// A float is stored as the double whose shortest text equals the float's shortest text, so that the file reads
-// "0.1" rather than "0.10000000149011612", and reading it back gives the same float.
+// A float is stored as the double whose shortest text equals the float's shortest text, so that the file
+// reads "0.1" rather than "0.10000000149011612", and reading it back gives the same float.
 double floatForStorage(float value) {
     char buf[32];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
@@ -100,7 +100,9 @@ SettingsStore* currentStore = nullptr;
 
 } // namespace
 
-SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) { load(); }
+SettingsStore::SettingsStore(fs::path file) : file_(std::move(file)) {
+    load();
+}
 
 void SettingsStore::load() {
     std::error_code ec;
@@ -128,15 +130,17 @@ void SettingsStore::load() {
     // Keep the damaged file for the user under a name that does not collide with an earlier one.
     const std::string base = file_.filename().string() + ".damaged-" + utcStamp();
     fs::path aside = file_.parent_path() / base;
-    for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n) aside = file_.parent_path() / (base + "-" + std::to_string(n));
+    for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n)
+        aside = file_.parent_path() / (base + "-" + std::to_string(n));
     if (::rename(file_.c_str(), aside.c_str()) == 0) {
         movedAside_ = aside;
         log::error("settings file \"%s\" is damaged (%s); moved it to \"%s\" and started with empty settings",
                    file_.c_str(), why.c_str(), aside.c_str());
     } else {
-        log::error("settings file \"%s\" is damaged (%s) and could not be moved aside (%s); starting with empty "
-                   "settings",
-                   file_.c_str(), why.c_str(), std::strerror(errno));
+        log::error(
+            "settings file \"%s\" is damaged (%s) and could not be moved aside (%s); starting with empty "
+            "settings",
+            file_.c_str(), why.c_str(), std::strerror(errno));
     }
 }
 
@@ -166,10 +170,18 @@ void SettingsStore::put(std::string_view key, PlistValue value) {
     dirty_ = true;
 }
 
-void SettingsStore::setBool(std::string_view key, bool value) { put(key, PlistValue(value)); }
-void SettingsStore::setInt(std::string_view key, int value) { put(key, PlistValue(value)); }
-void SettingsStore::setFloat(std::string_view key, float value) { put(key, PlistValue(floatForStorage(value))); }
-void SettingsStore::setString(std::string_view key, std::string_view value) { put(key, PlistValue(value)); }
+void SettingsStore::setBool(std::string_view key, bool value) {
+    put(key, PlistValue(value));
+}
+void SettingsStore::setInt(std::string_view key, int value) {
+    put(key, PlistValue(value));
+}
+void SettingsStore::setFloat(std::string_view key, float value) {
+    put(key, PlistValue(floatForStorage(value)));
+}
+void SettingsStore::setString(std::string_view key, std::string_view value) {
+    put(key, PlistValue(value));
+}
 
 void SettingsStore::remove(std::string_view key) {
     if (values_.erase(key)) dirty_ = true;
@@ -202,8 +214,12 @@ fs::path settingsFilePath(const std::optional<fs::path>& dataDir) {
     return (dataDir ? *dataDir : defaultDataDirectory()) / kSettingsFileName;
 }
 
-SettingsStore& settings() { return currentStore ? *currentStore : memoryStore(); }
+SettingsStore& settings() {
+    return currentStore ? *currentStore : memoryStore();
+}
 
-void setSettings(SettingsStore* store) { currentStore = store; }
+void setSettings(SettingsStore* store) {
+    currentStore = store;
+}
 
 } // namespace eng

@@ -3,10 +3,9 @@
 #include "engine/log.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cctype>
+#include <fontconfig/fontconfig.h>
 
 namespace eng::text {
 namespace {
@@ -22,8 +21,13 @@ struct Alias {
 const std::vector<Alias>& aliases() {
     static const std::vector<Alias> table = {
         {"Cambria", {"Noto Serif", "DejaVu Serif", "serif"}, FC_WEIGHT_REGULAR, StyleClass::Serif},
-        {"Arial Rounded MT Bold", {"Noto Sans", "DejaVu Sans", "sans-serif"}, FC_WEIGHT_BOLD, StyleClass::Sans},
-        {"Prototype", {"Noto Sans Display", "Noto Sans", "DejaVu Sans", "sans-serif"}, FC_WEIGHT_BOLD,
+        {"Arial Rounded MT Bold",
+         {"Noto Sans", "DejaVu Sans", "sans-serif"},
+         FC_WEIGHT_BOLD,
+         StyleClass::Sans},
+        {"Prototype",
+         {"Noto Sans Display", "Noto Sans", "DejaVu Sans", "sans-serif"},
+         FC_WEIGHT_BOLD,
          StyleClass::Sans},
     };
     return table;
@@ -31,7 +35,8 @@ const std::vector<Alias>& aliases() {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -66,7 +71,8 @@ std::vector<std::string> scriptFamilies(Script script, StyleClass style, std::st
         } else if (lang == "zh-hk" || lang == "zh-HK") {
             region = "HK";
         }
-        return {std::string(serif ? "Noto Serif CJK " : "Noto Sans CJK ") + region, "Noto Sans CJK " + region};
+        return {std::string(serif ? "Noto Serif CJK " : "Noto Sans CJK ") + region,
+                "Noto Sans CJK " + region};
     }
     default:
         return {};
@@ -90,17 +96,20 @@ FontRequest requestFor(std::string_view family) {
     }
     // Any other name is asked of fontconfig as it stands; "serif" in the name picks the serif fallbacks.
     std::string lower(family);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     const bool serif = lower.find("serif") != std::string::npos && lower.find("sans") == std::string::npos;
     const bool bold = lower.find("bold") != std::string::npos;
     std::vector<std::string> families;
     if (!family.empty()) families.emplace_back(family);
     families.emplace_back(serif ? "serif" : "sans-serif");
-    return FontRequest{families, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR, serif ? StyleClass::Serif : StyleClass::Sans};
+    return FontRequest{families, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR,
+                       serif ? StyleClass::Serif : StyleClass::Sans};
 }
 
 FontLibrary::FontLibrary() {
-    if (!FcInit()) {
+    config_ = FcInitLoadConfigAndFonts();
+    if (!config_) {
         log::error("text disabled: fontconfig cannot be initialised");
         return;
     }
@@ -113,11 +122,13 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : opened_) TTF_CloseFont(font);
+    for (auto& [key, font] : opened_)
+        TTF_CloseFont(font);
     for (FontFile& f : fonts_) {
         if (f.charset) FcCharSetDestroy(f.charset);
     }
     if (ready_) TTF_Quit();
+    if (config_) FcConfigDestroy(config_);
 }
 
 int FontLibrary::remember(const std::string& path, int index, const std::string& family, int weight,
@@ -130,7 +141,8 @@ int FontLibrary::remember(const std::string& path, int index, const std::string&
 }
 
 // The best installed font for the families (in order), weight and language that has `cp` (0: any).
-int FontLibrary::match(const std::vector<std::string>& families, int weight, std::string_view lang, char32_t cp) {
+int FontLibrary::match(const std::vector<std::string>& families, int weight, std::string_view lang,
+                       char32_t cp) {
     if (!ready_) return -1;
     FcPattern* pattern = FcPatternCreate();
     for (const std::string& f : families) {
@@ -139,19 +151,20 @@ int FontLibrary::match(const std::vector<std::string>& families, int weight, std
     FcPatternAddInteger(pattern, FC_WEIGHT, weight);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    if (!lang.empty()) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(std::string(lang).c_str()));
+    if (!lang.empty())
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(std::string(lang).c_str()));
     FcCharSet* wanted = nullptr;
     if (cp != 0) {
         wanted = FcCharSetCreate();
         FcCharSetAddChar(wanted, cp);
         FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
     }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config_, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
 
     int found = -1;
     FcResult result = FcResultNoMatch;
-    if (FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
+    if (FcFontSet* set = FcFontSort(config_, pattern, FcFalse, nullptr, &result)) {
         for (int i = 0; i < set->nfont && found < 0; ++i) {
             FcPattern* font = set->fonts[i];
             FcChar8* file = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct _FcCharSet;
+struct _FcConfig;
 struct _TTF_Font;
 
 namespace eng::text {
@@ -51,8 +52,12 @@ class FontLibrary {
 
   private:
     int match(const std::vector<std::string>& families, int weight, std::string_view lang, char32_t cp);
-    int remember(const std::string& path, int index, const std::string& family, int weight, _FcCharSet* charset);
+    int remember(const std::string& path, int index, const std::string& family, int weight,
+                 _FcCharSet* charset);
 
+    // A configuration of our own rather than fontconfig's global one, so that it is released with the
+    // library.
+    _FcConfig* config_ = nullptr;
     bool ready_ = false;
     std::vector<FontFile> fonts_;
     std::map<std::string, int, std::less<>> primaries_;

@@ -7,10 +7,9 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cmath>
+#include <fontconfig/fontconfig.h>
 #include <list>
 #include <unordered_map>
 
@@ -62,7 +61,8 @@ void resolveScripts(std::vector<Glyph>& g, std::size_t begin, std::size_t end) {
             g[i].script = last;
         } else {
             if (last == Script::Common) {
-                for (std::size_t k = begin; k < i; ++k) g[k].script = g[i].script;
+                for (std::size_t k = begin; k < i; ++k)
+                    g[k].script = g[i].script;
             }
             last = g[i].script;
         }
@@ -93,7 +93,8 @@ int resolveLevels(std::vector<Glyph>& g, std::size_t begin, std::size_t end) {
         if (types[i] == BidiClass::NSM) types[i] = i > 0 ? types[i - 1] : sos;
         if (types[i] == BidiClass::L || types[i] == BidiClass::R) lastStrong = types[i];
         if (types[i] == BidiClass::EN || types[i] == BidiClass::AN) {
-            types[i] = (types[i] == BidiClass::EN && lastStrong == BidiClass::L) ? BidiClass::L : BidiClass::AN;
+            types[i] =
+                (types[i] == BidiClass::EN && lastStrong == BidiClass::L) ? BidiClass::L : BidiClass::AN;
         }
     }
     auto strongOf = [](BidiClass t) { return t == BidiClass::AN ? BidiClass::R : t; };
@@ -103,11 +104,13 @@ int resolveLevels(std::vector<Glyph>& g, std::size_t begin, std::size_t end) {
             continue;
         }
         std::size_t j = i;
-        while (j < types.size() && types[j] == BidiClass::N) ++j;
+        while (j < types.size() && types[j] == BidiClass::N)
+            ++j;
         const BidiClass before = i > 0 ? strongOf(types[i - 1]) : sos;
         const BidiClass after = j < types.size() ? strongOf(types[j]) : sos;
         const BidiClass resolved = before == after ? before : sos;
-        for (std::size_t k = i; k < j; ++k) types[k] = resolved;
+        for (std::size_t k = i; k < j; ++k)
+            types[k] = resolved;
         i = j;
     }
     for (std::size_t i = 0; i < types.size(); ++i) {
@@ -157,7 +160,8 @@ struct TextRenderer::Impl {
     std::vector<Run> runsOf(std::size_t begin, std::size_t end) const;
     TTF_Font* prepare(const Glyph& first, int level);
     int measure(std::size_t begin, std::size_t end);
-    void breakParagraph(std::size_t begin, std::size_t end, float wrap, std::vector<std::pair<std::size_t, std::size_t>>& lines);
+    void breakParagraph(std::size_t begin, std::size_t end, float wrap,
+                        std::vector<std::pair<std::size_t, std::size_t>>& lines);
     static std::string cacheKey(std::string_view text, const TextStyle& style);
     void store(std::string key, const std::shared_ptr<SDL_Surface>& surface);
 };
@@ -178,7 +182,9 @@ std::vector<int> TextRenderer::Impl::itemise(std::string_view family, const std:
         Glyph& g = glyphs[i];
         const Script own = text::scriptOf(g.cp);
         const int previous = i > 0 && glyphs[i - 1].cp != '\n' ? glyphs[i - 1].font : -1;
-        if (own == Script::Inherited && previous >= 0) {
+        if (g.cp == '\n' || g.cp == '\t') {
+            g.font = previous >= 0 ? previous : primary; // never drawn
+        } else if (own == Script::Inherited && previous >= 0) {
             g.font = previous;
         } else if (own == Script::Common && previous >= 0 && fonts.covers(previous, g.cp)) {
             g.font = previous;
@@ -239,7 +245,8 @@ int TextRenderer::Impl::measure(std::size_t begin, std::size_t end) {
 void TextRenderer::Impl::breakParagraph(std::size_t begin, std::size_t end, float wrap,
                                         std::vector<std::pair<std::size_t, std::size_t>>& lines) {
     auto trimmed = [&](std::size_t from, std::size_t to) {
-        while (to > from && text::isSpace(glyphs[to - 1].cp)) --to;
+        while (to > from && text::isSpace(glyphs[to - 1].cp))
+            --to;
         return to;
     };
     if (wrap <= 0 || begin == end) {
@@ -284,7 +291,8 @@ void TextRenderer::Impl::breakParagraph(std::size_t begin, std::size_t end, floa
         if (cut == 0) cut = q;
         lines.emplace_back(lineStart, trimmed(lineStart, cut));
         lineStart = cut;
-        while (lineStart < end && text::isSpace(glyphs[lineStart].cp)) ++lineStart;
+        while (lineStart < end && text::isSpace(glyphs[lineStart].cp))
+            ++lineStart;
         lastFit = 0;
     }
     if (lineStart < end || lines.empty()) lines.emplace_back(lineStart, end);
@@ -370,7 +378,8 @@ std::shared_ptr<SDL_Surface> TextRenderer::Impl::render(std::string_view text, c
             glyphs[k - 1].level = lineParagraphLevel[li] ? 1 : 0;
         }
         std::vector<Run> runs = runsOf(lb, le);
-        // Visual order: from the highest level down to 1, reverse every maximal sequence at that level or above.
+        // Visual order: from the highest level down to 1, reverse every maximal sequence at that level or
+        // above.
         for (int level = 2; level >= 1; --level) {
             for (std::size_t i = 0; i < runs.size();) {
                 if (runs[i].level < level) {
@@ -378,8 +387,10 @@ std::shared_ptr<SDL_Surface> TextRenderer::Impl::render(std::string_view text, c
                     continue;
                 }
                 std::size_t j = i;
-                while (j < runs.size() && runs[j].level >= level) ++j;
-                std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(i), runs.begin() + static_cast<std::ptrdiff_t>(j));
+                while (j < runs.size() && runs[j].level >= level)
+                    ++j;
+                std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(i),
+                             runs.begin() + static_cast<std::ptrdiff_t>(j));
                 i = j;
             }
         }
@@ -405,7 +416,8 @@ std::shared_ptr<SDL_Surface> TextRenderer::Impl::render(std::string_view text, c
     const int height = std::max(1, lineHeight * static_cast<int>(lines.size()));
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!target) {
-        for (const Placed& p : placed) SDL_FreeSurface(p.surface);
+        for (const Placed& p : placed)
+            SDL_FreeSurface(p.surface);
         log::warnOnce("text-surface", "cannot create a text surface: %s", SDL_GetError());
         return nullptr;
     }
@@ -455,6 +467,8 @@ void TextRenderer::clearCache() {
     impl_->cachedBytes = 0;
 }
 
-std::size_t TextRenderer::cachedSurfaceCount() const { return impl_->lru.size(); }
+std::size_t TextRenderer::cachedSurfaceCount() const {
+    return impl_->lru.size();
+}
 
 } // namespace eng

@@ -1,0 +1,124 @@
+#include "lab/ExperimentScene.h"
+
+#include "app/host.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/query.h"
+#include "lab/ParticleSetup.h"
+#include "screens/ConclusionPopup.h"
+
+using namespace eng;
+
+bool ExperimentScene::build() {
+    setTouchEnabled(true);
+    winSize_ = Director::get().winSize();
+    lab_ = PlayArea::create();
+    addChild(lab_, 0);
+    PlayArea_Create();
+    Button_Create();
+    Begin();
+    GoogleAnalytics::sendScreen("Brimlab_" + className(this));
+    return true;
+}
+
+// --- touches
+
+void ExperimentScene::onTouchesBegan(const std::vector<Touch*>& touches) {
+    if (touches.empty()) return;
+    touchPoint_ = convertTouchToNodeSpace(*touches.front());
+    touchBegan(touchPoint_);
+}
+
+void ExperimentScene::onTouchesMoved(const std::vector<Touch*>& touches) {
+    if (touches.empty()) return;
+    touchPoint_ = convertTouchToNodeSpace(*touches.front());
+    touchMoved(touchPoint_);
+}
+
+void ExperimentScene::onTouchesEnded(const std::vector<Touch*>& touches) {
+    if (touches.empty()) return;
+    touchPoint_ = convertTouchToNodeSpace(*touches.front());
+    touchEnded(touchPoint_);
+}
+
+// --- narration and sound effects
+
+void ExperimentScene::openAppreciation() {
+    appreciationGate_ = true;
+    after("enable_appreciation", 1.0f, [this] { enable_appreciation(); });
+}
+
+void ExperimentScene::enable_appreciation() { appreciationGate_ = true; }
+
+void ExperimentScene::sound_APPRECIATION() {
+    if (!appreciationGate_) return;
+    appreciationGate_ = false;
+    after("enable_appreciation", 1.0f, [this] { enable_appreciation(); });
+    speak(soundIndex_);
+}
+
+const ExperimentScene::Narration* ExperimentScene::narration(int index) const {
+    for (const Narration& n : narrations_)
+        if (n.index == index) return &n;
+    return nullptr;
+}
+
+void ExperimentScene::speak(int index) {
+    const Narration* n = narration(index);
+    if (!n) return;
+    // Looked up again when it is due, so that the schedule holds no reference into the table.
+    auto play = [this, index] {
+        if (const Narration* m = narration(index)) m->run ? m->run() : void(audio().playEffect(m->file));
+    };
+    if (n->delay > 0)
+        after("narration", n->delay, play);
+    else
+        play();
+}
+
+void ExperimentScene::sound_SFX(int n) {
+    for (const auto& [number, file] : soundEffects_)
+        if (number == n) audio().playEffect(file);
+}
+
+// --- bursts and the end
+
+std::shared_ptr<Sprite> ExperimentScene::addSprite(Node* parent, int z, const std::string& file, SpriteOptions o) {
+    auto s = Sprite::create(file);
+    s->setAnchor(o.anchor);
+    s->setPosition(o.pos);
+    s->setScale(o.scaleX, o.scaleY);
+    s->setRotation(o.rotation);
+    s->setVisible(o.visible);
+    (parent ? parent : lab_.get())->addChild(s, z);
+    return s;
+}
+
+void ExperimentScene::particles() {
+    particleSystem_ = ParticleSystem::create("Z_Fernhollow_locks.plist");
+    particleSystem_->setScale(POSY);
+    particleSystem_->setPosition(particlePoint_.x + (particlesAddI5_ ? float(I5_Height) : 0), particlePoint_.y);
+    addChild(particleSystem_, 10000);
+    particleSystem_->resetSystem();
+    audio().playEffect("particle.mp3");
+}
+
+void ExperimentScene::burst(Vec2 at, float delay) { stageParticles()->ResetParticle(false, at, delay); }
+
+void ExperimentScene::celebrate(float delay) {
+    auto layer = ParticleSetup::create();
+    lab_->addChild(layer, 4999);
+    layer->ResetParticle(true, lab::atKeepX(512, 384), delay);
+}
+
+void ExperimentScene::Call_final_Popup() {
+    // Left with the Back key or the menu button in the meantime: the popup is not opened on the way out.
+    if (lab::isLeaving(this)) return;
+    settingsOverlay()->Btn_Hide();
+    settingsOverlay()->Setting_Gose_Out_Of_Screen();
+    auto popup = ConclusionPopup::create();
+    if (!popup) return;
+    lab_->addChild(popup, 5000);
+    popup->setPosition(popup->position().x - float(I5_Height), popup->position().y);
+    popup->OpenConclusion(0);
+}

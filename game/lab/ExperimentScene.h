@@ -1,0 +1,156 @@
+// What every experiment scene stands on: the lab stage, the touch point, narration, sound effects, particle
+// bursts and the hand-over to the conclusion popup. The tool-tray experiments build on TrayExperiment
+// (lab/TrayExperiment.h); the sprite-tool experiments get a sibling class of their own on this base.
+//
+// How to write an experiment
+// --------------------------
+// 1. Derive `PhaseN_<words>` from TrayExperiment (or the sprite-tool base), with the usual statics:
+//        static std::shared_ptr<PhaseN_x> create() { return make<PhaseN_x>(); }
+//        static std::shared_ptr<eng::Scene> scene() { return sceneOf<PhaseN_x>(); }
+//    and register it in experiments/registry.cpp with registerExperimentScene(N, ...).
+// 2. Declare the experiment's own operation names as one-liners on the pattern's defaults, e.g.
+//        void JUGAction() { pickUp(kJug); }
+//        void JUG_Open_Animation() { openTool(kJug); }
+//        void JUG_Close_Animation() { closeTool(kJug); }
+//    A tool that behaves differently writes its operation out instead (and says why).
+// 3. PlayArea_Create(): build the stage objects with addSprite() and keep them as members.
+// 4. Button_Create(): buildTray() with one ToolSpec per tool, in tray order (bottom tool first): pictures,
+//    pick-up, target and return points (lab::at / lab::atKeepX say whether I5_Height is subtracted), the bound
+//    operations, and `drop`, the step that runs the moment the finger enters the target. TrayLayout gives the
+//    first button's y, the first slide's time and the order in which ZoomInOutEffect tests the buttons.
+// 5. Begin(): what follows Button_Create at scene creation: the first narration, FirstAllObjectsDown or
+//    MoveAllObjectsDown.
+// 6. Narrations through sound_APPRECIATION: setNarrations() with the experiment's table; sound_SFX: setSoundEffects().
+// 7. Steps are action sequences (seq(), runOnScene(), say() for a SoundAction) and one-shot schedules
+//    (after()); the last one ends in Call_final_Popup() after celebrate(delay).
+// 8. Differences from the pattern are virtual overrides in the experiment's own file: BTN_Disble/BTN_Enable
+//    that do nothing, a MoveAllObjectsDown with an addition, touchBegan/touchMoved/touchEnded for steps that are
+//    not tray tools (call dragTools() / TrayExperiment::touchEnded() where the tools still count), speak() for
+//    narrations that are more than a sound.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/globals.h"
+#include "engine/action.h"
+#include "engine/node.h"
+#include "engine/particles.h"
+#include "engine/sprite.h"
+#include "lab/PlayArea.h"
+#include "lab/SoundAction.h"
+#include "lab/lab_util.h"
+
+class ExperimentScene : public eng::Layer {
+  public:
+    // --- what the scene reaches through its lab stage
+    PlayArea* playArea() const { return lab_.get(); }
+    HintAnimation* hint() const { return lab_->hint.get(); }
+    SettingButtons* settingsOverlay() const { return lab_->settings.get(); }
+    ParticleSetup* stageParticles() const { return lab_->particles.get(); }
+
+    // --- narration by sound index: at most one narration a second
+    void sound_APPRECIATION();
+    void enable_appreciation();
+    int soundIndex() const { return soundIndex_; }
+    bool appreciationOpen() const { return appreciationGate_; }
+
+    // Sound effect number n of the experiment's table (nothing for a number without an entry).
+    void sound_SFX(int n);
+    // A small burst with "particle.mp3" at the particle point, on the scene itself.
+    void particles();
+    // Hides the settings overlay and opens the conclusion popup on the lab stage.
+    void Call_final_Popup();
+
+    eng::Vec2 touchPoint() const { return touchPoint_; }
+
+    void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;
+    void onTouchesMoved(const std::vector<eng::Touch*>& touches) override;
+    void onTouchesEnded(const std::vector<eng::Touch*>& touches) override;
+
+  protected:
+    template <class T> static std::shared_ptr<T> make() {
+        auto s = std::make_shared<T>();
+        return s->build() ? s : nullptr;
+    }
+    template <class T> static std::shared_ptr<eng::Scene> sceneOf() {
+        auto scene = eng::Scene::create();
+        if (auto layer = T::create()) scene->addChild(layer);
+        return scene;
+    }
+
+    // --- the experiment's part of scene creation, called in this order
+    virtual void PlayArea_Create() = 0;
+    virtual void Button_Create() = 0;
+    virtual void Begin() = 0;
+
+    // --- touches, in the scene's coordinates, after the touch point is stored
+    virtual void touchBegan(eng::Vec2 /*p*/) {}
+    virtual void touchMoved(eng::Vec2 /*p*/) {}
+    virtual void touchEnded(eng::Vec2 /*p*/) {}
+
+    // --- narration table of sound_APPRECIATION
+    struct Narration {
+        int index;
+        std::string file;                // played as a sound effect
+        float delay = 0;                 // > 0: played once after this many seconds
+        std::function<void()> run = {};  // instead of the file, when the narration is an operation of its own
+    };
+    void setNarrations(std::vector<Narration> table) { narrations_ = std::move(table); }
+    // Plays the narration of `index`; experiments whose narrations do more override it.
+    virtual void speak(int index);
+    // Opens the gate now and schedules enable_appreciation after 1 s (scene creation).
+    void openAppreciation();
+    void setSoundIndex(int i) { soundIndex_ = i; }
+    void setSoundEffects(std::vector<std::pair<int, std::string>> table) { soundEffects_ = std::move(table); }
+
+    // --- building blocks of steps
+    struct SpriteOptions {
+        eng::Vec2 pos;
+        eng::Vec2 anchor{0.5f, 0.5f};
+        float scaleX = POSX, scaleY = POSY;
+        bool visible = true;
+        float rotation = 0;
+    };
+    // A sprite added to `parent` (the lab stage when null) at z order `z`.
+    std::shared_ptr<eng::Sprite> addSprite(eng::Node* parent, int z, const std::string& file, SpriteOptions o);
+    // A sequence of actions; seq(a, b, c) reads like the Parts' "a, then b, then c".
+    template <class... A> static std::unique_ptr<eng::Sequence> seq(A&&... actions) {
+        return eng::Sequence::create(std::forward<A>(actions)...);
+    }
+    static eng::ActionPtr wait(float s) { return eng::DelayTime::create(s); }
+    static eng::ActionPtr call(std::function<void()> fn) { return eng::CallFunc::create(std::move(fn)); }
+    // A narration or sound effect heard for exactly `seconds` inside a sequence.
+    static eng::ActionPtr say(const std::string& file, float seconds) { return SoundAction::create(file, seconds); }
+    static eng::ActionPtr frames(std::vector<std::string> files, float delay) {
+        return eng::Animate::create(eng::Animation{std::move(files), delay});
+    }
+    void runOnScene(eng::ActionPtr action) { runAction(std::move(action)); }
+    // Runs `fn` once after `delay` seconds under `key` (scheduling a key again moves it).
+    void after(const char* key, float delay, std::function<void()> fn) { scheduleOnce(key, std::move(fn), delay); }
+    // The small burst of the stage's particle layer at a point (window coordinates).
+    void burst(eng::Vec2 at, float delay = 0);
+    // The completion burst: a new particle layer on the stage at z 4999, the big style, after `delay`.
+    void celebrate(float delay);
+
+    eng::Vec2 touchPoint_;
+    eng::Size winSize_;
+    std::shared_ptr<PlayArea> lab_;
+    int soundIndex_ = -1;
+    bool appreciationGate_ = false;
+    std::shared_ptr<eng::ParticleSystem> particleSystem_;
+    eng::Vec2 particlePoint_;
+    // Experiment 1 places its burst at the particle point plus I5_Height.
+    bool particlesAddI5_ = false;
+
+  private:
+    // Scene creation: touches, window size, lab stage, PlayArea_Create, Button_Create, Begin, analytics.
+    bool build();
+    const Narration* narration(int index) const;
+
+    std::vector<Narration> narrations_;
+    std::vector<std::pair<int, std::string>> soundEffects_;
+};

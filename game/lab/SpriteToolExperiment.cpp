@@ -1,0 +1,175 @@
+#include "lab/SpriteToolExperiment.h"
+
+#include <cstdio>
+
+#include "app/globals.h"
+#include "engine/action.h"
+#include "engine/audio.h"
+#include "engine/touch.h"
+#include "lab/PlayArea.h"
+#include "screens/ConclusionPopup.h"
+
+using namespace eng;
+
+SpriteToolExperiment::SpriteToolExperiment(Panel panel) : panel_(std::move(panel)) {}
+
+Vec2 SpriteToolExperiment::P(float x, float y) { return {x * POSX, y * POSY}; }
+
+void SpriteToolExperiment::CreateStage() {
+    stage_ = PlayArea::create();
+    addChild(stage_, 0);
+    toolPoint_ = P(panel_.toolPoint);
+}
+
+void SpriteToolExperiment::CreateTools(const char* thumbFormat, const char* dragFormat, int count, Vec2 start,
+                                       uint8_t thumbOpacity) {
+    char name[256];
+    for (int k = 0; k < count; ++k) {
+        std::snprintf(name, sizeof name, thumbFormat, k + 1);
+        auto thumb = Sprite::create(name);
+        thumb->setScale(designScale());
+        thumb->setPosition(P(start));
+        thumb->setOpacity(thumbOpacity);
+        stage_->addChild(thumb, 0);
+        thumbnails_.push_back(thumb);
+
+        std::snprintf(name, sizeof name, dragFormat, k + 1);
+        auto drag = Sprite::create(name);
+        drag->setScale(designScale());
+        drag->setPosition(kOffScreen, kOffScreen);
+        drag->setOpacity(255);
+        stage_->addChild(drag, 22);
+        dragImages_.push_back(drag);
+    }
+}
+
+void SpriteToolExperiment::CreateStepBurst(const char* file, int z) {
+    stepBurst_ = ParticleSystem::create(file);
+    stepBurst_->setPosition(kOffScreen, kOffScreen);
+    stepBurst_->setScale(POSX, POSY);
+    stepBurst_->stopSystem();
+    stage_->addChild(stepBurst_, z);
+}
+
+void SpriteToolExperiment::Glide(int k, Vec2 point, float seconds) {
+    if (k < 0 || k >= toolCount()) return;
+    Sprite* t = thumbnails_[size_t(k)].get();
+    if (panel_.stopBeforeGlide) t->stopAllActions();
+    t->runAction(Ease::backOut(MoveTo::create(seconds, P(point))));
+}
+
+void SpriteToolExperiment::ShowNextTool() {
+    const int i = stepIndex_;
+    const int n = toolCount();
+    if (i < 0 || i >= n) return;
+    for (auto& t : thumbnails_) t->setOpacity(150);
+    thumbnails_[size_t(i)]->setOpacity(255);
+    if (panel_.sendUsedAway)
+        for (int k = 0; k < i; ++k) thumbnails_[size_t(k)]->setPositionX(100000);
+    // The tool just used leaves from the tool point, so it is seen sliding down to the spent place.
+    if (i > 0) thumbnails_[size_t(i - 1)]->setPosition(toolPoint_);
+
+    const float g = panel_.glideSeconds;
+    if (i > 1) Glide(i - 2, panel_.gonePoint, g);
+    if (i > 0) Glide(i - 1, panel_.spentPoint, g);
+    Glide(i, panel_.toolPoint, g);
+    if (i + 1 < n) Glide(i + 1, panel_.previewPoint, g);
+    thumbnails_[size_t(i)]->setOpacity(255);
+    PanelMoved(i);
+
+    audio().stopAllEffects();
+    if (size_t(i) < panel_.narrations.size() && !panel_.narrations[size_t(i)].empty())
+        audio().playEffect(panel_.narrations[size_t(i)]);
+}
+
+void SpriteToolExperiment::Apply_Scale_In_Out_Action(Node* sprite) {
+    const float s = designScale();
+    sprite->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(panel_.pulseSeconds, panel_.pulseFactor * s),
+                                                             ScaleTo::create(panel_.pulseSeconds, s))));
+}
+
+Rect SpriteToolExperiment::GetHintRect() const {
+    const Sprite* pointer = stage_->hint->pointer();
+    // The pointer's place in the stage's coordinates (its layer may not sit at the stage's origin).
+    Vec2 c = stage_->convertToNodeSpace(pointer->parent()->convertToWorldSpace(pointer->position()));
+    return {c.x - 30 * POSX, c.y - 30 * POSY, 60 * POSX, 60 * POSY};
+}
+
+void SpriteToolExperiment::ResetParticle(float delay, Vec2 point) {
+    if (!stepBurst_) return;
+    stepBurst_->setPosition(P(point));
+    scheduleOnce("RESETPARTICLEZONE", [this] { RESETPARTICLEZONE(); }, delay);
+}
+
+void SpriteToolExperiment::RESETPARTICLEZONE() {
+    audio().playEffect("particle.mp3");
+    stepBurst_->resetSystem();
+}
+
+void SpriteToolExperiment::Call_final_Popup() {
+    stage_->settings->Btn_Hide();
+    stage_->settings->Setting_Gose_Out_Of_Screen();
+    auto popup = ConclusionPopup::create();
+    stage_->addChild(popup, 5000);
+    popup->setPositionX(popup->position().x - float(I5_Height));
+    popup->OpenConclusion(0);
+}
+
+Sprite* SpriteToolExperiment::liveThumbnail() const {
+    if (stepIndex_ < 0 || stepIndex_ >= toolCount()) return nullptr;
+    return thumbnails_[size_t(stepIndex_)].get();
+}
+
+void SpriteToolExperiment::update(float) {
+    // The tool to take always breathes: whenever the live thumbnail is idle, its pulse starts again.
+    if (Sprite* t = liveThumbnail(); t && t->numberOfRunningActions() == 0) Apply_Scale_In_Out_Action(t);
+}
+
+void SpriteToolExperiment::storeTouch(const std::vector<Touch*>& touches) {
+    if (!touches.empty()) touchPoint_ = stage_->convertTouchToNodeSpace(*touches.front());
+}
+
+bool SpriteToolExperiment::TakeLiveTool() {
+    Sprite* thumb = liveThumbnail();
+    if (!thumb || !thumb->boundingBox().contains(touchPoint_)) return false;
+    stage_->settings->Btn_Hide();
+    audio().playEffect("Tap sound.mp3");
+    dragging_ = true;
+    dragImages_[size_t(stepIndex_)]->setPosition(touchPoint_);
+    thumb->setPosition(kOffScreen, kOffScreen);
+    Vec2 h = P(hintPoints_.at(size_t(stepIndex_)));
+    stage_->hint->setHint(0, h.x, h.y);
+    return true;
+}
+
+void SpriteToolExperiment::ReturnDraggedTool() {
+    dragging_ = false;
+    dragImages_[size_t(stepIndex_)]->runAction(
+        Sequence::create(MoveTo::create(1, toolPoint_), Place::create({kOffScreen, kOffScreen})));
+    thumbnails_[size_t(stepIndex_)]->runAction(Sequence::create(DelayTime::create(1), Place::create(toolPoint_)));
+    stage_->hint->HideHint();
+}
+
+void SpriteToolExperiment::onTouchesBegan(const std::vector<Touch*>& touches) {
+    storeTouch(touches);
+    if (!HandleTap()) TakeLiveTool();
+}
+
+void SpriteToolExperiment::onTouchesMoved(const std::vector<Touch*>& touches) {
+    storeTouch(touches);
+    if (!dragging_) return;
+    Sprite* drag = dragImages_[size_t(stepIndex_)].get();
+    // The tool rides above the finger so that the child sees where it goes.
+    drag->setPosition(touchPoint_.x, touchPoint_.y + 100 * POSY);
+    if (drag->boundingBox().intersects(GetHintRect())) {
+        dragging_ = false;
+        stage_->hint->HideHint();
+        OnDrop(stepIndex_);
+    }
+}
+
+void SpriteToolExperiment::onTouchesEnded(const std::vector<Touch*>& touches) {
+    storeTouch(touches);
+    stage_->settings->Btn_Show();
+    if (dragging_) ReturnDraggedTool();
+}

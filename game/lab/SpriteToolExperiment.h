@@ -1,0 +1,121 @@
+// Experiments whose tools are plain sprites: a column of tool thumbnails at the left edge of the lab, one of
+// them live (the step counter's), a drag image for each that follows the finger, and a drop that succeeds when
+// the drag image touches the small square around the hint pointer.
+//
+// An experiment derives from SpriteToolExperiment, builds its stage objects, fills `hintPoints_` and calls
+// CreateTools; then it states only what is its own: the intro of the panel, the result of each drop (OnDrop)
+// and the taps on placed tools (HandleTap, tested before the general take). The touch handlers, the breathing
+// of the live thumbnail, the panel moves of ShowNextTool, the release glide, the step burst and the hand-over
+// to the conclusion popup are here.
+//
+// Positions are design points placed at (x * POSX, y * POSY) inside the lab stage; these scenes do not subtract
+// I5_Height (only the conclusion popup is shifted).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/node.h"
+#include "engine/particles.h"
+#include "engine/sprite.h"
+
+class PlayArea;
+
+class SpriteToolExperiment : public eng::Layer {
+  public:
+    // Where the panel's places are and how its moves behave. Points are design points.
+    struct Panel {
+        eng::Vec2 toolPoint{80, 420};     // the live thumbnail
+        eng::Vec2 previewPoint{80, 670};  // the next one, above it
+        eng::Vec2 spentPoint{80, 120};    // the one just used, below it
+        eng::Vec2 gonePoint{80, -300};    // out of the window, below
+        float glideSeconds = 1;
+        // The live thumbnail's breathing: to `pulseFactor` x the design scale and back, `pulseSeconds` each way.
+        float pulseSeconds = 1;
+        float pulseFactor = 1.05f;
+        // ShowNextTool sends every thumbnail before the live one to window x 100000 before the glides.
+        bool sendUsedAway = true;
+        // ShowNextTool stops the running actions (the pulse) of every thumbnail it moves.
+        bool stopBeforeGlide = false;
+        // The narration ShowNextTool plays for each step ("" for none).
+        std::vector<std::string> narrations;
+    };
+
+    // Off-screen parking place of taken thumbnails and idle drag images, in pixels (not scaled).
+    static constexpr float kOffScreen = 50000;
+
+    // Moves the panel to the current step and plays the step's narration after stopping all sound effects.
+    void ShowNextTool();
+    // The live tool breathes for ever (Panel::pulseSeconds, Panel::pulseFactor).
+    void Apply_Scale_In_Out_Action(eng::Node* sprite);
+    // The target of every drop: a 60 x 60 design-point square centred on the hint pointer's current position.
+    eng::Rect GetHintRect() const;
+    // Moves the step burst to the design point and fires it (with "particle.mp3") after `delay` seconds.
+    void ResetParticle(float delay, eng::Vec2 point);
+    void RESETPARTICLEZONE();
+    // Hides and sends away the settings overlay, then opens the conclusion popup on the lab stage.
+    void Call_final_Popup();
+
+    void update(float dt) override;
+    void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;
+    void onTouchesMoved(const std::vector<eng::Touch*>& touches) override;
+    void onTouchesEnded(const std::vector<eng::Touch*>& touches) override;
+
+    // For tests and scripted play.
+    PlayArea* stage() const { return stage_.get(); }
+    int stepIndex() const { return stepIndex_; }
+    bool isDragging() const { return dragging_; }
+    int toolCount() const { return int(thumbnails_.size()); }
+    eng::Sprite* thumbnail(int k) const { return thumbnails_.at(size_t(k)).get(); }
+    eng::Sprite* dragImage(int k) const { return dragImages_.at(size_t(k)).get(); }
+    eng::Vec2 hintPoint(int k) const { return hintPoints_.at(size_t(k)); }
+    eng::ParticleSystem* stepBurst() const { return stepBurst_.get(); }
+    const Panel& panel() const { return panel_; }
+
+  protected:
+    explicit SpriteToolExperiment(Panel panel);
+
+    // Creates the lab stage and adds it at z 0.
+    void CreateStage();
+    // The thumbnails ("...%d.png" formats, numbered from 1) at `start` with `thumbOpacity`, z 0, and the drag
+    // images off screen at z 22, opacity 255; all at the design scale.
+    void CreateTools(const char* thumbFormat, const char* dragFormat, int count, eng::Vec2 start,
+                     uint8_t thumbOpacity);
+    // The step burst: a stopped particle system on the stage, off screen, scaled by POSX and POSY.
+    void CreateStepBurst(const char* file, int z);
+
+    // Thumbnail k glides to the design point under a back-out easing.
+    void Glide(int k, eng::Vec2 point, float seconds);
+    // After the panel's moves in ShowNextTool, before the narration (for the experiment's own extra moves).
+    virtual void PanelMoved(int /*step*/) {}
+    // A tap on a placed tool; true when it applied (the general take is then not tested).
+    virtual bool HandleTap() { return false; }
+    // The drag image of the current step touched the hint square; dragging is already cleared and the hint
+    // pointer hidden.
+    virtual void OnDrop(int step) = 0;
+
+    // The touch-began take of the live thumbnail; true when it was taken.
+    bool TakeLiveTool();
+    // Undoes an unfinished drag: the drag image glides home and leaves, the thumbnail comes back, no hint.
+    void ReturnDraggedTool();
+
+    // Design point to the stage's coordinates.
+    static eng::Vec2 P(float x, float y);
+    static eng::Vec2 P(eng::Vec2 p) { return P(p.x, p.y); }
+
+    Panel panel_;
+    eng::Vec2 touchPoint_;
+    eng::Vec2 toolPoint_; // in the stage's coordinates
+    std::vector<eng::Vec2> hintPoints_; // design points, one per step
+    bool dragging_ = false;
+    int stepIndex_ = 0;
+    std::shared_ptr<PlayArea> stage_;
+    std::vector<std::shared_ptr<eng::Sprite>> thumbnails_;
+    std::vector<std::shared_ptr<eng::Sprite>> dragImages_;
+    std::shared_ptr<eng::ParticleSystem> stepBurst_;
+
+  private:
+    void storeTouch(const std::vector<eng::Touch*>& touches);
+    eng::Sprite* liveThumbnail() const;
+};

@@ -1,0 +1,164 @@
+#include "lab/TrayExperiment.h"
+
+#include "engine/audio.h"
+
+using namespace eng;
+
+void TrayExperiment::buildTray(std::vector<ToolSpec> specs, TrayLayout layout) {
+    layout_ = std::move(layout);
+    if (layout_.zoomOrder.empty())
+        for (int i = 0; i < int(specs.size()); ++i) layout_.zoomOrder.push_back(i);
+    tools_.clear();
+    tools_.reserve(specs.size());
+    for (size_t k = 0; k < specs.size(); ++k) {
+        const int i = int(k);
+        ToolSlot slot;
+        slot.spec = std::move(specs[k]);
+        slot.image = MenuItemImage::create(slot.spec.button, slot.spec.button, [this, i](MenuItem*) {
+            if (tools_[size_t(i)].spec.action)
+                tools_[size_t(i)].spec.action();
+            else
+                pickUp(i);
+        });
+        slot.image->setScale(POSX, POSY);
+        slot.button = MenuTouchDown::createWithItems(slot.image);
+        slot.button->setPosition(78 * POSX - float(I5_Height), (layout_.firstY + kSlot * float(i)) * POSY);
+        lab_->addChild(slot.button, 15);
+        slot.button->setOpacity(125);
+
+        slot.dragImage = addSprite(lab_.get(), 25, slot.spec.drag,
+                                   {.pos = lab::at(-10000, 10000), .anchor = slot.spec.dragAnchor, .visible = false});
+        slot.target = addSprite(lab_.get(), 25, "Touch-72.png", {.pos = slot.spec.target, .visible = false});
+        tools_.push_back(std::move(slot));
+    }
+}
+
+// --- the tray
+
+void TrayExperiment::slide(float slots, float seconds) {
+    for (auto& t : tools_) {
+        t.button->setOpacity(125);
+        hint()->StopScalingEffect(t.image.get());
+    }
+    for (auto& t : tools_)
+        t.button->runAction(Ease::backInOut(MoveBy::create(seconds, {0, -slots * kSlot * POSY})));
+    runOnScene(seq(wait(seconds), call([this] { ZoomInOutEffect(); })));
+}
+
+void TrayExperiment::FirstAllObjectsDown() { slide(2, layout_.firstSlideSeconds); }
+
+void TrayExperiment::MoveAllObjectsDown() { slide(1, 1); }
+
+void TrayExperiment::ZoomInOutEffect() {
+    for (int i : layout_.zoomOrder) {
+        ToolSlot& t = tools_[size_t(i)];
+        const float y = t.button->position().y;
+        if (y > t.spec.bandLow * POSY && y < t.spec.bandHigh * POSY) {
+            hint()->setScalingEffect(t.image.get());
+            t.button->setOpacity(255);
+            if (t.spec.current) t.spec.current();
+            return;
+        }
+    }
+}
+
+void TrayExperiment::BTN_Disble() {
+    for (auto& t : tools_) t.button->setEnabled(false);
+}
+
+void TrayExperiment::BTN_Enable() {
+    for (auto& t : tools_) t.button->setEnabled(true);
+}
+
+int TrayExperiment::liveTool() const {
+    for (size_t i = 0; i < tools_.size(); ++i)
+        if (tools_[i].button->opacity() == 255) return int(i);
+    return -1;
+}
+
+int TrayExperiment::draggedTool() const {
+    for (size_t i = 0; i < tools_.size(); ++i)
+        if (tools_[i].dragging) return int(i);
+    return -1;
+}
+
+// --- one tool
+
+void TrayExperiment::callOpen(int i) {
+    if (tools_[size_t(i)].spec.open)
+        tools_[size_t(i)].spec.open();
+    else
+        openTool(i);
+}
+
+void TrayExperiment::callClose(int i) {
+    if (tools_[size_t(i)].spec.close)
+        tools_[size_t(i)].spec.close();
+    else
+        closeTool(i);
+}
+
+void TrayExperiment::pickUp(int i) {
+    ToolSlot& t = tools_[size_t(i)];
+    // Only the current tool responds; a dimmed one does nothing at all, not even the tap sound.
+    if (t.spec.onlyWhenLive && t.button->opacity() != 255) return;
+    settingsOverlay()->Btn_Hide();
+    hint()->HideHint();
+    const Vec2 pointAt = t.target->position() + t.spec.hintOffset;
+    hint()->setHint(0, pointAt.x, pointAt.y);
+    audio().playEffect("Tap sound.mp3");
+    t.dragging = true;
+    callOpen(i);
+
+    Sprite& d = *t.dragImage;
+    d.stopAllActions();
+    d.setVisible(true);
+    if (t.spec.pickUpAnchor) d.setAnchor(*t.spec.pickUpAnchor);
+    d.setPosition(t.spec.pickUp);
+    const float u = designScale();
+    d.runAction(seq(ScaleTo::create(0.1f, 1.1f * POSX, 0.9f * POSY), ScaleTo::create(0.1f, 0.9f * POSX, 1.1f * POSY),
+                    t.spec.bounceToDesignScale ? ScaleTo::create(0.1f, u) : ScaleTo::create(0.1f, POSX, POSY)));
+}
+
+void TrayExperiment::openTool(int i) {
+    BTN_Disble();
+    button(i)->setVisible(false);
+}
+
+void TrayExperiment::closeTool(int i) {
+    BTN_Enable();
+    button(i)->setVisible(true);
+}
+
+void TrayExperiment::returnTool(int i) {
+    ToolSlot& t = tools_[size_t(i)];
+    t.dragging = false;
+    t.dragImage->runAction(seq(MoveTo::create(0.5f, t.spec.home.value_or(t.spec.pickUp)), Hide::create(),
+                               call([this, i] { callClose(i); })));
+    if (t.spec.returned) t.spec.returned();
+}
+
+void TrayExperiment::Reset_Flag() {
+    for (size_t i = 0; i < tools_.size(); ++i)
+        if (tools_[i].dragging) returnTool(int(i));
+}
+
+void TrayExperiment::dragTools(Vec2 p) {
+    for (size_t i = 0; i < tools_.size(); ++i) {
+        ToolSlot& t = tools_[i];
+        if (!t.dragging) continue;
+        t.dragImage->setPosition(p);
+        // The test is made while the finger moves: the step completes the moment it enters the rectangle.
+        if (t.target->boundingBox().contains(p)) {
+            t.dragging = false;
+            if (t.spec.drop) t.spec.drop();
+        }
+    }
+}
+
+void TrayExperiment::touchEnded(Vec2) {
+    settingsOverlay()->Btn_Show();
+    Reset_Flag();
+}
+
+void TrayExperiment::retire(int i) { button(i)->setPosition(10000, 10000); }

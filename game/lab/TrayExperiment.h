@@ -1,0 +1,129 @@
+// The tool-tray experiments: touch-down buttons in a vertical tray on the left edge, 280 design points apart,
+// that slides down one slot per step; the button in the current-tool band is live. Picking a tool up shows its
+// drag image, which follows the finger; the moment the finger enters the tool's target rectangle the step runs.
+// Lifting the finger anywhere else sends the drag image home in 0.5 s and the tool can be taken again.
+// See lab/ExperimentScene.h for how an experiment is written on it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/menu.h"
+#include "lab/ExperimentScene.h"
+#include "lab/MenuTouchDown.h"
+
+// One tool as the experiment describes it. Points are window points (make them with lab::at or lab::atKeepX).
+struct ToolSpec {
+    std::string name;   // for diagnostics
+    std::string button; // tray picture, both states
+    std::string drag;   // the picture that follows the finger
+    eng::Vec2 pickUp;   // where the drag image appears when the tool is taken
+    eng::Vec2 target;   // the target marker; its box is the drop rectangle
+    // Where a wrong drop glides to (the pick-up point when not given).
+    std::optional<eng::Vec2> home = std::nullopt;
+    eng::Vec2 dragAnchor{0.5f, 0};
+    // An anchor the drag image takes when the tool is picked up.
+    std::optional<eng::Vec2> pickUpAnchor = std::nullopt;
+    // Added to the target marker's position where the hint pointer points.
+    eng::Vec2 hintOffset{};
+    // The current-tool band, in design y: the button is current when its y lies strictly inside.
+    float bandLow = 410, bandHigh = 418;
+    // The pick-up bounce ends at the uniform design scale, or at (POSX, POSY) when false.
+    bool bounceToDesignScale = true;
+    // The pick-up responds only while the button is lit (opacity 255).
+    bool onlyWhenLive = true;
+
+    // The experiment's named operations; empty: the pattern's own (pickUp, openTool, closeTool).
+    std::function<void()> action = {}, open = {}, close = {};
+    // The step: runs the moment the finger enters the target, after the drag flag is cleared.
+    std::function<void()> drop = {};
+    // After ZoomInOutEffect made the tool current (its narration, if any).
+    std::function<void()> current = {};
+    // After a wrong drop has sent the drag image home.
+    std::function<void()> returned = {};
+};
+
+// A tool slot as built by Button_Create.
+struct ToolSlot {
+    ToolSpec spec;
+    std::shared_ptr<eng::MenuItemImage> image;
+    std::shared_ptr<MenuTouchDown> button;
+    bool dragging = false;
+    std::shared_ptr<eng::Sprite> dragImage;
+    std::shared_ptr<eng::Sprite> target;
+};
+
+struct TrayLayout {
+    // Design y of the first (bottom) button; each next one 280 higher.
+    float firstY = 974;
+    // Seconds of the first two-slot slide.
+    float firstSlideSeconds = 1;
+    // The order in which ZoomInOutEffect tests the buttons; empty: tray order.
+    std::vector<int> zoomOrder = {};
+};
+
+class TrayExperiment : public ExperimentScene {
+  public:
+    static constexpr float kSlot = 280;
+
+    // --- the pattern's operations
+    // Slide the whole tray down by two slots / one slot, then select the new current tool.
+    virtual void FirstAllObjectsDown();
+    virtual void MoveAllObjectsDown();
+    // The button in the current-tool band becomes live and pulses.
+    virtual void ZoomInOutEffect();
+    // Disable / enable every tool button (so that two tools are never out at once).
+    virtual void BTN_Disble();
+    virtual void BTN_Enable();
+    // Sends every tool still being dragged home.
+    virtual void Reset_Flag();
+
+    // --- for tests and scripted play
+    const std::vector<ToolSlot>& tools() const { return tools_; }
+    // The tool whose button is lit, or -1.
+    int liveTool() const;
+    // The tool being dragged, or -1.
+    int draggedTool() const;
+
+  protected:
+    // Builds the tool slots: buttons from layout.firstY up at x 78 - I5_Height, z 15, dimmed to 125; drag
+    // images parked off screen at z 25, hidden; target markers "Touch-72.png" at z 25, never shown.
+    void buildTray(std::vector<ToolSpec> tools, TrayLayout layout = {});
+
+    // --- the pattern's default operations of one tool
+    // XAction: pick the tool up (the current tool only, unless the tool says otherwise).
+    void pickUp(int i);
+    // X_Open_Animation: BTN_Disble, hide the tool's button.
+    void openTool(int i);
+    // X_Close_Animation: BTN_Enable, show the tool's button.
+    void closeTool(int i);
+    // One tool of Reset_Flag: glide home in 0.5 s, hide, close animation.
+    void returnTool(int i);
+    // Touches moved: the dragged image follows the finger; entering its target runs the step.
+    void dragTools(eng::Vec2 p);
+
+    // --- helpers for steps
+    // The tool leaves the tray for good: its button goes to window point (10000, 10000).
+    void retire(int i);
+    // MoveAllObjectsDown once after `delay` seconds.
+    void slideAfter(float delay) { after("MoveAllObjectsDown", delay, [this] { MoveAllObjectsDown(); }); }
+    eng::Sprite* dragImage(int i) const { return tools_[size_t(i)].dragImage.get(); }
+    eng::Sprite* targetMarker(int i) const { return tools_[size_t(i)].target.get(); }
+    MenuTouchDown* button(int i) const { return tools_[size_t(i)].button.get(); }
+    eng::MenuItemImage* buttonImage(int i) const { return tools_[size_t(i)].image.get(); }
+
+    // Touches moved: the tools; touches ended: Btn_Show and Reset_Flag.
+    void touchMoved(eng::Vec2 p) override { dragTools(p); }
+    void touchEnded(eng::Vec2 p) override;
+
+    std::vector<ToolSlot> tools_;
+    TrayLayout layout_;
+
+  private:
+    void slide(float slots, float seconds);
+    void callOpen(int i);
+    void callClose(int i);
+};

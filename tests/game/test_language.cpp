@@ -1,0 +1,290 @@
+// Languages: the device-language table, the text lookup, and the overlay opened from the title and the map.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "frontend_fixture.h"
+#include "screens/HelloWorld.h"
+#include "screens/LanguageSelection.h"
+#include "screens/Levelscreen.h"
+
+namespace {
+
+using frontend::FrontEnd;
+using frontend::localDate;
+
+TEST(DeviceLanguageTest, CodesGiveDeviceIdsAndGameLanguages) {
+    struct Case {
+        const char* code;
+        int deviceId;
+        int languageId;
+    };
+    const Case cases[] = {
+        {"zh", 54, 0}, {"fr", 19, 1}, {"de", 10, 2}, {"es", 15, 3}, {"ru", 41, 4}, {"ko", 29, 5},
+        {"ja", 26, 6}, {"nl", 34, 7}, {"ar", 2, 8},  {"hi", 21, 9}, {"en", 13, 10},
+        {"ad", 0, 10}, {"pt", 38, 10}, {"uk", 51, 10}, {"xx", 13, 10}, {"", 13, 10}, {"ZH", 13, 10},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(deviceIdForCode(c.code), c.deviceId) << c.code;
+        EXPECT_EQ(languageIdForDeviceId(deviceIdForCode(c.code)), c.languageId) << c.code;
+        EXPECT_EQ(isGameDeviceId(c.deviceId), c.languageId != 10 || c.deviceId == 13) << c.code;
+    }
+}
+
+TEST(DeviceLanguageTest, LocaleNamesGiveTheirLanguageCode) {
+    EXPECT_EQ(languageCodeOfLocale("pt_BR.UTF-8"), "pt");
+    EXPECT_EQ(languageCodeOfLocale("zh-Hans"), "zh");
+    EXPECT_EQ(languageCodeOfLocale("DE_de"), "de");
+    EXPECT_EQ(languageCodeOfLocale("sr@latin"), "sr");
+    EXPECT_EQ(languageCodeOfLocale("C.UTF-8"), "");
+    EXPECT_EQ(languageCodeOfLocale("POSIX"), "");
+}
+
+// Sets environment variables for one test and puts them back.
+class EnvironmentGuard {
+  public:
+    void set(const char* name, const char* value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~EnvironmentGuard() {
+        for (auto& [name, value] : saved_)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(DeviceLanguageTest, TheSystemLocaleUnlessAnOverrideIsSet) {
+    EnvironmentGuard env;
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) env.set(name, nullptr);
+    env.set("LANG", "fr_FR.UTF-8");
+    setDeviceLanguageOverride("");
+    EXPECT_EQ(deviceLanguageCode(), "fr");
+    EXPECT_EQ(deviceLanguageId(), 19);
+    env.set("LC_ALL", "ru_RU.UTF-8");
+    EXPECT_EQ(deviceLanguageCode(), "ru");
+    setDeviceLanguageOverride("ja_JP");
+    EXPECT_EQ(deviceLanguageCode(), "ja");
+    setDeviceLanguageOverride("");
+}
+
+class TextLookupTest : public FrontEnd {};
+
+TEST_F(TextLookupTest, ReadsTheCurrentLanguageOrFallsBack) {
+    struct Case {
+        int languageId;
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "Beaker", "Beaker #0"},
+        {5, "Jug", "Jug #5"},
+        {10, "Jug", "Jug #10"},
+        // 11 and above read English; so does the provisional device id 13.
+        {11, "Jug", "Jug #10"},
+        {13, "Jug", "Jug #10"},
+        {-1, "Jug", "Jug #10"},
+        // A key the table lacks is shown as it is.
+        {3, "Missing key", "Missing key"},
+        // A short entry gives its string where it has one, else the key (it has no English).
+        {1, "Short", "S1"},
+        {7, "Short", "Short"},
+        // A slot without a string gives the English one.
+        {5, "Gap", "G10"},
+    };
+    for (const Case& c : cases) {
+        LanguageID = c.languageId;
+        EXPECT_EQ(TessikMultiLanguageString(c.key), c.text) << c.languageId << " " << c.key;
+    }
+}
+
+TEST_F(TextLookupTest, WithoutATableEveryKeyIsItself) {
+    eng::setAssetSearchPath({});
+    LanguageID = 2;
+    EXPECT_EQ(TessikMultiLanguageString("Beaker"), "Beaker");
+}
+
+class OverlayTest : public FrontEnd {
+  protected:
+    // The title screen's language button, once its entrance is over.
+    void openFromTitle() {
+        show(HelloWorld::scene());
+        harness->advance(2.5f);
+        harness->tap({945, 685});
+        ASSERT_NE(screen<LanguageSelection>(), nullptr);
+    }
+    void openFromMap() {
+        show(Levelscreen::scene());
+        harness->advance(1.1f);
+        harness->tap({750, 709});
+        ASSERT_NE(screen<LanguageSelection>(), nullptr);
+    }
+    // The design point of language id's button.
+    static eng::Vec2 button(int id) {
+        const float xs[4] = {269, 440, 605, 765}, ys[3] = {594, 393, 201};
+        return {xs[id % 4], ys[id / 4]};
+    }
+    std::string titleImage() const {
+        auto* title = screen<HelloWorld>();
+        return title && !title->titleImages().empty() ? title->titleImages().front()->fileName() : "";
+    }
+};
+
+TEST_F(OverlayTest, OpeningFromTheTitleTellsTheHost) {
+    show(HelloWorld::scene());
+    harness->advance(2.5f);
+    size_t mark = host.mark(), sounds = audio.mark();
+    harness->tap({945, 685});
+    EXPECT_EQ(host.methods(mark), (std::vector<std::string>{"mainScreenFalse", "hideMore", "mainScreenFalse"}));
+    EXPECT_TRUE(multi_lang_open && isFromMainScreen && isPopup);
+    EXPECT_EQ(effectsPlayedSince(sounds), std::vector<std::string>{"other button.mp3"});
+    auto overlay = multi_hello.lock();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->zOrder(), 1000);
+    for (int id = 0; id <= 10; ++id) EXPECT_TRUE(harness->shown("Language_" + std::to_string(id) + ".png")) << id;
+}
+
+TEST_F(OverlayTest, ADeviceLanguageHoldsUntilTheChildChooses) {
+    struct Case {
+        const char* device;
+        int languageId;
+        const char* firstTitleImage;
+    };
+    const Case cases[] = {
+        {"pt", 10, "Title_10_3.png"}, // English: the words 3 and 4, then the letters
+        {"zh", 0, "Title_0_2.png"},
+        {"hi", 9, "Title_9_2.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        store = std::make_unique<eng::SettingsStore>();
+        eng::setSettings(store.get());
+        setDeviceLanguageOverride(c.device);
+        launch(localDate(2023, 5, 5));
+        harness->advance(1.1f);
+        ASSERT_NE(screen<HelloWorld>(), nullptr);
+        EXPECT_EQ(LanguageID, c.languageId);
+        EXPECT_EQ(titleImage(), c.firstTitleImage);
+    }
+
+    // The child picks German; later launches keep it whatever the device says.
+    harness->advance(2.5f);
+    harness->tap({945, 685});
+    harness->tap(button(2));
+    harness->step();
+    EXPECT_EQ(LanguageID, 2);
+    EXPECT_EQ(titleImage(), "Title_2_2.png");
+    setDeviceLanguageOverride("ru");
+    launch(localDate(2023, 5, 6));
+    harness->advance(1.1f);
+    EXPECT_EQ(LanguageID, 2);
+    EXPECT_EQ(titleImage(), "Title_2_2.png");
+}
+
+TEST_F(OverlayTest, AStoredIdAboveTenShowsTheEnglishTitle) {
+    store->setBool("IsLocalAppLanguage", true);
+    store->setInt("MyMultiLanguageID", 11);
+    show(HelloWorld::scene());
+    harness->step();
+    EXPECT_EQ(LanguageID, 11);
+    EXPECT_EQ(titleImage(), "Title_10_3.png");
+    EXPECT_NE(harness->sprite("Title_en_letter_7.png"), nullptr);
+    EXPECT_EQ(TessikMultiLanguageString("Jug"), "Jug #10");
+}
+
+TEST_F(OverlayTest, ChoosingALanguageStoresItAndRebuildsTheTitle) {
+    openFromTitle();
+    size_t mark = host.mark(), sounds = audio.mark();
+    harness->tap(button(6));
+    harness->step();
+    EXPECT_EQ(LanguageID, 6);
+    EXPECT_TRUE(store->getBool("IsLocalAppLanguage"));
+    EXPECT_EQ(store->getInt("MyMultiLanguageID"), 6);
+    EXPECT_FALSE(store->dirty()) << "both keys are flushed";
+    EXPECT_EQ(effectsPlayedSince(sounds).front(), "other button.mp3");
+    // The overlay's calls, the new title's own, and last the chosen language.
+    const std::vector<HostCall> expected = {{"showMore", ""},       {"mainScreenTrue", ""},
+                                            {"showMore", ""},       {"call_multilang", "6"},
+                                            {"sendScreen", "Brimlab_HelloWorld"}, {"call_multilang", "6"}};
+    EXPECT_EQ(host.callsSince(mark), expected);
+    ASSERT_NE(screen<HelloWorld>(), nullptr);
+    EXPECT_EQ(screen<LanguageSelection>(), nullptr);
+    EXPECT_EQ(titleImage(), "Title_6_2.png");
+}
+
+TEST_F(OverlayTest, AfterAChoiceTheTitleIgnoresItsButtonsForTwoSeconds) {
+    openFromTitle();
+    harness->tap(button(1));
+    harness->advance(1.5f);
+    EXPECT_TRUE(multi_lang_open);
+    harness->tap({945, 685});
+    EXPECT_EQ(screen<LanguageSelection>(), nullptr);
+    harness->advance(0.6f);
+    ASSERT_FALSE(multi_lang_open);
+    harness->tap({945, 685});
+    EXPECT_NE(screen<LanguageSelection>(), nullptr);
+}
+
+TEST_F(OverlayTest, ChoosingFromTheMapEndsOnTheTitle) {
+    openFromMap();
+    EXPECT_FALSE(isFromMainScreen);
+    harness->tap(button(3));
+    harness->step();
+    EXPECT_NE(screen<HelloWorld>(), nullptr);
+    EXPECT_EQ(screen<Levelscreen>(), nullptr);
+    EXPECT_EQ(LanguageID, 3);
+}
+
+TEST_F(OverlayTest, ClosingAsksForTheHomePopupOnlyOnTheTitle) {
+    struct Case {
+        bool fromTitle;
+        const char* popupCall;
+    };
+    for (const Case& c : {Case{true, "mainScreenTrue"}, Case{false, "mainScreenFalse"}}) {
+        SCOPED_TRACE(c.fromTitle ? "title" : "map");
+        if (c.fromTitle)
+            openFromTitle();
+        else
+            openFromMap();
+        size_t mark = host.mark();
+        // Where the close button overlaps the screen's own language button, the overlay's button wins.
+        harness->tap({910, 675});
+        EXPECT_EQ(host.methods(mark), (std::vector<std::string>{c.popupCall, "showMore"}));
+        EXPECT_FALSE(isFromMainScreen);
+        // Moved away but still there; the screen below stays locked for 2 s.
+        auto* overlay = screen<LanguageSelection>();
+        ASSERT_NE(overlay, nullptr);
+        EXPECT_FALSE(harness->shown("PopUp_Bg.png"));
+        harness->advance(1.9f);
+        EXPECT_TRUE(multi_lang_open);
+        harness->advance(0.2f);
+        EXPECT_FALSE(multi_lang_open);
+        EXPECT_FALSE(overlay->isOpen());
+    }
+}
+
+TEST_F(OverlayTest, TheBackgroundTakesTouchesAndDoesNothing) {
+    openFromTitle();
+    size_t mark = host.mark();
+    harness->tap({100, 100});
+    harness->tap({512, 500});
+    EXPECT_TRUE(host.methods(mark).empty());
+    EXPECT_TRUE(multi_lang_open);
+    EXPECT_NE(screen<LanguageSelection>(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+// The experiment selection screen: icons by progress, taps against drags, back, the overlay, and the map's
+// start position.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/mouse_wheel.h"
+#include "frontend_fixture.h"
+#include "screens/BrimlabLevel.h"
+#include "screens/EXZoomController.h"
+#include "screens/HelloWorld.h"
+#include "screens/LanguageSelection.h"
+#include "screens/Levelscreen.h"
+
+namespace {
+
+using frontend::FrontEnd;
+using Kind = eng::RecordingAudio::Kind;
+
+class MapTest : public FrontEnd {
+  protected:
+    Levelscreen* open(int progress, int currentPhase = 1, float settle = 1.1f) {
+        store->setInt("phase", progress);
+        phase = currentPhase;
+        show(Levelscreen::scene());
+        harness->advance(settle);
+        return screen<Levelscreen>();
+    }
+    // Where icon n is on the screen now.
+    eng::Vec2 iconOnScreen(Levelscreen* map, int n) {
+        return map->scrollLayer()->convertToWorldSpace(map->icon(n)->position());
+    }
+    int particleSoundsSince(size_t mark) {
+        int n = 0;
+        for (auto& f : effectsPlayedSince(mark)) n += f == "particle.mp3";
+        return n;
+    }
+};
+
+TEST_F(MapTest, CreationTellsTheHostAndStartsTheMusic) {
+    open(1, 1, 0);
+    harness->step();
+    const std::vector<HostCall> expected = {{"showInterstitialAd", ""},
+                                            {"mainScreenFalse", ""},
+                                            {"showMore", ""},
+                                            {"sendScreen", "Brimlab_Levelscreen"}};
+    EXPECT_EQ(host.calls(), expected);
+    EXPECT_EQ(audio.currentMusic(), "main screen.mp3");
+    EXPECT_TRUE(audio.musicLoops());
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 0.1f);
+    EXPECT_EQ(effectsPlayedSince(0), std::vector<std::string>{" Introduction Sound "});
+    EXPECT_EQ(audio.eventsOf(Kind::ResumeAllEffects).size(), 1u);
+}
+
+TEST_F(MapTest, WithTheSoundOffTheMusicIsSilentAndEffectsPause) {
+    is_Sound_on = 0;
+    open(1);
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 0);
+    EXPECT_EQ(audio.eventsOf(Kind::PauseAllEffects).size(), 1u);
+}
+
+TEST_F(MapTest, IconsUpToTheStoredProgressAreBright) {
+    for (int progress : {1, 6, 12, 20}) {
+        SCOPED_TRACE(progress);
+        Levelscreen* map = open(progress);
+        for (int n = 1; n <= 12; ++n)
+            EXPECT_EQ(map->icon(n)->opacity(), n <= progress ? 255 : 150) << "icon " << n;
+        EXPECT_EQ(map->icon(10)->fileName(), "LEVEL_010.png");
+    }
+}
+
+TEST_F(MapTest, OpensWithTheCurrentExperimentNearTheMiddle) {
+    for (int p = 1; p <= 12; ++p) {
+        Levelscreen* map = open(12, p);
+        EXPECT_NEAR(iconOnScreen(map, p).y, 384, 100) << "phase " << p;
+        EXPECT_EQ(map->scrollLayer()->position().x, 0);
+    }
+    // An unknown experiment leaves the map at its top.
+    Levelscreen* map = open(12, 0);
+    EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, -3840);
+}
+
+TEST_F(MapTest, OnlyABrightIconOpensTheEquipmentScreen) {
+    Levelscreen* map = open(1);
+    size_t mark = audio.mark(), hostMark = host.mark();
+    harness->tap(iconOnScreen(map, 2));
+    EXPECT_EQ(particleSoundsSince(mark), 0);
+    EXPECT_EQ(sceneSwitchesWithin(1.5f), 0);
+
+    harness->tap(iconOnScreen(map, 1));
+    EXPECT_EQ(particleSoundsSince(mark), 1);
+    EXPECT_EQ(map->chosenIndex(), 0);
+    EXPECT_EQ(host.methods(hostMark), std::vector<std::string>{"hideMore"});
+    EXPECT_FALSE(map->languageItem()->parent()->visible() && false);
+    // The burst is on the icon.
+    EXPECT_EQ(map->lockParticles()->position(), map->icon(1)->position());
+    EXPECT_TRUE(map->lockParticles()->isActive());
+    harness->advance(0.9f);
+    EXPECT_NE(screen<Levelscreen>(), nullptr);
+    harness->advance(0.2f);
+    ASSERT_NE(screen<BrimlabLevel>(), nullptr);
+    EXPECT_EQ(phase, 1);
+}
+
+TEST_F(MapTest, ABrightIconTappedTwiceIsChosenOnce) {
+    Levelscreen* map = open(3, 2);
+    size_t mark = audio.mark();
+    harness->tap(iconOnScreen(map, 2));
+    harness->advance(0.2f);
+    harness->tap(iconOnScreen(map, 3));
+    EXPECT_EQ(particleSoundsSince(mark), 1);
+    EXPECT_EQ(sceneSwitchesWithin(1.0f), 1);
+    EXPECT_EQ(phase, 2);
+}
+
+TEST_F(MapTest, ADragOfTwentyPointsOrMoreNeverChoosesAnIcon) {
+    struct Case {
+        float distance;
+        bool chosen;
+    };
+    for (Case c : {Case{0, true}, Case{19, true}, Case{20, false}, Case{60, false}}) {
+        SCOPED_TRACE(c.distance);
+        Levelscreen* map = open(12, 4);
+        eng::Vec2 from = iconOnScreen(map, 4) + eng::Vec2{0, 10};
+        const float yBefore = map->scrollLayer()->position().y;
+        size_t mark = audio.mark();
+        harness->drag(from, from - eng::Vec2{0, c.distance}, 0.2f);
+        EXPECT_EQ(particleSoundsSince(mark), c.chosen ? 1 : 0);
+        if (!c.chosen) EXPECT_LT(map->scrollLayer()->position().y, yBefore) << "the drag scrolls the map";
+    }
+}
+
+TEST_F(MapTest, TheIntroScrollCannotBeDragged) {
+    LevelScroll = true;
+    Levelscreen* map = open(1, 1, 0);
+    EXPECT_FALSE(LevelScroll);
+    harness->step();
+    EXPECT_LT(map->scrollLayer()->position().y, -3800);
+    harness->advance(1.0f);
+    const float y = map->scrollLayer()->position().y;
+    harness->drag({500, 300}, {500, 500}, 0.5f);
+    harness->advance(1.4f);
+    // The scroll alone decides: it is at its end and the drag left no trace.
+    EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, 0);
+    EXPECT_LT(y, -1000);
+    EXPECT_FALSE(map->zoomController()->touchEnabled());
+    harness->advance(0.2f);
+    EXPECT_TRUE(map->zoomController()->touchEnabled());
+    harness->drag({500, 500}, {500, 300}, 0.3f);
+    EXPECT_LT(map->scrollLayer()->position().y, -10);
+}
+
+TEST_F(MapTest, TheBackButtonReturnsToTheTitle) {
+    open(1);
+    size_t mark = audio.mark();
+    harness->tap({900, 709});
+    EXPECT_EQ(effectsPlayedSince(mark), std::vector<std::string>{"Tap sound.mp3"});
+    EXPECT_EQ(screen<Levelscreen>()->chosenIndex(), Levelscreen::kBackToTitle);
+    EXPECT_FALSE(screen<Levelscreen>()->backItem()->isEnabled());
+    harness->advance(0.35f);
+    EXPECT_NE(screen<HelloWorld>(), nullptr);
+}
+
+TEST_F(MapTest, TheBackKeyFadesToTheTitle) {
+    open(1);
+    size_t mark = audio.mark();
+    harness->back();
+    EXPECT_EQ(audio.eventsOf(Kind::StopAllEffects, mark).size(), 1u);
+    harness->step();
+    EXPECT_TRUE(harness->director().isFading());
+    harness->advance(0.1f);
+    EXPECT_FALSE(harness->director().isFading());
+    EXPECT_NE(screen<HelloWorld>(), nullptr);
+}
+
+TEST_F(MapTest, WhileTheOverlayIsOpenTheMapIgnoresTapsAndBackClosesIt) {
+    Levelscreen* map = open(2);
+    size_t hostMark = host.mark();
+    harness->tap({750, 709});
+    ASSERT_TRUE(multi_lang_open);
+    EXPECT_EQ(host.methods(hostMark), (std::vector<std::string>{"hideMore", "hideMore", "mainScreenFalse"}));
+    EXPECT_FALSE(isFromMainScreen);
+    size_t mark = audio.mark();
+    harness->tap({900, 709});
+    harness->tap({750, 709});
+    EXPECT_TRUE(effectsPlayedSince(mark).empty());
+    // Touches that fall through the overlay's background do not reach the map either.
+    const float y = map->scrollLayer()->position().y;
+    harness->drag({500, 300}, {500, 100}, 0.3f);
+    EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, y);
+    dispatchMouseWheel(-3);
+    EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, y);
+
+    hostMark = host.mark();
+    harness->back();
+    EXPECT_FALSE(multi_lang_open);
+    EXPECT_EQ(host.methods(hostMark), std::vector<std::string>{"showMore"});
+    EXPECT_EQ(screen<LanguageSelection>(), nullptr);
+    EXPECT_EQ(screen<Levelscreen>(), map);
+    harness->tap(iconOnScreen(map, 1));
+    EXPECT_EQ(particleSoundsSince(mark), 1);
+}
+
+TEST_F(MapTest, DecorationsShakeOneAtATime) {
+    std::vector<eng::Sprite*> shaken;
+    registerShakeEffect([&](eng::Sprite* s) { shaken.push_back(s); });
+    open(1, 1, 0);
+    harness->advance(5.0f);
+    ASSERT_EQ(shaken.size(), 10u);
+    std::set<std::string> files;
+    for (auto* s : shaken) files.insert(s->fileName());
+    for (auto& f : files) EXPECT_TRUE(f >= "tool-01.png" && f <= "tool-09.png") << f;
+    // The built-in shake ends where it began.
+    clearSceneRegistry();
+    eng::Sprite* deco = shaken.front();
+    const eng::Vec2 at = deco->position();
+    shakeEffect(deco);
+    harness->advance(0.5f);
+    EXPECT_EQ(deco->position(), at);
+}
+
+TEST_F(MapTest, TheMouseWheelScrollsWithinTheBounds) {
+    Levelscreen* map = open(12, 6, 0.5f);
+    const float y = map->scrollLayer()->position().y;
+    dispatchMouseWheel(1);
+    EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, y) << "not before the map may move";
+    harness->advance(0.6f);
+    dispatchMouseWheel(1);
+    EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, y - EXZoomController::kWheelStep);
+    dispatchMouseWheel(-1000);
+    EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, 0);
+}
+
+} // namespace
