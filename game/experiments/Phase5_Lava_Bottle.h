@@ -41,15 +41,15 @@ class Phase5_Lava_Bottle : public SpriteToolExperiment {
     eng::Sprite* dimBackground() const { return dimBackground_.get(); }
 
   protected:
+    void PlayArea_Create() override;
+    void Button_Create() override;
+    void Begin() override;
     void PanelMoved(int step) override;
     bool HandleTap() override;
     void OnDrop(int step) override;
 
   private:
-    void init();
-    void PlayArea_Create();
     void CreateBottleLayers();
-    void StartPanel();
     void WaterPour();
     void OilPour();
     bool RemoveFunnel();
@@ -74,6 +74,3 @@ class Phase5_Lava_Bottle : public SpriteToolExperiment {
     std::shared_ptr<eng::Sprite> waterPour_, oilPour_;
     std::shared_ptr<eng::ParticleSystem> bubbles_[3]; // white, red, yellow
 };
-
-// Makes experiment 5 the scene of phase 5.
-void registerPhase5();

@@ -7,19 +7,12 @@
 #include "engine/audio.h"
 #include "engine/touch.h"
 #include "lab/PlayArea.h"
-#include "screens/ConclusionPopup.h"
 
 using namespace eng;
 
-SpriteToolExperiment::SpriteToolExperiment(Panel panel) : panel_(std::move(panel)) {}
+SpriteToolExperiment::SpriteToolExperiment(Panel panel) : panel_(std::move(panel)), toolPoint_(P(panel_.toolPoint)) {}
 
-Vec2 SpriteToolExperiment::P(float x, float y) { return {x * POSX, y * POSY}; }
-
-void SpriteToolExperiment::CreateStage() {
-    stage_ = PlayArea::create();
-    addChild(stage_, 0);
-    toolPoint_ = P(panel_.toolPoint);
-}
+Vec2 SpriteToolExperiment::P(float x, float y) { return lab::atKeepX(x, y); }
 
 void SpriteToolExperiment::CreateTools(const char* thumbFormat, const char* dragFormat, int count, Vec2 start,
                                        uint8_t thumbOpacity) {
@@ -30,7 +23,7 @@ void SpriteToolExperiment::CreateTools(const char* thumbFormat, const char* drag
         thumb->setScale(designScale());
         thumb->setPosition(P(start));
         thumb->setOpacity(thumbOpacity);
-        stage_->addChild(thumb, 0);
+        lab_->addChild(thumb, 0);
         thumbnails_.push_back(thumb);
 
         std::snprintf(name, sizeof name, dragFormat, k + 1);
@@ -38,7 +31,7 @@ void SpriteToolExperiment::CreateTools(const char* thumbFormat, const char* drag
         drag->setScale(designScale());
         drag->setPosition(kOffScreen, kOffScreen);
         drag->setOpacity(255);
-        stage_->addChild(drag, 22);
+        lab_->addChild(drag, 22);
         dragImages_.push_back(drag);
     }
 }
@@ -48,7 +41,7 @@ void SpriteToolExperiment::CreateStepBurst(const char* file, int z) {
     stepBurst_->setPosition(kOffScreen, kOffScreen);
     stepBurst_->setScale(POSX, POSY);
     stepBurst_->stopSystem();
-    stage_->addChild(stepBurst_, z);
+    lab_->addChild(stepBurst_, z);
 }
 
 void SpriteToolExperiment::Glide(int k, Vec2 point, float seconds) {
@@ -65,7 +58,7 @@ void SpriteToolExperiment::ShowNextTool() {
     for (auto& t : thumbnails_) t->setOpacity(150);
     thumbnails_[size_t(i)]->setOpacity(255);
     if (panel_.sendUsedAway)
-        for (int k = 0; k < i; ++k) thumbnails_[size_t(k)]->setPositionX(100000);
+        for (int k = 0; k < i; ++k) thumbnails_[size_t(k)]->setPosition(100000, thumbnails_[size_t(k)]->position().y);
     // The tool just used leaves from the tool point, so it is seen sliding down to the spent place.
     if (i > 0) thumbnails_[size_t(i - 1)]->setPosition(toolPoint_);
 
@@ -89,9 +82,9 @@ void SpriteToolExperiment::Apply_Scale_In_Out_Action(Node* sprite) {
 }
 
 Rect SpriteToolExperiment::GetHintRect() const {
-    const Sprite* pointer = stage_->hint->pointer();
+    const Sprite* pointer = hint()->pointer();
     // The pointer's place in the stage's coordinates (its layer may not sit at the stage's origin).
-    Vec2 c = stage_->convertToNodeSpace(pointer->parent()->convertToWorldSpace(pointer->position()));
+    Vec2 c = lab_->convertToNodeSpace(pointer->parent()->convertToWorldSpace(pointer->position()));
     return {c.x - 30 * POSX, c.y - 30 * POSY, 60 * POSX, 60 * POSY};
 }
 
@@ -106,15 +99,6 @@ void SpriteToolExperiment::RESETPARTICLEZONE() {
     stepBurst_->resetSystem();
 }
 
-void SpriteToolExperiment::Call_final_Popup() {
-    stage_->settings->Btn_Hide();
-    stage_->settings->Setting_Gose_Out_Of_Screen();
-    auto popup = ConclusionPopup::create();
-    stage_->addChild(popup, 5000);
-    popup->setPositionX(popup->position().x - float(I5_Height));
-    popup->OpenConclusion(0);
-}
-
 Sprite* SpriteToolExperiment::liveThumbnail() const {
     if (stepIndex_ < 0 || stepIndex_ >= toolCount()) return nullptr;
     return thumbnails_[size_t(stepIndex_)].get();
@@ -125,20 +109,18 @@ void SpriteToolExperiment::update(float) {
     if (Sprite* t = liveThumbnail(); t && t->numberOfRunningActions() == 0) Apply_Scale_In_Out_Action(t);
 }
 
-void SpriteToolExperiment::storeTouch(const std::vector<Touch*>& touches) {
-    if (!touches.empty()) touchPoint_ = stage_->convertTouchToNodeSpace(*touches.front());
-}
+Vec2 SpriteToolExperiment::onStage(Vec2 p) const { return lab_->convertToNodeSpace(convertToWorldSpace(p)); }
 
 bool SpriteToolExperiment::TakeLiveTool() {
     Sprite* thumb = liveThumbnail();
     if (!thumb || !thumb->boundingBox().contains(touchPoint_)) return false;
-    stage_->settings->Btn_Hide();
+    settingsOverlay()->Btn_Hide();
     audio().playEffect("Tap sound.mp3");
     dragging_ = true;
     dragImages_[size_t(stepIndex_)]->setPosition(touchPoint_);
     thumb->setPosition(kOffScreen, kOffScreen);
     Vec2 h = P(hintPoints_.at(size_t(stepIndex_)));
-    stage_->hint->setHint(0, h.x, h.y);
+    hint()->setHint(0, h.x, h.y);
     return true;
 }
 
@@ -147,29 +129,29 @@ void SpriteToolExperiment::ReturnDraggedTool() {
     dragImages_[size_t(stepIndex_)]->runAction(
         Sequence::create(MoveTo::create(1, toolPoint_), Place::create({kOffScreen, kOffScreen})));
     thumbnails_[size_t(stepIndex_)]->runAction(Sequence::create(DelayTime::create(1), Place::create(toolPoint_)));
-    stage_->hint->HideHint();
+    hint()->HideHint();
 }
 
-void SpriteToolExperiment::onTouchesBegan(const std::vector<Touch*>& touches) {
-    storeTouch(touches);
+void SpriteToolExperiment::touchBegan(Vec2 p) {
+    touchPoint_ = onStage(p);
     if (!HandleTap()) TakeLiveTool();
 }
 
-void SpriteToolExperiment::onTouchesMoved(const std::vector<Touch*>& touches) {
-    storeTouch(touches);
+void SpriteToolExperiment::touchMoved(Vec2 p) {
+    touchPoint_ = onStage(p);
     if (!dragging_) return;
     Sprite* drag = dragImages_[size_t(stepIndex_)].get();
     // The tool rides above the finger so that the child sees where it goes.
     drag->setPosition(touchPoint_.x, touchPoint_.y + 100 * POSY);
     if (drag->boundingBox().intersects(GetHintRect())) {
         dragging_ = false;
-        stage_->hint->HideHint();
+        hint()->HideHint();
         OnDrop(stepIndex_);
     }
 }
 
-void SpriteToolExperiment::onTouchesEnded(const std::vector<Touch*>& touches) {
-    storeTouch(touches);
-    stage_->settings->Btn_Show();
+void SpriteToolExperiment::touchEnded(Vec2 p) {
+    touchPoint_ = onStage(p);
+    settingsOverlay()->Btn_Show();
     if (dragging_) ReturnDraggedTool();
 }

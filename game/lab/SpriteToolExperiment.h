@@ -2,11 +2,15 @@
 // them live (the step counter's), a drag image for each that follows the finger, and a drop that succeeds when
 // the drag image touches the small square around the hint pointer.
 //
-// An experiment derives from SpriteToolExperiment, builds its stage objects, fills `hintPoints_` and calls
-// CreateTools; then it states only what is its own: the intro of the panel, the result of each drop (OnDrop)
-// and the taps on placed tools (HandleTap, tested before the general take). The touch handlers, the breathing
-// of the live thumbnail, the panel moves of ShowNextTool, the release glide, the step burst and the hand-over
-// to the conclusion popup are here.
+// How an experiment is written on it (see lab/ExperimentScene.h for the statics and the registration):
+// 1. The constructor hands the Panel (places, glide, pulse, narration per step) to SpriteToolExperiment.
+// 2. PlayArea_Create(): CreateStepBurst when the experiment fires one, the stage objects, and CreateTools.
+// 3. Button_Create(): fill hintPoints_, one per step. Begin(): the panel's intro (Glide), scheduleUpdate()
+//    for the live thumbnail's breathing, the first narration.
+// 4. OnDrop(step): the result of each drop. HandleTap(): the taps on placed tools, tested before the general
+//    take of the live thumbnail. PanelMoved(step): moves of its own after ShowNextTool's.
+// The touch handlers, the breathing of the live thumbnail, the panel moves of ShowNextTool, the release glide,
+// the step burst and the hand-over to the conclusion popup (ExperimentScene::Call_final_Popup) are here.
 //
 // Positions are design points placed at (x * POSX, y * POSY) inside the lab stage; these scenes do not subtract
 // I5_Height (only the conclusion popup is shifted).
@@ -19,10 +23,9 @@
 #include "engine/node.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
+#include "lab/ExperimentScene.h"
 
-class PlayArea;
-
-class SpriteToolExperiment : public eng::Layer {
+class SpriteToolExperiment : public ExperimentScene {
   public:
     // Where the panel's places are and how its moves behave. Points are design points.
     struct Panel {
@@ -54,16 +57,10 @@ class SpriteToolExperiment : public eng::Layer {
     // Moves the step burst to the design point and fires it (with "particle.mp3") after `delay` seconds.
     void ResetParticle(float delay, eng::Vec2 point);
     void RESETPARTICLEZONE();
-    // Hides and sends away the settings overlay, then opens the conclusion popup on the lab stage.
-    void Call_final_Popup();
 
     void update(float dt) override;
-    void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;
-    void onTouchesMoved(const std::vector<eng::Touch*>& touches) override;
-    void onTouchesEnded(const std::vector<eng::Touch*>& touches) override;
 
     // For tests and scripted play.
-    PlayArea* stage() const { return stage_.get(); }
     int stepIndex() const { return stepIndex_; }
     bool isDragging() const { return dragging_; }
     int toolCount() const { return int(thumbnails_.size()); }
@@ -76,8 +73,6 @@ class SpriteToolExperiment : public eng::Layer {
   protected:
     explicit SpriteToolExperiment(Panel panel);
 
-    // Creates the lab stage and adds it at z 0.
-    void CreateStage();
     // The thumbnails ("...%d.png" formats, numbered from 1) at `start` with `thumbOpacity`, z 0, and the drag
     // images off screen at z 22, opacity 255; all at the design scale.
     void CreateTools(const char* thumbFormat, const char* dragFormat, int count, eng::Vec2 start,
@@ -95,6 +90,12 @@ class SpriteToolExperiment : public eng::Layer {
     // pointer hidden.
     virtual void OnDrop(int step) = 0;
 
+    // Touches, in the lab stage's coordinates: taps on placed tools, then the take; the drag and its drop
+    // test; the release.
+    void touchBegan(eng::Vec2 p) override;
+    void touchMoved(eng::Vec2 p) override;
+    void touchEnded(eng::Vec2 p) override;
+
     // The touch-began take of the live thumbnail; true when it was taken.
     bool TakeLiveTool();
     // Undoes an unfinished drag: the drag image glides home and leaves, the thumbnail comes back, no hint.
@@ -105,17 +106,15 @@ class SpriteToolExperiment : public eng::Layer {
     static eng::Vec2 P(eng::Vec2 p) { return P(p.x, p.y); }
 
     Panel panel_;
-    eng::Vec2 touchPoint_;
     eng::Vec2 toolPoint_; // in the stage's coordinates
     std::vector<eng::Vec2> hintPoints_; // design points, one per step
     bool dragging_ = false;
     int stepIndex_ = 0;
-    std::shared_ptr<PlayArea> stage_;
     std::vector<std::shared_ptr<eng::Sprite>> thumbnails_;
     std::vector<std::shared_ptr<eng::Sprite>> dragImages_;
     std::shared_ptr<eng::ParticleSystem> stepBurst_;
 
   private:
-    void storeTouch(const std::vector<eng::Touch*>& touches);
+    eng::Vec2 onStage(eng::Vec2 p) const;
     eng::Sprite* liveThumbnail() const;
 };

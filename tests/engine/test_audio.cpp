@@ -17,8 +17,7 @@ namespace {
 
 using Kind = eng::RecordingAudio::Kind;
 
-// ---- Recording backend
-// --------------------------------------------------------------------------------------
+// ---- Recording backend ------------------------------------------------------------------------------------
 
 struct Expected {
     Kind kind;
@@ -163,8 +162,7 @@ TEST(AudioAccessor, ReachesTheInstalledEngine) {
     EXPECT_NE(&eng::audio(), &mine);
 }
 
-// ---- SDL_mixer backend
-// --------------------------------------------------------------------------------------
+// ---- SDL_mixer backend ------------------------------------------------------------------------------------
 
 // A mono 16-bit PCM WAV file of a sine tone.
 std::string wavTone(double seconds, double hz = 440.0) {
@@ -328,7 +326,8 @@ TEST_F(Mixer, MusicPlaysPausesResumesAndStops) {
     EXPECT_FALSE(audio->isMusicPlaying());
     audio->resumeMusic();
     EXPECT_TRUE(audio->isMusicPlaying());
-    audio->playMusic("tone.mp3", false); // replaces the first
+    audio->pauseMusic();
+    audio->playMusic("tone.mp3", false); // replaces the first, paused or not
     EXPECT_TRUE(audio->isMusicPlaying());
     audio->stopMusic();
     EXPECT_FALSE(audio->isMusicPlaying());

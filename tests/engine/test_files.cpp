@@ -1,5 +1,6 @@
 #include "engine/files.h"
 #include "support/log_capture.h"
+#include "support/param_name.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(Table, AssetNames,
                                          NameCase{"inside/../inside/secret.txt", false},
                                          NameCase{"inside/..", false}, NameCase{"..", false},
                                          NameCase{"inside/../../secret.txt", false},
-                                         NameCase{std::string("Tap sound.mp3\0/../x", 19), false}));
+                                         NameCase{std::string("Tap sound.mp3\0/../x", 19), false}),
+                         [](const testing::TestParamInfo<NameCase>& info) {
+                             return test::paramName(info.index, info.param.name);
+                         });
 
 TEST_F(AssetFiles, EarlierRootsWinAndLaterRootsAreSearched) {
     const test::TempDir second, first;

@@ -1,6 +1,7 @@
 #include "engine/files.h"
 #include "engine/plist.h"
 #include "support/log_capture.h"
+#include "support/param_name.h"
 #include "support/temp_dir.h"
 
 #include <cfloat>
@@ -48,8 +49,7 @@ std::string nested(int depth) {
     return s;
 }
 
-// ---- Valid input
-// --------------------------------------------------------------------------------------------
+// ---- Valid input ------------------------------------------------------------------------------------------
 
 struct ValidCase {
     const char* name;
@@ -144,8 +144,7 @@ TEST(Plist, DictKeepsInsertionOrder) {
     EXPECT_EQ(keys, (std::vector<std::string>{"z", "a", "m", "b"}));
 }
 
-// ---- Malformed input
-// ----------------------------------------------------------------------------------------
+// ---- Malformed input --------------------------------------------------------------------------------------
 
 struct BadCase {
     const char* name;
@@ -207,8 +206,7 @@ TEST(Plist, ErrorNamesTheLine) {
     EXPECT_NE(r.error.find("line 4"), std::string::npos) << r.error;
 }
 
-// ---- Hostile input
-// ------------------------------------------------------------------------------------------
+// ---- Hostile input ----------------------------------------------------------------------------------------
 
 TEST(PlistHostile, VeryDeepNestingIsRefusedWithoutExhaustingTheStack) {
     const eng::PlistParseResult r = eng::parsePlistChecked(nested(200000));
@@ -243,7 +241,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PlistHugeNumbers,
                                          NumberCase{"<real>" + std::string(400, '9') + "</real>", DBL_MAX},
                                          NumberCase{"<real>1e-999</real>", 0.0},
                                          NumberCase{"<real>0." + std::string(400, '0') + "1</real>", 0.0},
-                                         NumberCase{"<real>1e99999999999999999999</real>", DBL_MAX}));
+                                         NumberCase{"<real>1e99999999999999999999</real>", DBL_MAX}),
+                         [](const testing::TestParamInfo<NumberCase>& info) {
+                             return test::paramName(info.index, info.param.xml);
+                         });
 
 TEST(PlistHostile, EntityExpansionIsNotPerformed) {
     // A "billion laughs" document: pugixml does not expand declared entities, so nothing grows.
@@ -259,8 +260,7 @@ TEST(PlistHostile, EntityExpansionIsNotPerformed) {
     EXPECT_LT(r.value.asString().size(), 100u);
 }
 
-// ---- Accessors and wrong types
-// ------------------------------------------------------------------------------
+// ---- Accessors and wrong types ----------------------------------------------------------------------------
 
 struct AccessCase {
     const char* name;
@@ -302,6 +302,14 @@ INSTANTIATE_TEST_SUITE_P(
                     AccessCase{"null", PlistValue(), 7, 7.5, true, "fallback"}),
     [](const testing::TestParamInfo<AccessCase>& info) { return std::string(info.param.name); });
 
+TEST(Plist, FloatsSaturateAtTheFloatRange) {
+    EXPECT_EQ(PlistValue(1e300).asFloat(), FLT_MAX);
+    EXPECT_EQ(PlistValue(-1e300).asFloat(), -FLT_MAX);
+    EXPECT_EQ(PlistValue(0.1).asFloat(), 0.1f);
+    EXPECT_TRUE(std::isinf(PlistValue(HUGE_VAL).asFloat()));
+    EXPECT_EQ(PlistValue("x").asFloat(2.5f), 2.5f);
+}
+
 TEST(Plist, ChainedLookupsNeverFail) {
     const PlistValue v = dict({{"a", dict({{"b", array({10, 20})}})}});
     EXPECT_EQ(v["a"]["b"][std::size_t{1}].asInt(), 20);
@@ -328,8 +336,7 @@ TEST(Plist, DictEraseKeepsOrderAndLookupWorking) {
     EXPECT_EQ(d.find("d")->asString(), "d");
 }
 
-// ---- Writing
-// ------------------------------------------------------------------------------------------------
+// ---- Writing ----------------------------------------------------------------------------------------------
 
 TEST(PlistWrite, WritesTheUsualFormat) {
     const std::string text =
@@ -360,6 +367,8 @@ TEST_P(PlistRoundTrip, ReadsBackEqual) {
     EXPECT_EQ(r.value, GetParam()) << text;
 }
 
+const char* const kKinds[] = {"null", "bool", "integer", "real", "string", "date", "data", "array", "dict"};
+
 INSTANTIATE_TEST_SUITE_P(
     Table, PlistRoundTrip,
     testing::Values(PlistValue(true), PlistValue(INT64_MAX), PlistValue(INT64_MIN), PlistValue(0.1),
@@ -370,7 +379,10 @@ INSTANTIATE_TEST_SUITE_P(
                     PlistValue(PlistDate{-1}), PlistValue(PlistDate{1709210096}), bytes(""), bytes("A"),
                     bytes("AB"), bytes("ABC"), PlistValue(PlistData(300, 0xA5)),
                     dict({{"z", 1}, {"a", dict({})}, {"<key & odd>", array({})}, {"", "empty key"}}),
-                    array({array({array({1, 2.5, "x"})}), dict({{"deep", dict({{"deeper", false}})}})})));
+                    array({array({array({1, 2.5, "x"})}), dict({{"deep", dict({{"deeper", false}})}})})),
+    [](const testing::TestParamInfo<PlistValue>& info) {
+        return test::paramName(info.index, kKinds[static_cast<int>(info.param.type())]);
+    });
 
 TEST(PlistWrite, NanReadsBackAsNan) {
     const eng::PlistParseResult r = eng::parsePlistChecked(eng::writePlist(PlistValue(std::nan(""))));
@@ -386,8 +398,7 @@ TEST(PlistWrite, NullEntriesAreSkipped) {
     EXPECT_EQ(r.value, dict({{"b", 1}, {"c", array({2})}}));
 }
 
-// ---- Loading from the asset path
-// ----------------------------------------------------------------------------
+// ---- Loading from the asset path --------------------------------------------------------------------------
 
 class PlistAssets : public testing::Test {
   protected:

@@ -1,5 +1,6 @@
 #include "engine/settings_store.h"
 #include "support/log_capture.h"
+#include "support/param_name.h"
 #include "support/temp_dir.h"
 
 #include <cfloat>
@@ -45,8 +46,7 @@ TEST_F(Settings, NeverWrittenKeysReadAsZeroValues) {
     EXPECT_FALSE(fs::exists(file()));
 }
 
-// ---- Round trips
-// --------------------------------------------------------------------------------------------
+// ---- Round trips ------------------------------------------------------------------------------------------
 
 struct Entry {
     std::string key;
@@ -94,6 +94,8 @@ TEST_P(SettingsRoundTrip, EveryTypeReadsBackExactly) {
     }
 }
 
+const char* const kEntryTables[] = {"bools", "ints", "floats", "strings", "odd_keys"};
+
 INSTANTIATE_TEST_SUITE_P(
     Table, SettingsRoundTrip,
     testing::Values(
@@ -112,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                            {"markup", std::string("<&>\"'")},
                            {"lines", std::string("one\ntwo\r\nthree")},
                            {"spaces", std::string("  padded  ")}},
-        std::vector<Entry>{{"key with spaces", 1}, {"<odd&key>", true}, {"RemainingMiniGameToPlay_%d", 2}}));
+        std::vector<Entry>{{"key with spaces", 1}, {"<odd&key>", true}, {"RemainingMiniGameToPlay_%d", 2}}),
+    [](const testing::TestParamInfo<std::vector<Entry>>& info) {
+        return test::paramName(info.index, kEntryTables[info.index]);
+    });
 
 TEST_F(Settings, KeysKeepTheirFirstWrittenOrderInTheFile) {
     const std::vector<std::string> order = {
@@ -237,8 +242,7 @@ TEST(SettingsMemory, ProcessWideStoreCanBeInstalled) {
     EXPECT_TRUE(eng::settings().file().empty());
 }
 
-// ---- Damaged files
-// ------------------------------------------------------------------------------------------
+// ---- Damaged files ----------------------------------------------------------------------------------------
 
 struct DamageCase {
     const char* name;
@@ -316,8 +320,7 @@ TEST_F(Settings, UnreadableFileIsMovedAside) {
     EXPECT_TRUE(store.movedAside().has_value());
 }
 
-// ---- Location
-// -----------------------------------------------------------------------------------------------
+// ---- Location ---------------------------------------------------------------------------------------------
 
 struct LocationCase {
     const char* xdg;  // nullptr: unset
@@ -366,14 +369,16 @@ INSTANTIATE_TEST_SUITE_P(Table, SettingsLocation,
                                          LocationCase{"", "/home/kid", "/home/kid/.local/share/brimlab"},
                                          // A relative XDG_DATA_HOME is invalid and ignored.
                                          LocationCase{"relative/dir", "/home/kid",
-                                                      "/home/kid/.local/share/brimlab"}));
+                                                      "/home/kid/.local/share/brimlab"}),
+                         [](const testing::TestParamInfo<LocationCase>& info) {
+                             return test::paramName(info.index, info.param.xdg ? info.param.xdg : "unset");
+                         });
 
 TEST(SettingsLocationOverride, DataDirOptionNamesTheFolder) {
     EXPECT_EQ(eng::settingsFilePath(fs::path("/tmp/some dir")), fs::path("/tmp/some dir/settings.plist"));
 }
 
-// ---- Crash safety
-// -------------------------------------------------------------------------------------------
+// ---- Crash safety -----------------------------------------------------------------------------------------
 
 // The child rewrites every value on each flush, so that a file mixing two flushes would show: "n" and the
 // numbers in "payload" always agree in a whole file.
@@ -404,17 +409,20 @@ TEST_F(Settings, KillDuringFlushLoopNeverLeavesADamagedFile) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) flushForever(file());
+        if (round == 0) {
+            // However slow the disk, let one flush complete first, so that later rounds have an old file.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!fs::exists(file()) && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child exited by itself with status " << WEXITSTATUS(status);
 
-        if (!fs::exists(file())) {
-            // Killed before its first flush ever: nothing written yet.
-            ASSERT_EQ(lastSeen, 0) << "the file vanished in round " << round;
-            continue;
-        }
+        ASSERT_TRUE(fs::exists(file())) << "no file after round " << round;
         const eng::PlistParseResult parsed = eng::parsePlistChecked(test::readFile(file()));
         ASSERT_TRUE(parsed.ok()) << "round " << round << ": " << parsed.error;
         const int n = parsed.value["n"].asInt();

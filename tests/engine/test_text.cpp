@@ -1,4 +1,5 @@
 #include "engine/text.h"
+#include "support/param_name.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -81,8 +82,7 @@ class Text : public testing::Test {
 };
 eng::TextRenderer* Text::renderer = nullptr;
 
-// ---- Fonts
-// --------------------------------------------------------------------------------------------------
+// ---- Fonts ------------------------------------------------------------------------------------------------
 
 struct FontCase {
     std::string family;
@@ -111,10 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"Arial Rounded MT Bold", "\xE5\xBC\x80\xE5\xA7\x8B", "CJK SC"},
                     FontCase{"Arial Rounded MT Bold", "\xE3\x81\x82\xE3\x81\x9D\xE3\x81\xB6", "CJK JP"},
                     FontCase{"Arial Rounded MT Bold", "\xEB\x86\x80\xEC\x9D\xB4", "CJK KR"},
-                    FontCase{"Arial Rounded MT Bold", "Play \xD0\x98\xD0\xB3\xD1\x80\xD0\xB0", "Noto Sans"}));
+                    FontCase{"Arial Rounded MT Bold", "Play \xD0\x98\xD0\xB3\xD1\x80\xD0\xB0", "Noto Sans"}),
+    [](const testing::TestParamInfo<FontCase>& info) {
+        return test::paramName(info.index, info.param.family + " " + info.param.expectedFamily);
+    });
 
-// ---- Every language renders
-// ---------------------------------------------------------------------------------
+// ---- Every language renders -------------------------------------------------------------------------------
 
 struct LanguageCase {
     const char* language;
@@ -157,8 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LanguageCase{"en", "Play"}),
     [](const testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.language); });
 
-// ---- Shaping and direction
-// ----------------------------------------------------------------------------------
+// ---- Shaping and direction --------------------------------------------------------------------------------
 
 TEST_F(Text, ArabicLettersAreJoined) {
     // "salam": four letters that connect; joined forms are narrower than the letters standing alone.
@@ -204,8 +205,7 @@ TEST_F(Text, LeftToRightParagraphKeepsLatinFirst) {
     EXPECT_EQ(std::vector<long>(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(a.size())), a);
 }
 
-// ---- Wrapping and alignment
-// ---------------------------------------------------------------------------------
+// ---- Wrapping and alignment -------------------------------------------------------------------------------
 
 TEST_F(Text, WrapsWithinTheWidth) {
     const std::string sentence = "Take the jug from the tray and pour the water into the beaker slowly";
@@ -270,9 +270,14 @@ TEST_P(TextAlignment, PlacesEachLineInTheBox) {
     }
 }
 
+const char* const kAlignNames[] = {"left", "center", "right"};
+
 INSTANTIATE_TEST_SUITE_P(Table, TextAlignment,
                          testing::Values(AlignCase{Align::Left, 0, -1}, AlignCase{Align::Right, -1, 399},
-                                         AlignCase{Align::Center, -1, -1}));
+                                         AlignCase{Align::Center, -1, -1}),
+                         [](const testing::TestParamInfo<AlignCase>& info) {
+                             return std::string(kAlignNames[static_cast<int>(info.param.align)]);
+                         });
 
 TEST_F(Text, AlignmentAppliesPerLine) {
     // A short last line under a long first line: centred, its ink is in the middle.
@@ -292,8 +297,7 @@ TEST_F(Text, AlignmentAppliesPerLine) {
     EXPECT_LE(std::abs(first - (s->w - 1 - last)), 6) << first << " " << last << " of " << s->w;
 }
 
-// ---- Colour, size, cache, odd input
-// -------------------------------------------------------------------------
+// ---- Colour, size, cache, odd input -----------------------------------------------------------------------
 
 TEST_F(Text, DrawsInTheRequestedColour) {
     eng::TextStyle s = style();

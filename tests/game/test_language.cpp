@@ -75,6 +75,8 @@ TEST(DeviceLanguageTest, TheSystemLocaleUnlessAnOverrideIsSet) {
     setDeviceLanguageOverride("");
     EXPECT_EQ(deviceLanguageCode(), "fr");
     EXPECT_EQ(deviceLanguageId(), 19);
+    // Without LANG and LANGUAGE the system has no preferred locale; LC_ALL is read then.
+    env.set("LANG", nullptr);
     env.set("LC_ALL", "ru_RU.UTF-8");
     EXPECT_EQ(deviceLanguageCode(), "ru");
     setDeviceLanguageOverride("ja_JP");

@@ -113,6 +113,7 @@ TEST_F(LaunchTest, SettlesAProvisionalLanguage) {
 TEST_F(LaunchTest, TheBackgroundFreezesAndSilencesTheGame) {
     launch(localDate(2023, 4, 29));
     harness->step();
+    audio.playMusic("main screen.mp3", true);
     audio.playEffect("Tap sound.mp3");
     harness->background();
     EXPECT_FALSE(harness->director().isAnimating());

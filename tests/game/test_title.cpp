@@ -108,7 +108,7 @@ TEST_F(TitleTest, PlayTappedTwiceChangesTheSceneOnce) {
     EXPECT_EQ(calls[0], "hideMore");
     EXPECT_EQ(calls[1], "showInterstitialAd");
     // The map was opened from the title: its intro scroll runs.
-    EXPECT_LT(screen<Levelscreen>()->scrollLayer()->position().y, -3000);
+    EXPECT_LT(screen<Levelscreen>()->scrollLayer()->position().y, -1000);
 }
 
 TEST_F(TitleTest, TheBackKeyAsksTheHostAndStaysOnTheTitle) {

@@ -17,6 +17,7 @@ LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 ASSET = re.compile(r"\.(png|mp3|m4a|wav|plist)$")
 NUMBERED = re.compile(r'numbered\(\s*"([^"]+)"\s*,\s*(\d+)\s*,\s*(\d+)')
 CONVERSION = re.compile(r"%0?(\d*)d")
+COMMENT = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 EXTENSIONLESS = {" Introduction Sound "}
 # Names the code writes but never loads (keys, formats of stored settings) are not assets.
 NOT_ASSETS = {"settings.plist"}
@@ -49,7 +50,8 @@ def main():
     present = set(os.listdir(assets)) if os.path.isdir(assets) else set()
     named, ranges = {}, []
     for path in sources(src):
-        text = open(path, encoding="utf-8").read()
+        # Comments may quote names as examples; only code counts.
+        text = COMMENT.sub(lambda m: "\n" * m.group(0).count("\n"), open(path, encoding="utf-8").read())
         for m in LITERAL.finditer(text):
             s = m.group(1)
             if (ASSET.search(s) or s in EXTENSIONLESS) and s not in NOT_ASSETS:

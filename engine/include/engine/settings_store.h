@@ -49,7 +49,8 @@ class SettingsStore {
     bool contains(std::string_view key) const { return values_.contains(key); }
     void remove(std::string_view key);
 
-    // Writes the whole store if it changed since the last successful flush. False (logged) when the file
+    // Writes the whole store if it changed since the last successful flush. Nothing is written otherwise, not
+    // even when the store is destroyed: the application flushes when it quits. False (logged) when the file
     // could not be written; the store stays dirty, so the next flush tries again.
     bool flush();
     bool dirty() const { return dirty_; }

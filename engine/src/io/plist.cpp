@@ -4,6 +4,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>

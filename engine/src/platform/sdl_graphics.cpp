@@ -102,9 +102,18 @@ struct SdlGraphics::Impl {
         std::erase_if(texts, [](const auto& kv) { return kv.second.expired(); });
     }
 
-    // Takes an RGBA32 surface (not freed here).
+    // Takes an RGBA32 surface (not freed here). Textures are ARGB8888, which every SDL renderer takes and
+    // which is the headless target's layout: the software renderer copies unblended pictures of the target's
+    // layout without converting each pixel.
     bool upload(SdlTexture& t, SDL_Surface* rgba) {
-        SDL_Texture* handle = SDL_CreateTextureFromSurface(renderer, rgba);
+        SurfacePtr argb(SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0));
+        SDL_Texture* handle = argb ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                                       argb->w, argb->h)
+                                   : nullptr;
+        if (handle && SDL_UpdateTexture(handle, nullptr, argb->pixels, argb->pitch) != 0) {
+            SDL_DestroyTexture(handle);
+            handle = nullptr;
+        }
         if (!handle) {
             log::errorOnce("texture-create:" + t.name(), "cannot make a texture of \"%s\": %s", t.name().c_str(),
                            SDL_GetError());

@@ -78,7 +78,7 @@ std::vector<CodePoint> decodeUtf8(std::string_view s) {
             } else if ((b0 & 0xF8) == 0xF0) {
                 need = 3, cp = b0 & 0x07, min = 0x10000;
             }
-            bool ok = need > 0 && i + need < s.size() + 1;
+            bool ok = need > 0;
             for (std::uint32_t k = 1; ok && k <= need; ++k) {
                 if (i + k >= s.size()) {
                     ok = false;

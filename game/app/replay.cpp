@@ -1,0 +1,581 @@
+// Sections: reading a script · playing it · frame statistics · the program's options and observer.
+#include "app/replay.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/options.h"
+#include "engine/audio.h"
+#include "engine/audio_tap.h"
+#include "engine/director.h"
+#include "engine/draw_list.h"
+#include "engine/files.h"
+#include "engine/node.h"
+#include "engine/query.h"
+#include "engine/settings_store.h"
+
+using eng::Vec2;
+using Kind = ReplayCommand::Kind;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+// A name as it reads in a message: quoted when it holds blanks or is empty.
+std::string shown(std::string_view s) {
+    if (!s.empty() && s.find_first_of(" \t") == std::string_view::npos) return std::string(s);
+    return "\"" + std::string(s) + "\"";
+}
+
+// --- reading a script
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Splits a line into words; a word that starts with a double quote runs to the next one. `#` at the start of
+// a word starts a comment.
+bool splitWords(std::string_view line, std::vector<std::string>& words, std::string& error) {
+    size_t i = 0;
+    const size_t n = line.size();
+    while (i < n) {
+        if (isBlank(line[i])) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#') break;
+        if (line[i] == '"') {
+            size_t close = line.find('"', i + 1);
+            if (close == std::string_view::npos) {
+                error = "a quoted word has no closing quote";
+                return false;
+            }
+            words.emplace_back(line.substr(i + 1, close - i - 1));
+            i = close + 1;
+            if (i < n && !isBlank(line[i])) {
+                error = "a quoted word must be followed by a blank";
+                return false;
+            }
+            continue;
+        }
+        size_t end = i;
+        while (end < n && !isBlank(line[end])) {
+            if (line[end] == '"') {
+                error = "a quote inside a word (quote the whole word)";
+                return false;
+            }
+            ++end;
+        }
+        words.emplace_back(line.substr(i, end - i));
+        i = end;
+    }
+    return true;
+}
+
+bool number(const std::string& word, float& out) {
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+class LineReader {
+  public:
+    LineReader(const std::vector<std::string>& words, std::string& error) : w_(words), error_(error) {}
+
+    // The command takes between `least` and `most` words after its name (`what` names them for a message).
+    bool arity(size_t least, size_t most, const char* what) {
+        const size_t given = w_.size() - 1;
+        if (given >= least && given <= most) return true;
+        error_ = w_[0] + " takes " + what + ", not " + std::to_string(given) + (given == 1 ? " word" : " words");
+        return false;
+    }
+    bool num(size_t i, float& out) {
+        if (number(w_[i], out)) return true;
+        error_ = shown(w_[i]) + " is not a number";
+        return false;
+    }
+    bool seconds(size_t i, float& out) {
+        if (!num(i, out)) return false;
+        if (out >= 0) return true;
+        error_ = "a time cannot be negative (" + w_[i] + ")";
+        return false;
+    }
+    bool point(size_t i, Vec2& out) { return num(i, out.x) && num(i + 1, out.y); }
+    bool id(size_t i, int& out) {
+        const std::string& s = w_[i];
+        auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+        if (ec == std::errc() && ptr == s.data() + s.size() && out >= 0) return true;
+        error_ = "a touch id is a whole number from 0 (" + shown(s) + ")";
+        return false;
+    }
+
+  private:
+    const std::vector<std::string>& w_;
+    std::string& error_;
+};
+
+bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::string& error) {
+    LineReader r(w, error);
+    const std::string& verb = w[0];
+    struct Touch {
+        const char* name;
+        Kind kind;
+    };
+    static constexpr Touch kTouches[] = {{"down", Kind::Down}, {"move", Kind::Move}, {"up", Kind::Up}};
+    for (const Touch& t : kTouches) {
+        if (verb != t.name) continue;
+        c.kind = t.kind;
+        return r.arity(2, 3, "X Y [ID]") && r.point(1, c.from) && (w.size() < 4 || r.id(3, c.touchId));
+    }
+    if (verb == "wait") {
+        c.kind = Kind::Wait;
+        return r.arity(1, 1, "the seconds to wait") && r.seconds(1, c.seconds);
+    }
+    if (verb == "tap") {
+        c.kind = Kind::Tap;
+        return r.arity(2, 2, "X Y") && r.point(1, c.from);
+    }
+    if (verb == "drag") {
+        c.kind = Kind::Drag;
+        return r.arity(5, 5, "X1 Y1 X2 Y2 SECONDS") && r.point(1, c.from) && r.point(3, c.to) &&
+               r.seconds(5, c.seconds);
+    }
+    struct Bare {
+        const char* name;
+        Kind kind;
+    };
+    static constexpr Bare kBare[] = {{"back", Kind::Back},
+                                     {"background", Kind::Background},
+                                     {"foreground", Kind::Foreground},
+                                     {"quit", Kind::Quit}};
+    for (const Bare& b : kBare) {
+        if (verb != b.name) continue;
+        c.kind = b.kind;
+        return r.arity(0, 0, "nothing");
+    }
+    if (verb == "expect") {
+        if (w.size() < 2) {
+            error = "expect takes scene, stored, played, shown, hidden or text";
+            return false;
+        }
+        const std::string& what = w[1];
+        struct One {
+            const char* name;
+            Kind kind;
+            const char* arg;
+        };
+        static constexpr One kOne[] = {{"scene", Kind::ExpectScene, "a class name"},
+                                       {"played", Kind::ExpectPlayed, "a sound file"},
+                                       {"shown", Kind::ExpectShown, "a picture file"},
+                                       {"hidden", Kind::ExpectHidden, "a picture file"},
+                                       {"text", Kind::ExpectText, "a text"}};
+        for (const One& o : kOne) {
+            if (what != o.name) continue;
+            c.kind = o.kind;
+            if (w.size() != 3) {
+                error = std::string("expect ") + o.name + " takes " + o.arg + ", not " + std::to_string(w.size() - 2) +
+                        " words";
+                return false;
+            }
+            c.name = w[2];
+            return true;
+        }
+        if (what == "stored") {
+            c.kind = Kind::ExpectStored;
+            if (w.size() != 4) {
+                error = "expect stored takes a key and a value, not " + std::to_string(w.size() - 2) + " words";
+                return false;
+            }
+            c.name = w[2];
+            c.value = w[3];
+            return true;
+        }
+        error = "expect " + shown(what) + ": expect takes scene, stored, played, shown, hidden or text";
+        return false;
+    }
+    error = "unknown command " + shown(verb);
+    return false;
+}
+
+} // namespace
+
+ReplayParse parseReplay(std::string_view text, std::string fileName) {
+    ReplayParse out;
+    out.script.file = std::move(fileName);
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        ++lineNumber;
+        start = end + 1;
+
+        std::vector<std::string> words;
+        std::string error;
+        ReplayCommand c;
+        c.line = lineNumber;
+        if (!splitWords(line, words, error) || (!words.empty() && !readCommand(words, c, error))) {
+            out.error = out.script.file + ":" + std::to_string(lineNumber) + ": " + error;
+            out.script.commands.clear();
+            return out;
+        }
+        if (!words.empty()) out.script.commands.push_back(std::move(c));
+        if (end == text.size()) break;
+    }
+    return out;
+}
+
+ReplayParse loadReplay(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        ReplayParse out;
+        out.script.file = file.string();
+        out.error = file.string() + ": cannot be read";
+        return out;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return parseReplay(text.str(), file.string());
+}
+
+// --- playing a script
+
+ReplayRunner::ReplayRunner(ReplayScript script, World world) : script_(std::move(script)), world_(std::move(world)) {}
+
+std::string ReplayRunner::runningSceneClass() {
+    if (!eng::Director::exists() || !eng::Director::get().runningScene()) return "no scene";
+    eng::Scene* scene = eng::Director::get().runningScene();
+    std::string own = eng::className(scene);
+    if (own != "Scene") return own;
+    // A scene made by a screen's `scene()` holds the screen's layer; the touch marks of scripted play are not
+    // part of the game.
+    for (auto& child : scene->children())
+        if (child->name() != "replay-touches") return eng::className(child.get());
+    return own;
+}
+
+void ReplayRunner::touch(int phase, int id, Vec2 p) {
+    auto ph = eng::TouchPhase(phase);
+    eng::Director::get().queueTouch(ph, id, p);
+    if (ph == eng::TouchPhase::Began || ph == eng::TouchPhase::Moved)
+        down_[id] = p;
+    else
+        down_.erase(id);
+}
+
+bool ReplayRunner::step(const ReplayCommand& c) {
+    using P = eng::TouchPhase;
+    switch (c.kind) {
+    case Kind::Wait: {
+        const long frames = std::lround(c.seconds / kFrame);
+        if (frame_ >= frames) {
+            next();
+            return false;
+        }
+        if (++frame_ >= frames) next();
+        return true;
+    }
+    case Kind::Down: touch(int(P::Began), c.touchId, c.from); break;
+    case Kind::Move: touch(int(P::Moved), c.touchId, c.from); break;
+    case Kind::Up: touch(int(P::Ended), c.touchId, c.from); break;
+    case Kind::Tap:
+        if (frame_ == 0) {
+            touch(int(P::Began), 0, c.from);
+            frame_ = 1;
+            return true;
+        }
+        touch(int(P::Ended), 0, c.from);
+        break;
+    case Kind::Drag: {
+        const int moves = std::max(1, int(std::lround(c.seconds / kFrame)));
+        if (frame_ == 0) {
+            touch(int(P::Began), 0, c.from);
+        } else if (frame_ <= moves) {
+            touch(int(P::Moved), 0, c.from + (c.to - c.from) * (float(frame_) / float(moves)));
+        } else {
+            touch(int(P::Ended), 0, c.to);
+            break;
+        }
+        ++frame_;
+        return true;
+    }
+    case Kind::Back: eng::Director::get().queueBack(); break;
+    case Kind::Background:
+        if (world_.background) world_.background();
+        break;
+    case Kind::Foreground:
+        if (world_.foreground) world_.foreground();
+        break;
+    case Kind::Quit:
+        finished_ = true;
+        next();
+        return true;
+    default: {
+        std::string saw = check(c);
+        if (!saw.empty()) {
+            failure_ = script_.file + ":" + std::to_string(c.line) + ": " + saw;
+            finished_ = true;
+        }
+        next();
+        return false;
+    }
+    }
+    next();
+    return true;
+}
+
+namespace {
+
+std::string describe(const eng::PlistValue& v) {
+    char text[64];
+    switch (v.type()) {
+    case eng::PlistValue::Type::Bool: return v.asBool() ? "true" : "false";
+    case eng::PlistValue::Type::Integer: return std::to_string(v.asInt64());
+    case eng::PlistValue::Type::Real: std::snprintf(text, sizeof text, "%g", v.asReal()); return text;
+    case eng::PlistValue::Type::String: return "\"" + v.asString() + "\"";
+    default: return "a value of another kind";
+    }
+}
+
+bool storedMatches(const eng::PlistValue& v, const std::string& expected) {
+    if (expected == "true" || expected == "false") return v.isBool() && v.asBool() == (expected == "true");
+    float x = 0;
+    if (number(expected, x)) return v.isNumber() && std::fabs(v.asReal() - double(x)) <= 1e-6 * std::max(1.0, std::fabs(double(x)));
+    return v.isString() && v.asString() == expected;
+}
+
+} // namespace
+
+std::string ReplayRunner::check(const ReplayCommand& c) {
+    eng::Scene* scene = eng::Director::exists() ? eng::Director::get().runningScene() : nullptr;
+    switch (c.kind) {
+    case Kind::ExpectScene: {
+        std::string saw = runningSceneClass();
+        return saw == c.name ? "" : "expected scene " + c.name + ", saw " + saw;
+    }
+    case Kind::ExpectStored: {
+        const eng::PlistValue* v = eng::settings().values().find(c.name);
+        if (v && storedMatches(*v, c.value)) return "";
+        return "expected stored " + shown(c.name) + " " + c.value + ", saw " + (v ? describe(*v) : "nothing stored");
+    }
+    case Kind::ExpectPlayed: {
+        const size_t count = world_.playCount ? world_.playCount(c.name) : 0;
+        auto it = playsSeen_.find(c.name);
+        const size_t seen = it == playsSeen_.end() ? 0 : it->second;
+        playsSeen_[c.name] = count;
+        if (count > seen) return "";
+        return "expected played " + shown(c.name) + ", saw it not started " +
+               (it == playsSeen_.end() ? std::string("since the start") : "since the last expect played of it");
+    }
+    case Kind::ExpectShown:
+        if (eng::anyDrawn(eng::spritesShowing(scene, c.name))) return "";
+        return "expected shown " + shown(c.name) + ", saw " +
+               (eng::spritesShowing(scene, c.name).empty() ? "no sprite showing it" : "no sprite showing it drawn");
+    case Kind::ExpectHidden:
+        if (!eng::anyDrawn(eng::spritesShowing(scene, c.name))) return "";
+        return "expected hidden " + shown(c.name) + ", saw it drawn";
+    case Kind::ExpectText:
+        if (eng::textDrawn(scene, c.name)) return "";
+        return "expected text " + shown(c.name) + ", saw no label drawn with it";
+    default: return "";
+    }
+}
+
+void ReplayRunner::beforeFrame() {
+    while (!finished_) {
+        if (index_ >= script_.commands.size()) {
+            finished_ = true;
+            break;
+        }
+        if (step(script_.commands[index_])) break;
+    }
+}
+
+// --- frame statistics
+
+void FrameStats::add(const eng::FrameTiming& t) {
+    const double ms = t.updateMs + t.drawMs;
+    ++frames_;
+    totalMs_ += ms;
+    if (t.sceneStarted)
+        worstLoadMs_ = std::max(worstLoadMs_, ms);
+    else
+        worstMs_ = std::max(worstMs_, ms);
+}
+
+std::string FrameStats::json() const {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "{\"frames\": %llu, \"mean_frame_ms\": %.3f, \"worst_frame_ms\": %.3f, \"worst_scene_load_ms\": %.3f, "
+                  "\"peak_rss_mb\": %.1f}",
+                  static_cast<unsigned long long>(frames_), frames_ ? totalMs_ / double(frames_) : 0.0, worstMs_,
+                  worstLoadMs_, peakResidentMegabytes());
+    return line;
+}
+
+double peakResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0; // kB
+    return 0;
+}
+
+bool clearGameData(const std::filesystem::path& dir, std::string& reason) {
+    std::error_code ec;
+    if (!std::filesystem::exists(dir, ec)) return true;
+    const std::string base(eng::kSettingsFileName);
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        // The settings file and what its atomic writes and damage recovery leave beside it.
+        if (name.rfind(base, 0) != 0) continue;
+        std::filesystem::remove(entry.path(), ec);
+        if (ec) {
+            reason = "cannot remove " + entry.path().string() + ": " + ec.message();
+            return false;
+        }
+    }
+    if (ec) {
+        reason = "cannot read " + dir.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+// --- the program's options and observer
+
+namespace {
+
+// The touches of scripted play, drawn as rings over the scene when the game runs in a window.
+class TouchMarks final : public eng::Node {
+  public:
+    explicit TouchMarks(const ReplayRunner& runner) : runner_(runner) { setName("replay-touches"); }
+
+  protected:
+    void draw(eng::DrawList& out, const eng::Affine&, uint8_t) override {
+        constexpr int kSegments = 24;
+        constexpr float kOuter = 26, kInner = 20;
+        const eng::Color4 ring{255, 255, 255, 200}, dot{255, 80, 40, 160};
+        for (const auto& [id, p] : runner_.touchesDown()) {
+            (void)id;
+            verts_.clear();
+            for (int k = 0; k < kSegments; ++k) {
+                const float a0 = 6.2831853f * float(k) / kSegments, a1 = 6.2831853f * float(k + 1) / kSegments;
+                const Vec2 o0{p.x + kOuter * std::cos(a0), p.y + kOuter * std::sin(a0)};
+                const Vec2 o1{p.x + kOuter * std::cos(a1), p.y + kOuter * std::sin(a1)};
+                const Vec2 i0{p.x + kInner * std::cos(a0), p.y + kInner * std::sin(a0)};
+                const Vec2 i1{p.x + kInner * std::cos(a1), p.y + kInner * std::sin(a1)};
+                for (Vec2 v : {o0, o1, i0, o1, i1, i0}) verts_.push_back({v.x, v.y, ring, 0, 0});
+                for (Vec2 v : {p, i0, i1}) verts_.push_back({v.x, v.y, dot, 0, 0});
+            }
+            out.addTriangles(nullptr, eng::Blend::Alpha, verts_.data(), int(verts_.size()));
+        }
+    }
+
+  private:
+    const ReplayRunner& runner_;
+    std::vector<eng::Vertex> verts_;
+};
+
+// What --replay, --frame-stats and --fresh-data add to a run.
+class ScriptedPlay final : public eng::FrameObserver {
+  public:
+    explicit ScriptedPlay(const eng::RunOptions& run) : run_(run) {}
+    ~ScriptedPlay() override {
+        if (stats_) std::printf("%s\n", frameStats_.json().c_str());
+        std::fflush(stdout);
+        if (runner_ && runner_->failed()) {
+            // The run is over (the program is returning from main); a failed script must not end in success.
+            std::fflush(stderr);
+            std::exit(1);
+        }
+    }
+
+    void play(ReplayScript script) {
+        runner_ = std::make_unique<ReplayRunner>(
+            std::move(script),
+            ReplayRunner::World{[] { eng::requestBackground(); }, [] { eng::requestForeground(); },
+                                [this](std::string_view f) { return tap_.playCount(f); }});
+    }
+    void measure() { stats_ = true; }
+
+    void beforeFrame() override {
+        // The audio engine is installed by the program before the first frame; listen to it from now on.
+        if (&eng::audio() != &tap_) {
+            tap_.setTarget(&eng::audio());
+            eng::setAudio(&tap_);
+        }
+        if (!runner_) return;
+        if (!run_.headless) showTouches();
+        runner_->beforeFrame();
+        if (runner_->failed() && !reported_) {
+            reported_ = true;
+            std::fprintf(stderr, "%s\n", runner_->failure().c_str());
+        }
+    }
+    void afterFrame(const eng::FrameTiming& t) override {
+        if (stats_) frameStats_.add(t);
+    }
+    bool wantsQuit() override { return runner_ && runner_->finished(); }
+
+  private:
+    void showTouches() {
+        eng::Scene* scene = eng::Director::get().runningScene();
+        if (!scene) return;
+        if (!marks_) marks_ = std::make_shared<TouchMarks>(*runner_);
+        if (marks_->parent() == scene) return;
+        if (marks_->parent()) marks_->removeFromParent(false);
+        scene->addChild(marks_, 1 << 30);
+    }
+
+    const eng::RunOptions& run_;
+    std::unique_ptr<ReplayRunner> runner_;
+    eng::AudioTap tap_;
+    std::shared_ptr<TouchMarks> marks_;
+    FrameStats frameStats_;
+    bool stats_ = false;
+    bool reported_ = false;
+};
+
+} // namespace
+
+void installScriptedPlay() {
+    registerOptionInstaller([](eng::CommandLine& cl, ProgramSetup& setup) {
+        auto play = std::make_shared<ScriptedPlay>(setup.run);
+        auto added = std::make_shared<bool>(false);
+        auto observe = [play, added, &setup] {
+            if (!*added) setup.observers.push_back(play);
+            *added = true;
+        };
+        cl.add({"--replay", {"FILE"}, "play a script of touches and expectations (see game/app/replay.h)",
+                [play, observe](const std::vector<std::string>& v) -> std::string {
+                    ReplayParse parsed = loadReplay(v[0]);
+                    if (!parsed.ok()) {
+                        // The script's own position, as compilers write it, rather than the usage.
+                        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+                        std::exit(2);
+                    }
+                    play->play(std::move(parsed.script));
+                    observe();
+                    return "";
+                }});
+        cl.add({"--frame-stats", {}, "print frame costs and peak memory as one JSON line at exit",
+                [play, observe](const std::vector<std::string>&) -> std::string {
+                    play->measure();
+                    observe();
+                    return "";
+                }});
+        cl.add({"--fresh-data", {}, "start from an empty data directory (give --data-dir DIR before it)",
+                [&setup](const std::vector<std::string>&) -> std::string {
+                    if (setup.run.dataDir.empty()) return "give --data-dir DIR before --fresh-data";
+                    std::string reason;
+                    return clearGameData(setup.run.dataDir, reason) ? "" : reason;
+                }});
+    });
+}

@@ -1,0 +1,129 @@
+// Scripted play: `brimlab --replay FILE` plays a script of touches, keys and expectations on the real game,
+// headless as fast as the CPU allows, or in the window in real time with the touches drawn as circles.
+// `--frame-stats` prints one JSON line of frame costs at exit; `--fresh-data` empties the data directory
+// (given before it with --data-dir) of the files the game writes, for a first launch.
+//
+// The language: one command a line; `#` starts a comment; blank lines are skipped; words are separated by
+// blanks, and a word that holds blanks is written in double quotes. Points are design points (origin bottom
+// left, y up); times are game seconds, counted in frames of 1/60 s.
+//   wait S                     let S seconds pass
+//   down X Y [ID]              touch ID (0 when left out) begins ...
+//   move X Y [ID]              ... moves (every line delivers a move event) ...
+//   up X Y [ID]                ... ends
+//   tap X Y                    down, then up one frame later at the same point
+//   drag X1 Y1 X2 Y2 S         down, a move every frame along the line for S seconds, up at the second point
+//   back | background | foreground | quit
+//   expect scene NAME          the running scene's class (HelloWorld, Levelscreen, ...)
+//   expect stored KEY VALUE    the settings store holds VALUE (true/false, numbers compared as numbers)
+//   expect played FILE         FILE started since the previous `expect played FILE` (or since the start)
+//   expect shown IMAGE         some sprite showing IMAGE is drawn
+//   expect hidden IMAGE        none is
+//   expect text TEXT           a label showing TEXT is drawn
+// Every touch, key and lifecycle command takes one frame; a drag takes S seconds and two frames more;
+// expectations take none and look at the game as the previous frame left it. The program exits 0 at the end
+// of the script (or at `quit`), 1 with "FILE:LINE: expected ..., saw ..." when an expectation fails, and 2
+// with "FILE:LINE: ..." when a line cannot be read.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/app.h"
+#include "engine/geometry.h"
+
+struct ReplayCommand {
+    enum class Kind {
+        Wait, Down, Move, Up, Tap, Drag, Back, Background, Foreground, Quit,
+        ExpectScene, ExpectStored, ExpectPlayed, ExpectShown, ExpectHidden, ExpectText,
+    };
+    Kind kind = Kind::Wait;
+    int line = 0;
+    float seconds = 0;     // wait, drag
+    eng::Vec2 from, to;    // touch points: `from` for down/move/up/tap
+    int touchId = 0;
+    std::string name;      // scene, key, file, image or text
+    std::string value;     // stored value
+};
+
+struct ReplayScript {
+    std::string file; // as it is named in messages
+    std::vector<ReplayCommand> commands;
+};
+
+struct ReplayParse {
+    ReplayScript script;
+    std::string error; // "FILE:LINE: what is wrong"; empty when the script was read
+    bool ok() const { return error.empty(); }
+};
+
+ReplayParse parseReplay(std::string_view text, std::string fileName);
+ReplayParse loadReplay(const std::filesystem::path& file);
+
+// Plays a script on the running Director, one frame at a time: beforeFrame() queues the frame's input and
+// checks the expectations that are due.
+class ReplayRunner {
+  public:
+    struct World {
+        std::function<void()> background, foreground;
+        // How many times a sound or music file has been started so far.
+        std::function<std::size_t(std::string_view file)> playCount;
+    };
+    ReplayRunner(ReplayScript script, World world);
+
+    void beforeFrame();
+    // The script has ended: every command ran, `quit`, or an expectation failed.
+    bool finished() const { return finished_; }
+    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
+    // The touches that are down now, by id.
+    const std::map<int, eng::Vec2>& touchesDown() const { return down_; }
+
+    // The class of the scene on the screen: the scene's own class, or that of the layer it was made for.
+    static std::string runningSceneClass();
+
+  private:
+    // Runs the current command for this frame; true when it used the frame.
+    bool step(const ReplayCommand& c);
+    // Checks an expectation; empty when it holds, else what was seen.
+    std::string check(const ReplayCommand& c);
+    void touch(int phase, int id, eng::Vec2 p);
+    void next() { ++index_, frame_ = 0; }
+
+    ReplayScript script_;
+    World world_;
+    std::size_t index_ = 0;
+    int frame_ = 0; // frames the current command has used
+    bool finished_ = false;
+    std::string failure_;
+    std::map<int, eng::Vec2> down_;
+    std::map<std::string, std::size_t, std::less<>> playsSeen_;
+};
+
+// Frame costs of one run (input + update + draw, wall clock), split into frames that start a new scene and
+// those that do not, and the peak resident memory.
+class FrameStats {
+  public:
+    void add(const eng::FrameTiming& t);
+    std::string json() const;
+    uint64_t frames() const { return frames_; }
+
+  private:
+    uint64_t frames_ = 0;
+    double totalMs_ = 0, worstMs_ = 0, worstLoadMs_ = 0;
+};
+
+// The peak resident set of this process in megabytes (0 where the system does not tell).
+double peakResidentMegabytes();
+
+// Removes the files the game writes from `dir` (the settings file, its temporary and damaged copies), so that
+// the next start is a first launch. Returns false (with a reason) when something could not be removed.
+bool clearGameData(const std::filesystem::path& dir, std::string& reason);
+
+// Adds --replay, --frame-stats and --fresh-data to the program (see app/options.h).
+void installScriptedPlay();

@@ -1,0 +1,12 @@
+#include "experiments/registry.h"
+
+#include "app/scene_factory.h"
+#include "experiments/Phase1_water_in_beacker_air_pressure.h"
+#include "experiments/Phase5_Lava_Bottle.h"
+#include "screens/ConclusionPopup.h"
+
+void registerExperimentScenes() {
+    registerConclusionPopup();
+    registerExperimentScene(1, [] { return Phase1_water_in_beacker_air_pressure::scene(); });
+    registerExperimentScene(5, [] { return Phase5_Lava_Bottle::scene(); });
+}
