@@ -1,71 +1,95 @@
-// A test scene on the real platform layer, until the game's own launch sequence takes this place: the lab
-// room, a turning flask, a label in three scripts, a bottle that fills as a progress bar, and a sound at start.
+// Brimlab: the program. Parses the command line (the engine's options, --lang and --banner, and the options
+// other modules install), then runs the game's application delegate in a window or headless.
 //
-//   brimlab                                                       a window
-//   brimlab --headless --quit-after 1 --screenshot-every 0.5 DIR  two screenshots, no window, no sound card
-#include "engine/action.h"
+//   brimlab                                   the game in a window (Escape or Backspace is the Back key)
+//   brimlab --lang fr                         as if the device were set to French
+//   brimlab --banner 90                       as if the host showed a banner and left the game 90 % of the screen
+//   brimlab --headless --quit-after 6 --screenshot-every 1 DIR   six screenshots, no window, no sound card
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/device_language.h"
+#include "app/host.h"
+#include "app/mouse_wheel.h"
+#include "app/options.h"
 #include "engine/app.h"
-#include "engine/audio.h"
 #include "engine/command_line.h"
-#include "engine/director.h"
-#include "engine/label.h"
-#include "engine/sprite.h"
+#include "experiments/registry.h"
 
 namespace {
 
-class TestScene : public eng::ApplicationDelegate {
+// The mouse wheel is not part of the engine's input: it is read from SDL's event queue as events arrive (on the
+// main thread, between frames) and handed to the screens that scroll with it.
+int forwardWheel(void*, SDL_Event* e) {
+    if (e->type == SDL_MOUSEWHEEL) {
+        float notches = e->wheel.preciseY;
+        if (e->wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        if (notches != 0) dispatchMouseWheel(notches);
+    }
+    return 1;
+}
+
+class ProgramDelegate final : public AppDelegate {
   public:
     bool didFinishLaunching() override {
-        auto& director = eng::Director::get();
-        auto scene = eng::Scene::create();
-
-        // A missing picture shows as a magenta checker, so the scene stands even before the assets are built.
-        auto room = eng::Sprite::create("BackGround.png");
-        room->setPosition(512, 384);
-        scene->addChild(room, -1);
-
-        auto flask = eng::Sprite::create("pink_Bottle.png");
-        flask->setPosition(300, 420);
-        flask->runAction(eng::RepeatForever::create(eng::RotateBy::create(4, 360)));
-        scene->addChild(flask);
-
-        auto label = eng::Label::create("Brimlab · مختبر برملاب · ब्रिमलैब प्रयोगशाला", "Arial Rounded MT Bold", 40);
-        label->setPosition(512, 680);
-        label->setColor({255, 240, 120});
-        scene->addChild(label, 2);
-
-        auto bar = eng::ProgressTimer::create(eng::Sprite::create("Blue_Bottle.png"));
-        bar->setMidpoint({0, 0});
-        bar->setBarChangeRate({0, 1});
-        bar->setPosition(700, 420);
-        bar->setScale(1.5f);
-        bar->runAction(eng::RepeatForever::create(eng::ProgressFromTo::create(2, 0, 100)));
-        scene->addChild(bar);
-
-        // The particle burst of the test scene goes here once the particle system lands: a burst at the flask
-        // each time the bottle is full.
-
-        eng::audio().playEffect("particle.mp3");
-        director.runWithScene(scene);
-        return true;
+        SDL_AddEventWatch(forwardWheel, nullptr);
+        return AppDelegate::didFinishLaunching();
     }
-    void didEnterBackground() override {
-        eng::Director::get().stopAnimation();
-        eng::audio().pauseAllEffects();
+};
+
+// --banner PERCENT: plays the host that shows a banner and asks the game to keep PERCENT of the screen, again
+// for every scene that starts (each new scene begins unscaled).
+class BannerObserver final : public eng::FrameObserver {
+  public:
+    explicit BannerObserver(std::string percent) : percent_(std::move(percent)) {}
+    void afterFrame(const eng::FrameTiming& timing) override {
+        if (timing.sceneStarted) ScaleMyView(percent_);
     }
-    void willEnterForeground() override {
-        eng::Director::get().startAnimation();
-        eng::audio().resumeAllEffects();
-    }
+
+  private:
+    std::string percent_;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    eng::RunOptions options;
-    eng::CommandLine cl("brimlab", "A science game for young children (engine test scene).");
-    cl.addEngineOptions(options);
-    if (auto status = cl.parse(argc, argv)) return *status;
-    TestScene game;
-    return eng::runApplication(game, options);
+    eng::RunOptions run;
+    ProgramSetup setup{run, {}};
+    eng::CommandLine commandLine("brimlab", "Twelve science experiments with water, for young children.");
+    commandLine.addEngineOptions(run);
+    commandLine.add({"--lang", {"CODE"}, "play as if the device language were CODE (two letters: en, fr, zh, ...)",
+                     [](const std::vector<std::string>& v) -> std::string {
+                         if (v[0].empty()) return "a language code is needed, e.g. fr";
+                         setDeviceLanguageOverride(v[0]);
+                         return "";
+                     }});
+    commandLine.add({"--banner", {"PERCENT"}, "act as a host showing a banner: the game keeps PERCENT of the screen",
+                     [&setup](const std::vector<std::string>& v) -> std::string {
+                         auto percent = eng::parseUnsigned(v[0]);
+                         if (!percent || *percent > 100) return "a whole number from 0 to 100 is needed";
+                         setup.observers.push_back(std::make_shared<BannerObserver>(v[0]));
+                         return "";
+                     }});
+
+    // --- Options of other modules: call their install functions here, one line each (for example the
+    // scripted play's --replay FILE and the frame statistics' --frame-stats). Each one calls
+    // registerOptionInstaller (app/options.h).
+
+    // --- end of the options of other modules
+    installExtraOptions(commandLine, setup);
+
+    if (auto status = commandLine.parse(argc, argv)) return *status;
+
+    // The popup and the experiment scenes, which the front-end opens through app/scene_factory.h.
+    registerExperimentScenes();
+
+    ProgramDelegate delegate;
+    std::optional<FanOutObserver> observers;
+    if (!setup.observers.empty()) observers.emplace(std::move(setup.observers));
+    return eng::runApplication(delegate, run, observers ? &*observers : nullptr);
 }

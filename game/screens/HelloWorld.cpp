@@ -28,7 +28,7 @@ std::string titleWordFile(int languageId, int word) {
 }
 std::string englishLetterFile(int letter) {
     char file[40];
-    std::snprintf(file, sizeof file, "Title_en_letter_%d.png", letter);
+    std::snprintf(file, sizeof file, "Title_10_Letter%d.png", letter);
     return file;
 }
 

@@ -344,8 +344,9 @@ TEST_F(Text, SameTextAndStyleShareOneSurface) {
 
 TEST_F(Text, CacheStaysBounded) {
     renderer->clearCache();
-    for (int i = 0; i < 600; ++i)
-        renderer->render("n" + std::to_string(i), style());
+    for (int i = 0; i < 600; ++i) {
+        renderer->render(std::to_string(i), style());
+    }
     EXPECT_LE(renderer->cachedSurfaceCount(), 256u);
 }
 

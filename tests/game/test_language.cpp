@@ -204,7 +204,7 @@ TEST_F(OverlayTest, AStoredIdAboveTenShowsTheEnglishTitle) {
     harness->step();
     EXPECT_EQ(LanguageID, 11);
     EXPECT_EQ(titleImage(), "Title_10_3.png");
-    EXPECT_NE(harness->sprite("Title_en_letter_7.png"), nullptr);
+    EXPECT_NE(harness->sprite("Title_10_Letter7.png"), nullptr);
     EXPECT_EQ(TessikMultiLanguageString("Jug"), "Jug #10");
 }
 

@@ -294,11 +294,10 @@ TEST_F(LavaBottle, PlaysThroughTheTorchToTheConclusionPopup) {
     EXPECT_FLOAT_EQ(scene->waterLevel()->percentage(), 100);
     EXPECT_FLOAT_EQ(scene->oilLevel()->percentage(), 100);
     EXPECT_FLOAT_EQ(scene->jugLevel()->percentage(), 70);
-    // The bubbles started white, red, yellow, 1.5 s apart, and move with the bottle.
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_TRUE(scene->bubbles(k)->isActive()) << k;
-        EXPECT_EQ(scene->bubbles(k)->positionType(), eng::ParticleConfig::PositionType::Grouped) << k;
-    }
+    // The tablet was tapped 4.1 s ago: the bubbles start white, red, yellow, 1.5 s apart, moving with the bottle.
+    EXPECT_TRUE(scene->bubbles(0)->isActive());
+    EXPECT_TRUE(scene->bubbles(1)->isActive());
+    EXPECT_FALSE(scene->bubbles(2)->isActive());
 
     eng::Sprite* torch = scene->dragImage(Lava::kTorch);
     // Before it is placed the torch cannot be tapped (it is parked off screen with opacity 255).
@@ -315,6 +314,10 @@ TEST_F(LavaBottle, PlaysThroughTheTorchToTheConclusionPopup) {
     EXPECT_EQ(torch->position(), (Vec2{568, 250}));
     EXPECT_EQ(scene->dragImage(Lava::kBottle)->position(), (Vec2{533, 450}));
     EXPECT_FALSE(scene->lightOn());
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(scene->bubbles(k)->isActive()) << k;
+        EXPECT_EQ(scene->bubbles(k)->positionType(), eng::ParticleConfig::PositionType::Grouped) << k;
+    }
 
     tapOn(torch); // switched on
     EXPECT_TRUE(scene->lightOn());

@@ -128,6 +128,10 @@ bool App::startUp() {
             return false;
         }
         renderer_ = SdlRenderer::createForWindow(window_, true);
+        SDL_RendererInfo info;
+        if (renderer_ && SDL_GetRendererInfo(renderer_->sdl(), &info) == 0)
+            log::info("window on the %s video driver, drawn by the %s renderer", SDL_GetCurrentVideoDriver(),
+                      info.name);
     }
     if (!renderer_) return false;
     graphics_ = std::make_shared<SdlGraphics>(renderer_->sdl());
@@ -338,12 +342,24 @@ int App::run() {
         log::error("the game did not finish launching");
         return 1;
     }
-    const bool paced = !options_.headless;
     const uint64_t quitSteps =
         options_.quitAfter ? uint64_t(std::llround(*options_.quitAfter / kStep)) : UINT64_MAX;
     double due = nowSeconds();
 
     for (;;) {
+        // In a window, one frame every 1/60 s. A loop that fell behind runs frames back to back until it is on
+        // time again; behind by more than kMaxLag (the process was stopped, a long load), the lost time is
+        // dropped instead.
+        const bool paced = !options_.headless && (!observer_ || observer_->realTime());
+        if (paced) {
+            const double now = nowSeconds();
+            if (now - due > kMaxLag)
+                due = now;
+            else if (now < due)
+                SDL_Delay(Uint32((due - now) * 1000));
+            due += kStep;
+        }
+
         const double t0 = nowSeconds();
         pumpEvents();
         const double inputSeconds = nowSeconds() - t0;
@@ -352,22 +368,12 @@ int App::run() {
             requestQuit();
             continue;
         }
-
-        if (paced && (!observer_ || observer_->realTime())) {
-            // Stopped or in the background: no time is counted, so nothing is made up when it resumes.
-            if (background_ || !director_->isAnimating()) due = t0;
-            const double now = nowSeconds();
-            if (now < due) {
-                SDL_Delay(Uint32((due - now) * 1000));
-            } else if (now - due > kMaxLag) {
-                due = now;
-            }
-            due += kStep;
-            // Minimised: nothing to draw; wait for the window to come back instead of spinning.
-            if (background_ && !observer_) {
-                SDL_WaitEventTimeout(nullptr, int(kStep * 1000));
-                continue;
-            }
+        // Minimised: nothing to step or draw; wait for the window to come back instead of spinning. Time spent
+        // here is not counted.
+        if (paced && background_ && !observer_) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            due = nowSeconds();
+            continue;
         }
 
         if (observer_) observer_->beforeFrame();

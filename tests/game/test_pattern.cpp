@@ -1,0 +1,165 @@
+// The tool-tray pattern on a small experiment of two tools: which tool responds, one tool out at a time, the
+// wrong drop, the drop on entering the target, and the narration gate.
+#include <gtest/gtest.h>
+
+#include "lab/TrayExperiment.h"
+#include "lab_fixture.h"
+
+namespace {
+
+using eng::Vec2;
+using lab::at;
+
+const char* kButton = "Phase1_water_in_beacker_air_pressure_PANELbeacker.png";
+const char* kDrag = "Phase1_water_in_beacker_air_pressure_Full Beaker.png";
+// Tool a's target rectangle is the 72 x 72 box around (573, 142); tool b's around (860, 526).
+const Vec2 kTray{78, 414}, kTargetA{573, 142}, kHomeA{141, 357};
+
+class TwoTools : public TrayExperiment {
+  public:
+    static std::shared_ptr<TwoTools> create() { return make<TwoTools>(); }
+    static std::shared_ptr<eng::Scene> scene() { return sceneOf<TwoTools>(); }
+
+    int drops[2] = {0, 0};
+    using ExperimentScene::setSoundIndex;
+    using TrayExperiment::button;
+    using TrayExperiment::dragImage;
+
+  protected:
+    void PlayArea_Create() override {}
+    void Button_Create() override {
+        auto placed = [this](int i) {
+            ++drops[i];
+            BTN_Enable();
+            dragImage(i)->setVisible(false);
+            retire(i);
+            MoveAllObjectsDown();
+        };
+        buildTray({{.name = "a", .button = kButton, .drag = kDrag, .pickUp = at(141, 357), .target = at(573, 142),
+                    .drop = [=] { placed(0); }},
+                   {.name = "b", .button = kButton, .drag = kDrag, .pickUp = at(238, 475), .target = at(860, 526),
+                    .drop = [=] { placed(1); }}});
+    }
+    void Begin() override {
+        setNarrations({{.index = 1, .file = "one.mp3"}, {.index = 2, .file = "two.mp3"}});
+        openAppreciation();
+        FirstAllObjectsDown();
+    }
+};
+
+class Pattern : public labtest::Lab {
+  protected:
+    Pattern() {
+        show(TwoTools::scene());
+        harness->step();
+        scene = find<TwoTools>();
+    }
+    // The tray has slid in and tool a is live.
+    void trayIn() { harness->advance(1.05f); }
+    TwoTools* scene = nullptr;
+};
+
+TEST_F(Pattern, OnlyTheLiveToolRespondsAndADimmedOneMakesNoSound) {
+    // While the tray slides in, tool a passes the open slot still dimmed: touching it does nothing at all.
+    ASSERT_GT(secondsUntil([&] { return scene->button(0)->position().y < 450; }, 1), 0);
+    ASSERT_EQ(scene->button(0)->opacity(), 125);
+    size_t mark = audio.mark();
+    harness->tap(scene->button(0)->position());
+    EXPECT_EQ(plays("Tap sound.mp3", mark), 0u);
+    EXPECT_EQ(scene->draggedTool(), -1);
+
+    trayIn();
+    ASSERT_EQ(scene->liveTool(), 0);
+    harness->down(kTray);
+    EXPECT_EQ(plays("Tap sound.mp3", mark), 1u);
+    EXPECT_EQ(scene->draggedTool(), 0);
+    EXPECT_EQ(scene->hint()->pointer()->position(), kTargetA);
+    EXPECT_EQ(scene->dragImage(0)->position(), kHomeA);
+    EXPECT_TRUE(scene->dragImage(0)->visible());
+}
+
+TEST_F(Pattern, TwoToolsAreNeverOutAtOnce) {
+    trayIn();
+    harness->down(kTray, 0);
+    ASSERT_EQ(scene->draggedTool(), 0);
+    for (auto& t : scene->tools()) EXPECT_FALSE(t.button->isEnabled()) << t.spec.name;
+
+    // Even a lit tool under a second finger stays in the tray while the first is out.
+    scene->button(1)->setPosition(kTray);
+    scene->button(1)->setOpacity(255);
+    size_t mark = audio.mark();
+    harness->down(kTray, 1);
+    EXPECT_EQ(plays("Tap sound.mp3", mark), 0u);
+    EXPECT_FALSE(scene->tools()[1].dragging);
+    harness->up(kTray, 1);
+
+    harness->up({400, 600}, 0);
+    harness->advance(0.55f);
+    for (auto& t : scene->tools()) EXPECT_TRUE(t.button->isEnabled()) << t.spec.name;
+}
+
+TEST_F(Pattern, AWrongDropGlidesHomeInHalfASecondAndTheToolIsLiveAgain) {
+    trayIn();
+    harness->drag(kTray, {400, 600}, 0.3f);
+    eng::Sprite* d = scene->dragImage(0);
+    EXPECT_FALSE(scene->button(0)->visible());
+    harness->advance(0.45f);
+    EXPECT_TRUE(d->visible());
+    EXPECT_GT(d->position().distance(kHomeA), 1);
+    harness->advance(0.1f);
+    EXPECT_EQ(d->position(), kHomeA);
+    EXPECT_FALSE(d->visible());
+    EXPECT_TRUE(scene->button(0)->visible());
+    EXPECT_TRUE(scene->button(0)->isEnabled());
+    EXPECT_EQ(scene->liveTool(), 0);
+    EXPECT_EQ(scene->drops[0], 0);
+
+    size_t mark = audio.mark();
+    harness->down(kTray);
+    EXPECT_EQ(plays("Tap sound.mp3", mark), 1u);
+    EXPECT_EQ(scene->draggedTool(), 0);
+}
+
+TEST_F(Pattern, EnteringTheTargetCompletesTheStepEvenIfTheFingerLeavesAgain) {
+    trayIn();
+    harness->down(kTray);
+    harness->move(kTargetA + Vec2{30, 30}); // just inside the corner of the 72 x 72 box
+    EXPECT_EQ(scene->drops[0], 1);
+    harness->move({400, 600});
+    harness->up({400, 600});
+    harness->advance(1.1f);
+    EXPECT_EQ(scene->drops[0], 1);
+    EXPECT_FALSE(scene->dragImage(0)->visible());
+    EXPECT_EQ(scene->button(0)->position(), (Vec2{10000, 10000 - TrayExperiment::kSlot}));
+    // The next tool arrived; the first one is not shown again.
+    EXPECT_EQ(scene->liveTool(), 1);
+    EXPECT_FALSE(scene->button(0)->visible());
+}
+
+TEST_F(Pattern, AMoveOutsideTheTargetOnlyCarriesTheImage) {
+    trayIn();
+    harness->down(kTray);
+    // One point short of the box's edge.
+    harness->move(kTargetA - Vec2{37, 0});
+    EXPECT_EQ(scene->drops[0], 0);
+    EXPECT_EQ(scene->dragImage(0)->position(), kTargetA - Vec2{37, 0});
+    harness->move(kTargetA - Vec2{36, 0});
+    EXPECT_EQ(scene->drops[0], 1);
+}
+
+TEST_F(Pattern, TheNarrationGateLetsOneNarrationThroughPerSecond) {
+    harness->advance(1.05f); // the gate opened at creation is open for good after its first second
+    size_t mark = audio.mark();
+    scene->setSoundIndex(1);
+    scene->sound_APPRECIATION();
+    scene->sound_APPRECIATION();
+    harness->advance(0.5f);
+    scene->setSoundIndex(2);
+    scene->sound_APPRECIATION();
+    EXPECT_EQ(effectsSince(mark), std::vector<std::string>{"one.mp3"});
+    harness->advance(0.55f);
+    scene->sound_APPRECIATION();
+    EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"one.mp3", "two.mp3"}));
+}
+
+} // namespace
