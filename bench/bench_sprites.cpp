@@ -1,30 +1,27 @@
-// Sprite throughput ("bunnymark"): 10,000 moving, rotating sprites of one texture, updated and drawn each frame
-// by the headless software renderer at 1024 x 768, three ways:
+// Sprite throughput ("bunnymark"): 10,000 moving, rotating sprites of one texture, updated and drawn each
+// frame by the headless software renderer at 1024 x 768, three ways:
 //   engine        sprites in a scene: Director::stepFrame moves them, Director::draw + SdlRenderer draw them;
 //   raw_geometry  a hand-written loop that fills vertex arrays and calls SDL_RenderGeometry in batches;
 //   copy_ex       one SDL_RenderCopyExF per sprite.
 // Items processed = sprites drawn, so items_per_second compares them.
-#include <benchmark/benchmark.h>
+#include "engine/director.h"
+#include "engine/files.h"
+#include "engine/node.h"
+#include "engine/render.h"
+#include "engine/sprite.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-
-#include <unistd.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
-
-#include "engine/director.h"
-#include "engine/files.h"
-#include "engine/node.h"
-#include "engine/render.h"
-#include "engine/sprite.h"
 
 namespace {
 
@@ -62,8 +59,8 @@ std::vector<Mover> makeMovers() {
     std::uniform_real_distribution<float> u(0, 1);
     std::vector<Mover> m(kSprites);
     for (Mover& b : m)
-        b = {u(rng) * kWidth, u(rng) * kHeight, (u(rng) - 0.5f) * 400, (u(rng) - 0.5f) * 400, u(rng) * 360,
-             (u(rng) - 0.5f) * 360};
+        b = {u(rng) * kWidth,       u(rng) * kHeight, (u(rng) - 0.5f) * 400,
+             (u(rng) - 0.5f) * 400, u(rng) * 360,     (u(rng) - 0.5f) * 360};
     return m;
 }
 
@@ -106,7 +103,8 @@ class BunnyScene : public eng::Scene {
 };
 
 void BM_engine_sprites(benchmark::State& state) {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("brimlab-bench-" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("brimlab-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     IMG_SavePNG(makeBunny().get(), (dir / "bunny.png").c_str());
     eng::setAssetSearchPath({dir});
@@ -163,7 +161,9 @@ void BM_raw_geometry_sprites(benchmark::State& state) {
             const float u[4] = {0, 1, 0, 1}, v[4] = {0, 0, 1, 1};
             for (int k = 0; k < 4; ++k)
                 vertices[4 * i + size_t(k)] = {
-                    {m.x + ox[k] * c - oy[k] * s, float(kHeight) - m.y + ox[k] * s + oy[k] * c}, white, {u[k], v[k]}};
+                    {m.x + ox[k] * c - oy[k] * s, float(kHeight) - m.y + ox[k] * s + oy[k] * c},
+                    white,
+                    {u[k], v[k]}};
         }
         SDL_SetRenderDrawColor(h.sdl(), 0, 0, 0, 255);
         SDL_RenderClear(h.sdl());

@@ -198,6 +198,16 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
         error = "expect " + shown(what) + ": expect takes scene, stored, played, shown, hidden or text";
         return false;
     }
+    if (verb == "set") {
+        c.kind = Kind::SetStored;
+        if (w.size() != 4 || w[1] != "stored") {
+            error = "set takes stored, a key and a value";
+            return false;
+        }
+        c.name = w[2];
+        c.value = w[3];
+        return true;
+    }
     error = "unknown command " + shown(verb);
     return false;
 }
@@ -316,6 +326,10 @@ bool ReplayRunner::step(const ReplayCommand& c) {
         finished_ = true;
         next();
         return true;
+    case Kind::SetStored:
+        store(c);
+        next();
+        return false;
     default: {
         std::string saw = check(c);
         if (!saw.empty()) {
@@ -351,6 +365,20 @@ bool storedMatches(const eng::PlistValue& v, const std::string& expected) {
 }
 
 } // namespace
+
+void ReplayRunner::store(const ReplayCommand& c) {
+    eng::SettingsStore& s = eng::settings();
+    float x = 0;
+    if (c.value == "true" || c.value == "false")
+        s.setBool(c.name, c.value == "true");
+    else if (number(c.value, x) && x == std::trunc(x) && std::fabs(x) < 2147483648.0f)
+        s.setInt(c.name, int(x));
+    else if (number(c.value, x))
+        s.setFloat(c.name, x);
+    else
+        s.setString(c.name, c.value);
+    s.flush();
+}
 
 std::string ReplayRunner::check(const ReplayCommand& c) {
     eng::Scene* scene = eng::Director::exists() ? eng::Director::get().runningScene() : nullptr;

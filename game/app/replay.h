@@ -19,6 +19,9 @@
 //   expect shown IMAGE         some sprite showing IMAGE is drawn
 //   expect hidden IMAGE        none is
 //   expect text TEXT           a label showing TEXT is drawn
+//   set stored KEY VALUE       writes VALUE at KEY in the settings store and flushes it (true/false, whole
+//                              numbers as integers, other numbers as reals, else text), to start from a prepared
+//                              progress; takes no frame
 // Every touch, key and lifecycle command takes one frame; a drag takes S seconds and two frames more;
 // expectations take none and look at the game as the previous frame left it. The program exits 0 at the end
 // of the script (or at `quit`), 1 with "FILE:LINE: expected ..., saw ..." when an expectation fails, and 2
@@ -41,6 +44,7 @@ struct ReplayCommand {
     enum class Kind {
         Wait, Down, Move, Up, Tap, Drag, Back, Background, Foreground, Quit,
         ExpectScene, ExpectStored, ExpectPlayed, ExpectShown, ExpectHidden, ExpectText,
+        SetStored,
     };
     Kind kind = Kind::Wait;
     int line = 0;
@@ -92,6 +96,8 @@ class ReplayRunner {
     bool step(const ReplayCommand& c);
     // Checks an expectation; empty when it holds, else what was seen.
     std::string check(const ReplayCommand& c);
+    // Writes a prepared value into the settings store (set stored).
+    void store(const ReplayCommand& c);
     void touch(int phase, int id, eng::Vec2 p);
     void next() { ++index_, frame_ = 0; }
 

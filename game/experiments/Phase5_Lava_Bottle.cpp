@@ -305,7 +305,7 @@ bool Phase5_Lava_Bottle::RemoveFunnel() {
 
 bool Phase5_Lava_Bottle::ReleaseDrop() {
     Sprite* dropper = dragImage(kDropper);
-    if (stepIndex_ != kDropper || !touchIn(dropper) ||  dropCounter_ >= 4 ||
+    if (stepIndex_ != kDropper || !touchIn(dropper) || dropper->opacity() != 255 || dropCounter_ >= 4 ||
         !dropperPlaced_)
         return false;
     settingsOverlay()->Btn_Hide();

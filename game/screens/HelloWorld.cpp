@@ -237,8 +237,10 @@ void HelloWorld::Button_Effects() {
         }
     };
     const float soundDelay = (k == 1 || k == 3 || k == 4) ? 0.6f : 0.2f;
-    soundItem_->runAction(seq(delay(soundDelay), effect()));
-    playItem_->runAction(seq(delay(0.4f), effect()));
+    // An item still on its way in (or shaking) sits this round out: a jump that began during the entrance
+    // would end after it, back at the low point where it began, and leave the button off its place.
+    if (soundItem_->numberOfRunningActions() == 0) soundItem_->runAction(seq(delay(soundDelay), effect()));
+    if (playItem_->numberOfRunningActions() == 0) playItem_->runAction(seq(delay(0.4f), effect()));
 }
 
 void HelloWorld::Title_on() { titleBusy_ = false; }

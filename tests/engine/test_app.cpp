@@ -1,16 +1,5 @@
 // The program around the game: the command line, and runApplication run headless (frames, screenshots,
 // input events, lifecycle, the settings store).
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <functional>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
-
 #include "engine/app.h"
 #include "engine/command_line.h"
 #include "engine/director.h"
@@ -21,6 +10,15 @@
 #include "engine/touch.h"
 #include "support/temp_dir.h"
 
+#include <SDL.h>
+#include <SDL_image.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
 using namespace eng;
 
 namespace {
@@ -29,14 +27,16 @@ namespace {
 
 struct ParseCase {
     std::vector<std::string> args;
-    std::optional<int> status;        // nullopt: go on and run
-    std::string message;              // expected on stderr (errors) or stdout (--help)
+    std::optional<int> status; // nullopt: go on and run
+    std::string message;       // expected on stderr (errors) or stdout (--help)
     std::function<void(const RunOptions&, const std::string& replay)> check = nullptr;
 };
 
 TEST(CommandLine, GoodAndBadOptions) {
     const ParseCase cases[] = {
-        {{}, std::nullopt, "",
+        {{},
+         std::nullopt,
+         "",
          [](const RunOptions& r, const std::string& replay) {
              EXPECT_FALSE(r.headless);
              EXPECT_FALSE(r.fullscreen);
@@ -46,26 +46,39 @@ TEST(CommandLine, GoodAndBadOptions) {
              EXPECT_TRUE(r.dataDir.empty());
              EXPECT_TRUE(replay.empty());
          }},
-        {{"--headless", "--seed", "42", "--fullscreen"}, std::nullopt, "",
+        {{"--headless", "--seed", "42", "--fullscreen"},
+         std::nullopt,
+         "",
          [](const RunOptions& r, const std::string&) {
              EXPECT_TRUE(r.headless);
              EXPECT_TRUE(r.fullscreen);
              EXPECT_EQ(r.seed, 42u);
          }},
-        {{"--quit-after", "1.5", "--data-dir", "some dir"}, std::nullopt, "",
+        {{"--quit-after", "1.5", "--data-dir", "some dir"},
+         std::nullopt,
+         "",
          [](const RunOptions& r, const std::string&) {
              EXPECT_EQ(r.quitAfter, 1.5);
              EXPECT_EQ(r.dataDir, "some dir");
          }},
-        {{"--quit-after", "0"}, std::nullopt, "", [](const RunOptions& r, const std::string&) { EXPECT_EQ(r.quitAfter, 0.0); }},
-        {{"--screenshot-every", "0.5", "/tmp/shots"}, std::nullopt, "",
+        {{"--quit-after", "0"},
+         std::nullopt,
+         "",
+         [](const RunOptions& r, const std::string&) { EXPECT_EQ(r.quitAfter, 0.0); }},
+        {{"--screenshot-every", "0.5", "/tmp/shots"},
+         std::nullopt,
+         "",
          [](const RunOptions& r, const std::string&) {
              EXPECT_EQ(r.screenshotEvery, 0.5);
              EXPECT_EQ(r.screenshotDir, "/tmp/shots");
          }},
-        {{"--seed", "18446744073709551615"}, std::nullopt, "",
+        {{"--seed", "18446744073709551615"},
+         std::nullopt,
+         "",
          [](const RunOptions& r, const std::string&) { EXPECT_EQ(r.seed, 18446744073709551615u); }},
-        {{"--replay", "a.replay", "--headless"}, std::nullopt, "",
+        {{"--replay", "a.replay", "--headless"},
+         std::nullopt,
+         "",
          [](const RunOptions& r, const std::string& replay) {
              EXPECT_EQ(replay, "a.replay");
              EXPECT_TRUE(r.headless);
@@ -90,7 +103,8 @@ TEST(CommandLine, GoodAndBadOptions) {
     };
     for (const ParseCase& c : cases) {
         std::string joined;
-        for (const std::string& a : c.args) joined += " [" + a + "]";
+        for (const std::string& a : c.args)
+            joined += " [" + a + "]";
         SCOPED_TRACE("args:" + joined);
         RunOptions run;
         std::string replay;
@@ -122,8 +136,8 @@ TEST(CommandLine, UsageListsEveryOptionWithItsValuesAndHelp) {
     CommandLine cl("brimlab");
     cl.addEngineOptions(run);
     const std::string u = cl.usage();
-    for (const char* row : {"--headless", "--data-dir DIR", "--quit-after SECONDS", "--screenshot-every SECONDS DIR",
-                            "--seed N", "--fullscreen", "--help"})
+    for (const char* row : {"--headless", "--data-dir DIR", "--quit-after SECONDS",
+                            "--screenshot-every SECONDS DIR", "--seed N", "--fullscreen", "--help"})
         EXPECT_NE(u.find(row), std::string::npos) << row << " missing from\n" << u;
 }
 
@@ -248,7 +262,9 @@ TEST_F(AppTest, QuitAfterRunsThatManyFramesWritesScreenshotsAndFlushesTheStore) 
         SurfacePtr rgba(SDL_ConvertSurfaceFormat(shot.get(), SDL_PIXELFORMAT_RGBA32, 0));
         ASSERT_EQ(rgba->w, 1024);
         ASSERT_EQ(rgba->h, 768);
-        auto at = [&](int x, int y) { return static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + 4 * x; };
+        auto at = [&](int x, int y) {
+            return static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + 4 * x;
+        };
         const int row = 768 - 105;
         EXPECT_EQ(at(p.greenColumn, row)[1], 255);
         EXPECT_EQ(at(p.greenColumn, row)[0], 0);
@@ -279,7 +295,9 @@ TEST_F(AppTest, ObserverQuitsAndAFailedLaunchExitsWithStatusOne) {
     EXPECT_EQ(idle.before, 0);
 }
 
-void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+void push(SDL_Event e) {
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
 
 SDL_Event mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};
@@ -388,9 +406,17 @@ TEST_F(AppTest, SdlEventsBecomeTouchesBackAndLifecycleCalls) {
     EXPECT_EQ(runApplication(game, headless(), &observer), 0);
     // Window (100, 700) is design (100, 68): y grows upwards from the bottom of the 1024 x 768 canvas.
     const std::vector<std::string> want = {
-        "began 0 100,68",  "moved 0 110,78",  "ended 0 120,88",
-        "began 1 256,192", "began 2 512,384", "moved 1 512,576", "ended 1 512,576", "ended 2 512,384",
-        "back",            "back",            "back",
+        "began 0 100,68",
+        "moved 0 110,78",
+        "ended 0 120,88",
+        "began 1 256,192",
+        "began 2 512,384",
+        "moved 1 512,576",
+        "ended 1 512,576",
+        "ended 2 512,384",
+        "back",
+        "back",
+        "back",
     };
     EXPECT_EQ(game.touches->events, want);
     EXPECT_EQ(backgroundsSeen, std::vector<int>{1});

@@ -1,15 +1,5 @@
 // Drawing through SDL: small scenes rendered headless with the software renderer, checked at a few pixels.
 // Pictures are made here with SDL and written as PNG files into a temporary asset folder.
-#include <gtest/gtest.h>
-
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <cstdlib>
-#include <functional>
-#include <memory>
-#include <string>
-
 #include "engine/files.h"
 #include "engine/harness.h"
 #include "engine/label.h"
@@ -17,6 +7,14 @@
 #include "engine/sprite.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 using namespace eng;
 
@@ -45,9 +43,9 @@ void writeSolid(const std::filesystem::path& file, int w, int h, Color4 c) {
 ::testing::AssertionResult near(Color4 got, Color4 want, int tolerance = 3) {
     auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
     if (off(got.r, want.r) || off(got.g, want.g) || off(got.b, want.b))
-        return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b)
-                                             << "), want (" << int(want.r) << ", " << int(want.g) << ", "
-                                             << int(want.b) << ")";
+        return ::testing::AssertionFailure()
+               << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << "), want ("
+               << int(want.r) << ", " << int(want.g) << ", " << int(want.b) << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -196,14 +194,14 @@ TEST_F(RenderTest, ProgressBarShowsItsShareFromTheMidpoint) {
     };
     // A 100 x 100 bar centred at (300, 300), growing vertically: its picture spans y 250..350.
     const Case cases[] = {
-        {{0, 0}, 30, 265, 300, 340},    // from the bottom: y 250..280
+        {{0, 0}, 30, 265, 300, 340}, // from the bottom: y 250..280
         {{1, 0}, 30, 265, 300, 340},
         {{0, 0.5f}, 40, 300, 260, 340}, // from the middle, up and down: y 280..320
         {{0, 1}, 30, 335, 300, 260},    // from the top: y 320..350
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "midpoint (" << c.midpoint.x << ", " << c.midpoint.y << ") at "
-                                        << c.percent << "%");
+        SCOPED_TRACE(testing::Message()
+                     << "midpoint (" << c.midpoint.x << ", " << c.midpoint.y << ") at " << c.percent << "%");
         stage->scene->removeAllChildren();
         auto bar = ProgressTimer::create(Sprite::create("yellow.png"));
         bar->setMidpoint(c.midpoint);
@@ -239,7 +237,9 @@ TEST_F(RenderTest, HigherZOnTopAndEqualZInOrderOfArrival) {
 
 TEST_F(RenderTest, PicturesWithoutTransparencyAreDrawnUnblended) {
     writeSolid(dir / "background.png", 1024, 768, {20, 40, 60, 255});
-    writePng(dir / "holed.png", 40, 40, [](int x, int y) { return x == 3 && y == 3 ? Color4{0, 0, 0, 0} : kRed; });
+    writePng(dir / "holed.png", 40, 40, [](int x, int y) {
+        return x == 3 && y == 3 ? Color4{0, 0, 0, 0} : kRed;
+    });
     auto background = add("background.png", {512, 384}, -10);
     auto holed = add("holed.png", {100, 100});
     EXPECT_TRUE(background->texture()->opaque());

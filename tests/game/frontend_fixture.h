@@ -1,4 +1,5 @@
-// A fixture for the front-end's tests: a headless engine on the placeholder graphics (every picture 64 x 64),
+// A fixture for the front-end's tests: a headless engine on the placeholder graphics (every picture 64 x 64,
+// so that positions and hit boxes do not depend on the art; useRealPictures() switches to the built pictures),
 // recording audio and host, a settings store in a scratch folder, a small string table of its own, and the
 // globals at their process-start values.
 #pragma once
@@ -21,6 +22,7 @@
 #include "engine/files.h"
 #include "engine/harness.h"
 #include "engine/random.h"
+#include "engine/render.h"
 #include "engine/settings_store.h"
 #include "support/temp_dir.h"
 
@@ -73,6 +75,9 @@ class FrontEnd : public testing::Test {
     }
     ~FrontEnd() override {
         harness.reset();
+        // The textures go before the renderer that made them.
+        graphics.reset();
+        renderer.reset();
         eng::setAudio(nullptr);
         eng::setSettings(nullptr);
         setHost(nullptr);
@@ -99,6 +104,15 @@ class FrontEnd : public testing::Test {
         harness->setLifecycleHooks({[this] { delegate.didEnterBackground(); },
                                     [this] { delegate.willEnterForeground(); }});
         ASSERT_TRUE(delegate.didFinishLaunching());
+    }
+
+    // A new engine drawing the built pictures (at their real sizes) with the software renderer.
+    void useRealPictures() {
+        harness.reset();
+        if (!renderer) renderer = eng::SdlRenderer::createHeadless();
+        ASSERT_NE(renderer, nullptr);
+        graphics = std::make_shared<eng::SdlGraphics>(renderer->sdl());
+        harness = std::make_unique<eng::Harness>(graphics);
     }
 
     // Shows a scene as the running one (the first frame has not run yet).
@@ -129,6 +143,8 @@ class FrontEnd : public testing::Test {
     eng::RecordingAudio audio;
     RecordingHost host;
     AppDelegate delegate;
+    std::unique_ptr<eng::SdlRenderer> renderer;
+    std::shared_ptr<eng::SdlGraphics> graphics;
     std::unique_ptr<eng::Harness> harness;
 };
 

@@ -241,6 +241,19 @@ TEST_F(OverlayTest, AfterAChoiceTheTitleIgnoresItsButtonsForTwoSeconds) {
     EXPECT_NE(screen<LanguageSelection>(), nullptr);
 }
 
+TEST_F(OverlayTest, TheBackKeyRightAfterAChoiceFindsNoOverlay) {
+    openFromTitle();
+    harness->tap(button(4));
+    harness->advance(0.5f); // the old title and its overlay are gone; the flag is still set
+    ASSERT_TRUE(multi_lang_open);
+    EXPECT_TRUE(multi_hello.expired());
+    size_t mark = host.mark();
+    harness->back();
+    EXPECT_FALSE(multi_lang_open);
+    EXPECT_EQ(host.methods(mark), (std::vector<std::string>{"mainScreenTrue", "showMore"}));
+    EXPECT_NE(screen<HelloWorld>(), nullptr);
+}
+
 TEST_F(OverlayTest, ChoosingFromTheMapEndsOnTheTitle) {
     openFromMap();
     EXPECT_FALSE(isFromMainScreen);

@@ -2,6 +2,7 @@
 // start position.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "app/mouse_wheel.h"
@@ -231,6 +232,25 @@ TEST_F(MapTest, TheMouseWheelScrollsWithinTheBounds) {
     EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, y - EXZoomController::kWheelStep);
     dispatchMouseWheel(-1000);
     EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, 0);
+}
+
+TEST_F(MapTest, WithTheRealPicturesTheMapScrollsOverTheTilesHeight) {
+    useRealPictures();
+    Levelscreen* map = open(12, 12);
+    const eng::Size tile = harness->sprite("LEVEL_SCREEN_bg0.png")->contentSize();
+    ASSERT_GT(tile.height, 64) << "the map picture was not built";
+    // The bounds reach the tile's height plus 3302.4 points: the map's top is shown at y 768 - that.
+    dispatchMouseWheel(-1000);
+    EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, 0);
+    dispatchMouseWheel(1000);
+    EXPECT_NEAR(map->scrollLayer()->position().y, 768 - (tile.height + 3302.4f), 0.01);
+    // A map as wide as the window cannot be zoomed out.
+    EXPECT_FLOAT_EQ(map->zoomController()->zoomOutLimit, std::max(1.0f, 768 / (tile.height + 3302.4f)));
+    // The icon of experiment 1 is where a finger finds it.
+    dispatchMouseWheel(-1000);
+    size_t mark = audio.mark();
+    harness->tap(iconOnScreen(map, 1));
+    EXPECT_EQ(particleSoundsSince(mark), 1);
 }
 
 } // namespace

@@ -142,7 +142,7 @@ TEST_F(Pattern, AMoveOutsideTheTargetOnlyCarriesTheImage) {
     // One point short of the box's edge.
     harness->move(kTargetA - Vec2{37, 0});
     EXPECT_EQ(scene->drops[0], 0);
-    EXPECT_EQ(scene->dragImage(0)->position(), kTargetA - Vec2{37, 0});
+    EXPECT_EQ(scene->dragImage(0)->position(), (kTargetA - Vec2{37, 0}));
     harness->move(kTargetA - Vec2{36, 0});
     EXPECT_EQ(scene->drops[0], 1);
 }
@@ -156,7 +156,7 @@ TEST_F(Pattern, TheNarrationGateLetsOneNarrationThroughPerSecond) {
     harness->advance(0.5f);
     scene->setSoundIndex(2);
     scene->sound_APPRECIATION();
-    EXPECT_EQ(effectsSince(mark), std::vector<std::string>{"one.mp3"});
+    EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"one.mp3"}));
     harness->advance(0.55f);
     scene->sound_APPRECIATION();
     EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"one.mp3", "two.mp3"}));

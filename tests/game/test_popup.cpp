@@ -5,6 +5,7 @@
 #include "lab/PlayArea.h"
 #include "lab_fixture.h"
 #include "screens/ConclusionPopup.h"
+#include "screens/LanguageSelection.h"
 
 namespace {
 

@@ -111,6 +111,21 @@ TEST_F(TitleTest, PlayTappedTwiceChangesTheSceneOnce) {
     EXPECT_LT(screen<Levelscreen>()->scrollLayer()->position().y, -1000);
 }
 
+TEST_F(TitleTest, TheButtonsSettleOnTheirPlacesWhateverTheRandomEffects) {
+    // Between two rounds of effects (every 2 s, each over by 1.1 s) the buttons stand on their places.
+    for (uint64_t seed = 0; seed < 24; ++seed) {
+        SCOPED_TRACE(seed);
+        eng::random().seed(seed);
+        HelloWorld* title = open();
+        harness->advance(5.5f);
+        EXPECT_EQ(title->soundItem()->position(), kSound);
+        EXPECT_EQ(title->playItem()->position(), kPlay);
+        harness->advance(2.0f);
+        EXPECT_EQ(title->soundItem()->position(), kSound);
+        EXPECT_EQ(title->playItem()->position(), kPlay);
+    }
+}
+
 TEST_F(TitleTest, TheBackKeyAsksTheHostAndStaysOnTheTitle) {
     open();
     size_t mark = host.mark();

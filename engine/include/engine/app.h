@@ -40,9 +40,9 @@ struct RunOptions {
 };
 
 struct FrameTiming {
-    uint64_t frame = 0;      // frames stepped so far, this one included
-    double updateMs = 0;     // input and Director::stepFrame, wall clock
-    double drawMs = 0;       // Director::draw and the renderer until its work is done, wall clock
+    uint64_t frame = 0;        // frames stepped so far, this one included
+    double updateMs = 0;       // input and Director::stepFrame, wall clock
+    double drawMs = 0;         // Director::draw and the renderer until its work is done, wall clock
     bool sceneStarted = false; // a new scene started in this frame
 };
 
@@ -62,11 +62,12 @@ class FrameObserver {
 };
 
 // Runs the program until it quits; returns its exit status (0: a normal quit).
-int runApplication(ApplicationDelegate& delegate, const RunOptions& options, FrameObserver* observer = nullptr);
+int runApplication(ApplicationDelegate& delegate, const RunOptions& options,
+                   FrameObserver* observer = nullptr);
 
-// While runApplication runs (e.g. from FrameObserver::beforeFrame): go to the background or come back as if the
-// window had been minimised or restored. Applied before the frame is stepped; asking for the state the program
-// is already in does nothing.
+// While runApplication runs (e.g. from FrameObserver::beforeFrame): go to the background or come back as if
+// the window had been minimised or restored. Applied before the frame is stepped; asking for the state the
+// program is already in does nothing.
 void requestBackground();
 void requestForeground();
 // Whether the program is in the background now.

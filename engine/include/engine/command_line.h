@@ -39,12 +39,14 @@ class CommandLine {
 
     // A later option with the same name replaces the earlier one.
     void add(Option option);
-    // --headless, --data-dir DIR, --quit-after SECONDS, --screenshot-every SECONDS DIR, --seed N, --fullscreen
+    // --headless, --data-dir DIR, --quit-after SECONDS, --screenshot-every SECONDS DIR, --seed N,
+    // --fullscreen
     // (--help is always there).
     void addEngineOptions(RunOptions& options);
 
     // nullopt: go on and run. A value: exit with that status (0 after --help, 2 after an error).
-    std::optional<int> parse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) const;
+    std::optional<int> parse(const std::vector<std::string>& args, std::ostream& out,
+                             std::ostream& err) const;
     std::optional<int> parse(int argc, char** argv) const;
 
     std::string usage() const;

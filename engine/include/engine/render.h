@@ -1,19 +1,19 @@
 // Drawing on SDL2's 2-D renderer: the texture cache (SdlGraphics) and the frame renderer (SdlRenderer).
 //
 // SdlRenderer submits a DrawList, given in design points (1024 x 768, y up), to SDL_RenderGeometry, stretched
-// over the output with x and y scaled independently (exact fit). SdlGraphics is the Director's GraphicsBackend:
-// pictures by file name through SDL2_image, label text through TextRenderer, all as textures of one
-// SDL_Renderer.
+// over the output with x and y scaled independently (exact fit). SdlGraphics is the Director's
+// GraphicsBackend: pictures by file name through SDL2_image, label text through TextRenderer, all as textures
+// of one SDL_Renderer.
 #pragma once
+
+#include "engine/director.h"
+#include "engine/draw_list.h"
+#include "engine/geometry.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string_view>
-
-#include "engine/director.h"
-#include "engine/draw_list.h"
-#include "engine/geometry.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;

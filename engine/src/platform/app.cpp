@@ -3,20 +3,19 @@
 // Sections: start-up and shutdown (Platform) · input (events to touches, Back, lifecycle) · the loop.
 #include "engine/app.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <cassert>
-#include <cmath>
-#include <cstdio>
-#include <vector>
-
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/settings_store.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <vector>
 
 namespace eng {
 namespace {
@@ -26,8 +25,12 @@ constexpr double kStep = 1.0 / 60;
 // time is dropped instead of being caught up.
 constexpr double kMaxLag = 0.25;
 
-double seconds(Uint64 ticks) { return double(ticks) / double(SDL_GetPerformanceFrequency()); }
-double nowSeconds() { return seconds(SDL_GetPerformanceCounter()); }
+double seconds(Uint64 ticks) {
+    return double(ticks) / double(SDL_GetPerformanceFrequency());
+}
+double nowSeconds() {
+    return seconds(SDL_GetPerformanceCounter());
+}
 
 class App;
 App* gApp = nullptr;
@@ -182,7 +185,8 @@ Vec2 App::windowToDesign(float x, float y) const {
     int w = int(Director::kDesignWidth), h = int(Director::kDesignHeight);
     if (window_) SDL_GetWindowSize(window_, &w, &h);
     if (w <= 0 || h <= 0) return {};
-    return {x * Director::kDesignWidth / float(w), Director::kDesignHeight - y * Director::kDesignHeight / float(h)};
+    return {x * Director::kDesignWidth / float(w),
+            Director::kDesignHeight - y * Director::kDesignHeight / float(h)};
 }
 
 int App::fingerSlot(SDL_FingerID id, bool create) {
@@ -266,7 +270,9 @@ void App::handle(const SDL_Event& e) {
         if (id < 0) break; // a finger that went down before we listened
         // Finger positions are fractions of the window.
         Vec2 p{e.tfinger.x * Director::kDesignWidth, (1 - e.tfinger.y) * Director::kDesignHeight};
-        TouchPhase phase = down ? TouchPhase::Began : e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
+        TouchPhase phase = down                     ? TouchPhase::Began
+                           : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                    : TouchPhase::Moved;
         director_->queueTouch(phase, id, p);
         Finger& f = fingers_[size_t(id - 1)];
         f.at = p;
@@ -309,7 +315,8 @@ void App::handle(const SDL_Event& e) {
 
 void App::pumpEvents() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (SDL_PollEvent(&e))
+        handle(e);
 }
 
 // --- the loop
@@ -347,8 +354,8 @@ int App::run() {
     double due = nowSeconds();
 
     for (;;) {
-        // In a window, one frame every 1/60 s. A loop that fell behind runs frames back to back until it is on
-        // time again; behind by more than kMaxLag (the process was stopped, a long load), the lost time is
+        // In a window, one frame every 1/60 s. A loop that fell behind runs frames back to back until it is
+        // on time again; behind by more than kMaxLag (the process was stopped, a long load), the lost time is
         // dropped instead.
         const bool paced = !options_.headless && (!observer_ || observer_->realTime());
         if (paced) {
@@ -368,8 +375,8 @@ int App::run() {
             requestQuit();
             continue;
         }
-        // Minimised: nothing to step or draw; wait for the window to come back instead of spinning. Time spent
-        // here is not counted.
+        // Minimised: nothing to step or draw; wait for the window to come back instead of spinning. Time
+        // spent here is not counted.
         if (paced && background_ && !observer_) {
             SDL_WaitEventTimeout(nullptr, 100);
             due = nowSeconds();
@@ -417,6 +424,8 @@ void requestForeground() {
     if (gApp) gApp->askBackground(false);
 }
 
-bool inBackground() { return gApp && gApp->background(); }
+bool inBackground() {
+    return gApp && gApp->background();
+}
 
 } // namespace eng

@@ -1,12 +1,12 @@
 #include "engine/command_line.h"
 
+#include "engine/app.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
-
-#include "engine/app.h"
 
 namespace eng {
 
@@ -45,20 +45,26 @@ void CommandLine::addEngineOptions(RunOptions& run) {
              r->headless = true;
              return std::string();
          }});
-    add({"--data-dir", {"DIR"}, "keep settings.plist in DIR instead of the user's data folder",
+    add({"--data-dir",
+         {"DIR"},
+         "keep settings.plist in DIR instead of the user's data folder",
          [r](const std::vector<std::string>& v) {
              if (v[0].empty()) return std::string("the folder name is empty");
              r->dataDir = v[0];
              return std::string();
          }});
-    add({"--quit-after", {"SECONDS"}, "quit after this much game time, as the close button does",
+    add({"--quit-after",
+         {"SECONDS"},
+         "quit after this much game time, as the close button does",
          [r](const std::vector<std::string>& v) {
              auto s = parseSeconds(v[0]);
              if (!s) return "not a number of seconds >= 0: \"" + v[0] + "\"";
              r->quitAfter = *s;
              return std::string();
          }});
-    add({"--screenshot-every", {"SECONDS", "DIR"}, "write a PNG of the screen every SECONDS of game time into DIR",
+    add({"--screenshot-every",
+         {"SECONDS", "DIR"},
+         "write a PNG of the screen every SECONDS of game time into DIR",
          [r](const std::vector<std::string>& v) {
              auto s = parseSeconds(v[0], true);
              if (!s) return "not a number of seconds > 0: \"" + v[0] + "\"";
@@ -67,7 +73,9 @@ void CommandLine::addEngineOptions(RunOptions& run) {
              r->screenshotDir = v[1];
              return std::string();
          }});
-    add({"--seed", {"N"}, "seed the random source with N (0 to 2^64-1), for a repeatable run",
+    add({"--seed",
+         {"N"},
+         "seed the random source with N (0 to 2^64-1), for a repeatable run",
          [r](const std::vector<std::string>& v) {
              auto n = parseUnsigned(v[0]);
              if (!n) return "not an unsigned 64-bit integer: \"" + v[0] + "\"";
@@ -88,13 +96,16 @@ std::string CommandLine::usage() const {
     std::vector<std::pair<std::string, std::string>> rows;
     for (const Option& o : options_) {
         std::string left = o.name;
-        for (const std::string& v : o.valueNames) left += " " + v;
+        for (const std::string& v : o.valueNames)
+            left += " " + v;
         rows.emplace_back(std::move(left), o.help);
     }
     rows.emplace_back("--help", "show this help and exit");
     size_t width = 0;
-    for (auto& [left, help] : rows) width = std::max(width, left.size());
-    for (auto& [left, help] : rows) u << "  " << left << std::string(width - left.size() + 2, ' ') << help << "\n";
+    for (auto& [left, help] : rows)
+        width = std::max(width, left.size());
+    for (auto& [left, help] : rows)
+        u << "  " << left << std::string(width - left.size() + 2, ' ') << help << "\n";
     return u.str();
 }
 
@@ -120,7 +131,8 @@ std::optional<int> CommandLine::parse(const std::vector<std::string>& args, std:
         const size_t n = opt->valueNames.size();
         if (args.size() - i - 1 < n) {
             std::string names;
-            for (const std::string& v : opt->valueNames) names += " " + v;
+            for (const std::string& v : opt->valueNames)
+                names += " " + v;
             return fail(a + " needs" + names);
         }
         std::vector<std::string> values(args.begin() + long(i) + 1, args.begin() + long(i + 1 + n));
@@ -133,7 +145,8 @@ std::optional<int> CommandLine::parse(const std::vector<std::string>& args, std:
 
 std::optional<int> CommandLine::parse(int argc, char** argv) const {
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
     return parse(args, std::cout, std::cerr);
 }
 

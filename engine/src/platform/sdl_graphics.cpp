@@ -1,20 +1,18 @@
 // SdlGraphics: pictures and label text as SDL textures, cached, with a placeholder for missing files and a
 // reload of everything when the renderer loses its textures.
+#include "engine/files.h"
+#include "engine/label.h"
+#include "engine/log.h"
 #include "engine/render.h"
+#include "engine/text.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include "engine/files.h"
-#include "engine/label.h"
-#include "engine/log.h"
-#include "engine/text.h"
 
 namespace eng {
 
@@ -93,7 +91,8 @@ struct SdlGraphics::Impl {
 
     int madeSinceSweep = 0;
 
-    // Expired entries are dropped now and then, so a game that changes its text often does not grow the lists.
+    // Expired entries are dropped now and then, so a game that changes its text often does not grow the
+    // lists.
     void track(const std::shared_ptr<SdlTexture>& t) {
         all.push_back(t);
         if (++madeSinceSweep < 128) return;
@@ -107,16 +106,16 @@ struct SdlGraphics::Impl {
     // layout without converting each pixel.
     bool upload(SdlTexture& t, SDL_Surface* rgba) {
         SurfacePtr argb(SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0));
-        SDL_Texture* handle = argb ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                                       argb->w, argb->h)
+        SDL_Texture* handle = argb ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                       SDL_TEXTUREACCESS_STATIC, argb->w, argb->h)
                                    : nullptr;
         if (handle && SDL_UpdateTexture(handle, nullptr, argb->pixels, argb->pitch) != 0) {
             SDL_DestroyTexture(handle);
             handle = nullptr;
         }
         if (!handle) {
-            log::errorOnce("texture-create:" + t.name(), "cannot make a texture of \"%s\": %s", t.name().c_str(),
-                           SDL_GetError());
+            log::errorOnce("texture-create:" + t.name(), "cannot make a texture of \"%s\": %s",
+                           t.name().c_str(), SDL_GetError());
             return false;
         }
         t.setPicture(handle, rgba->w, rgba->h, allOpaque(rgba));
@@ -144,7 +143,8 @@ struct SdlGraphics::Impl {
         const std::string& name = t.name();
         std::optional<std::filesystem::path> path = resolveQuietly(name);
         if (!path) {
-            log::warnOnce("image-missing:" + name, "image not found: \"%s\" (drawn as a placeholder)", name.c_str());
+            log::warnOnce("image-missing:" + name, "image not found: \"%s\" (drawn as a placeholder)",
+                          name.c_str());
             return placeholder(t);
         }
         SDL_RWops* rw = SDL_RWFromFile(path->c_str(), "rb");
@@ -155,7 +155,8 @@ struct SdlGraphics::Impl {
             return placeholder(t);
         }
         SurfacePtr owned(loaded);
-        // One pixel layout for the alpha scan and the upload; palette images with a colour key get alpha here.
+        // One pixel layout for the alpha scan and the upload; palette images with a colour key get alpha
+        // here.
         if (owned->format->format != SDL_PIXELFORMAT_RGBA32)
             owned.reset(SDL_ConvertSurfaceFormat(owned.get(), SDL_PIXELFORMAT_RGBA32, 0));
         if (!owned || !upload(t, owned.get())) placeholder(t);
@@ -251,6 +252,8 @@ void SdlGraphics::purgeUnused() {
     std::erase_if(impl_->all, [](const std::weak_ptr<SdlTexture>& w) { return w.expired(); });
 }
 
-std::size_t SdlGraphics::cachedPictureCount() const { return impl_->pictures.size(); }
+std::size_t SdlGraphics::cachedPictureCount() const {
+    return impl_->pictures.size();
+}
 
 } // namespace eng

@@ -1,19 +1,19 @@
 // SdlRenderer: a DrawList in design points submitted to SDL_RenderGeometry, batch by batch.
+#include "engine/log.h"
 #include "engine/render.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <algorithm>
 #include <climits>
 #include <system_error>
 #include <vector>
 
-#include "engine/log.h"
-
 namespace eng {
 
-void SurfaceDeleter::operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+void SurfaceDeleter::operator()(SDL_Surface* s) const {
+    SDL_FreeSurface(s);
+}
 
 struct SdlRenderer::Impl {
     SDL_Renderer* renderer = nullptr;
@@ -89,8 +89,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) 
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
-SDL_Renderer* SdlRenderer::sdl() const { return impl_->renderer; }
-bool SdlRenderer::isSoftware() const { return impl_->software; }
+SDL_Renderer* SdlRenderer::sdl() const {
+    return impl_->renderer;
+}
+bool SdlRenderer::isSoftware() const {
+    return impl_->software;
+}
 
 int SdlRenderer::outputWidth() const {
     int w = 0, h = 0;
@@ -122,8 +126,8 @@ void SdlRenderer::submit(const DrawList& list) {
     m.vertices.resize(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
         const Vertex& v = in[i];
-        m.vertices[i] = SDL_Vertex{{v.x * sx, bottom - v.y * sy}, {v.color.r, v.color.g, v.color.b, v.color.a},
-                                   {v.u, v.v}};
+        m.vertices[i] = SDL_Vertex{
+            {v.x * sx, bottom - v.y * sy}, {v.color.r, v.color.g, v.color.b, v.color.a}, {v.u, v.v}};
     }
 
     const std::vector<int>& idx = list.indices();
@@ -139,9 +143,11 @@ void SdlRenderer::submit(const DrawList& list) {
         // per-call work stays proportional to the batch.
         const int* first = idx.data() + b.firstIndex;
         int lo = INT_MAX, hi = -1;
-        for (int j = 0; j < b.indexCount; ++j) lo = std::min(lo, first[j]), hi = std::max(hi, first[j]);
+        for (int j = 0; j < b.indexCount; ++j)
+            lo = std::min(lo, first[j]), hi = std::max(hi, first[j]);
         int* out = m.indices.data() + b.firstIndex;
-        for (int j = 0; j < b.indexCount; ++j) out[j] = first[j] - lo;
+        for (int j = 0; j < b.indexCount; ++j)
+            out[j] = first[j] - lo;
 
         const SDL_BlendMode mode = sdlBlend(b.blend);
         if (tex)
@@ -153,9 +159,13 @@ void SdlRenderer::submit(const DrawList& list) {
     }
 }
 
-void SdlRenderer::flush() { SDL_RenderFlush(impl_->renderer); }
+void SdlRenderer::flush() {
+    SDL_RenderFlush(impl_->renderer);
+}
 
-void SdlRenderer::present() { SDL_RenderPresent(impl_->renderer); }
+void SdlRenderer::present() {
+    SDL_RenderPresent(impl_->renderer);
+}
 
 SurfacePtr SdlRenderer::capture() {
     int w = 0, h = 0;

@@ -1,0 +1,219 @@
+// Scripted play: reading scripts (and naming the faulty line), the frames each command takes, and what an
+// expectation reports when it fails.
+#include <gtest/gtest.h>
+
+#include "app/replay.h"
+#include "engine/director.h"
+#include "engine/harness.h"
+#include "engine/label.h"
+#include "engine/sprite.h"
+#include "lab_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Kind = ReplayCommand::Kind;
+using eng::Vec2;
+
+TEST(ReplayScript, ReadsEveryCommandWithItsWordsAndLine) {
+    const char* text = "# a comment line\n"
+                       "\n"
+                       "wait 1.5   # and a comment after a command\n"
+                       "down 10 20\n"
+                       "move 11 21 2\n"
+                       "up 12.5 22 2\n"
+                       "tap 300 400\n"
+                       "drag 1 2 3 4 0.5\n"
+                       "back\nbackground\nforeground\n"
+                       "expect scene Levelscreen\n"
+                       "expect stored phase 2\n"
+                       "expect played \"water pour in biker.mp3\"\n"
+                       "expect shown \"Phase1_water_in_beacker_air_pressure_Full Beaker.png\"\n"
+                       "expect hidden Indication.png\n"
+                       "expect text \"#1 in the class\"\n"
+                       "quit";
+    ReplayParse p = parseReplay(text, "play.replay");
+    ASSERT_TRUE(p.ok()) << p.error;
+    const auto& c = p.script.commands;
+    ASSERT_EQ(c.size(), 16u);
+    EXPECT_EQ(c[0].kind, Kind::Wait);
+    EXPECT_FLOAT_EQ(c[0].seconds, 1.5f);
+    EXPECT_EQ(c[0].line, 3);
+    EXPECT_EQ(c[1].kind, Kind::Down);
+    EXPECT_EQ(c[1].from, (Vec2{10, 20}));
+    EXPECT_EQ(c[1].touchId, 0);
+    EXPECT_EQ(c[2].touchId, 2);
+    EXPECT_EQ(c[3].from, (Vec2{12.5f, 22}));
+    EXPECT_EQ(c[4].kind, Kind::Tap);
+    EXPECT_EQ(c[5].kind, Kind::Drag);
+    EXPECT_EQ(c[5].to, (Vec2{3, 4}));
+    EXPECT_FLOAT_EQ(c[5].seconds, 0.5f);
+    EXPECT_EQ(c[6].kind, Kind::Back);
+    EXPECT_EQ(c[7].kind, Kind::Background);
+    EXPECT_EQ(c[8].kind, Kind::Foreground);
+    EXPECT_EQ(c[9].name, "Levelscreen");
+    EXPECT_EQ(c[10].kind, Kind::ExpectStored);
+    EXPECT_EQ(c[10].name, "phase");
+    EXPECT_EQ(c[10].value, "2");
+    EXPECT_EQ(c[11].name, "water pour in biker.mp3");
+    EXPECT_EQ(c[12].name, "Phase1_water_in_beacker_air_pressure_Full Beaker.png");
+    EXPECT_EQ(c[13].kind, Kind::ExpectHidden);
+    EXPECT_EQ(c[14].name, "#1 in the class") << "a # inside a quoted word is text";
+    EXPECT_EQ(c[15].kind, Kind::Quit);
+    EXPECT_EQ(c[15].line, 18);
+}
+
+TEST(ReplayScript, NamesTheFileLineAndFaultOfABadLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"jump 1 2", "s.replay:1: unknown command jump"},
+        {"wait 1\n\nwait", "s.replay:3: wait takes the seconds to wait, not 0 words"},
+        {"wait 1 2", "s.replay:1: wait takes the seconds to wait, not 2 words"},
+        {"wait -1", "s.replay:1: a time cannot be negative (-1)"},
+        {"wait soon", "s.replay:1: soon is not a number"},
+        {"tap 10", "s.replay:1: tap takes X Y, not 1 word"},
+        {"down 1 2 -3", "s.replay:1: a touch id is a whole number from 0 (-3)"},
+        {"drag 1 2 3 4", "s.replay:1: drag takes X1 Y1 X2 Y2 SECONDS, not 4 words"},
+        {"back now", "s.replay:1: back takes nothing, not 1 word"},
+        {"expect shown \"a b", "s.replay:1: a quoted word has no closing quote"},
+        {"expect shown \"a b\"c", "s.replay:1: a quoted word must be followed by a blank"},
+        {"tap 1\"2\" 3", "s.replay:1: a quote inside a word (quote the whole word)"},
+        {"expect", "s.replay:1: expect takes scene, stored, played, shown, hidden or text"},
+        {"expect colour red", "s.replay:1: expect colour: expect takes scene, stored, played, shown, hidden or text"},
+        {"expect stored phase", "s.replay:1: expect stored takes a key and a value, not 1 words"},
+        {"expect scene A B", "s.replay:1: expect scene takes a class name, not 2 words"},
+    };
+    for (const Case& c : cases) {
+        ReplayParse p = parseReplay(c.text, "s.replay");
+        EXPECT_EQ(p.error, c.error) << c.text;
+        EXPECT_TRUE(p.script.commands.empty()) << c.text;
+    }
+    EXPECT_EQ(loadReplay("/no/such/dir/x.replay").error, "/no/such/dir/x.replay: cannot be read");
+}
+
+// A screen that records what reaches it.
+struct Board : eng::Layer {
+    std::vector<std::pair<char, uint64_t>> events; // 'b', 'm', 'e' with the frame they arrived in
+    Board() {
+        setTouchEnabled(true);
+        auto s = eng::Sprite::create("Touch-72.png");
+        s->setPosition(100, 100);
+        addChild(s);
+        auto label = eng::Label::create("Hello there", "Arial Rounded MT Bold", 20);
+        label->setPosition(500, 500);
+        addChild(label);
+    }
+    void record(char e) { events.push_back({e, eng::Director::get().frameCount()}); }
+    void onTouchesBegan(const std::vector<eng::Touch*>&) override { record('b'); }
+    void onTouchesMoved(const std::vector<eng::Touch*>&) override { record('m'); }
+    void onTouchesEnded(const std::vector<eng::Touch*>&) override { record('e'); }
+};
+
+class Replay : public labtest::Lab {
+  protected:
+    Replay() {
+        auto scene = eng::Scene::create();
+        auto b = std::make_shared<Board>();
+        board = b.get();
+        scene->addChild(b);
+        show(scene);
+        harness->step();
+    }
+    // Plays a script to its end; returns the frames it took and leaves the failure (if any) in `failure`.
+    int play(const std::string& text) {
+        ReplayParse p = parseReplay(text, "t.replay");
+        EXPECT_TRUE(p.ok()) << p.error;
+        ReplayRunner runner(std::move(p.script),
+                            {[] {}, [] {}, [this](std::string_view f) { return countPlays(f); }});
+        int frames = 0;
+        for (;;) {
+            runner.beforeFrame();
+            if (runner.finished()) break;
+            harness->step();
+            ++frames;
+        }
+        failure = runner.failure();
+        return frames;
+    }
+    size_t countPlays(std::string_view f) const { return plays(std::string(f)); }
+    Board* board = nullptr;
+    std::string failure;
+};
+
+TEST_F(Replay, EachCommandTakesItsFrames) {
+    struct Case {
+        const char* script;
+        int frames;
+    };
+    const Case cases[] = {{"wait 1", 60}, {"wait 0", 0},         {"tap 5 5", 2},       {"down 5 5\nup 5 5", 2},
+                          {"drag 0 0 10 10 0.5", 32}, {"back", 1}, {"expect scene Board", 0}};
+    for (const Case& c : cases) EXPECT_EQ(play(c.script), c.frames) << c.script;
+}
+
+TEST_F(Replay, TouchesArriveInTheFramesTheScriptGivesThem) {
+    board->events.clear();
+    const uint64_t start = harness->director().frameCount();
+    play("down 10 10\nmove 10 10\nmove 20 20\nwait 0.5\nup 20 20\ntap 1 1");
+    std::vector<std::pair<char, uint64_t>> expected = {{'b', start + 1}, {'m', start + 2}, {'m', start + 3},
+                                                       {'e', start + 34}, {'b', start + 35}, {'e', start + 36}};
+    EXPECT_EQ(board->events, expected) << "a move to the point the touch is at is delivered too";
+}
+
+TEST_F(Replay, AFailedExpectationNamesItsLineWhatWasExpectedAndWhatWasSeen) {
+    store->setInt("phase", 2);
+    store->setBool("isGameLaunchFirstTime", true);
+    eng::audio().playEffect("beep.mp3");
+    struct Case {
+        const char* script;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"wait 0.1\nexpect scene Board\nexpect scene Levelscreen", "t.replay:3: expected scene Levelscreen, saw Board"},
+        {"expect stored phase 2.0\nexpect stored phase 3", "t.replay:2: expected stored phase 3, saw 2"},
+        {"expect stored isGameLaunchFirstTime true\nexpect stored isGameLaunchFirstTime false",
+         "t.replay:2: expected stored isGameLaunchFirstTime false, saw true"},
+        {"expect stored Nothing 1", "t.replay:1: expected stored Nothing 1, saw nothing stored"},
+        {"expect played beep.mp3\nexpect played beep.mp3",
+         "t.replay:2: expected played beep.mp3, saw it not started since the last expect played of it"},
+        {"expect played boop.mp3", "t.replay:1: expected played boop.mp3, saw it not started since the start"},
+        {"expect shown Touch-72.png\nexpect hidden Touch-72.png", "t.replay:2: expected hidden Touch-72.png, saw it drawn"},
+        {"expect hidden Desk.png\nexpect shown Desk.png", "t.replay:2: expected shown Desk.png, saw no sprite showing it"},
+        {"expect text \"Hello there\"\nexpect text Hello", "t.replay:2: expected text Hello, saw no label drawn with it"},
+        {"expect scene Board\nquit\nexpect scene Nope", ""},
+    };
+    for (const Case& c : cases) {
+        play(c.script);
+        EXPECT_EQ(failure, c.failure) << c.script;
+    }
+}
+
+TEST_F(Replay, ASoundPlayedAgainSatisfiesTheNextExpectation) {
+    ReplayParse p = parseReplay("expect played beep.mp3\nwait 0.1\nexpect played beep.mp3", "t.replay");
+    ReplayRunner runner(std::move(p.script), {[] {}, [] {}, [this](std::string_view f) { return countPlays(f); }});
+    eng::audio().playEffect("beep.mp3");
+    runner.beforeFrame(); // the first expectation, then the wait's first frame
+    eng::audio().playEffect("beep.mp3");
+    while (!runner.finished()) {
+        harness->step();
+        runner.beforeFrame();
+    }
+    EXPECT_FALSE(runner.failed()) << runner.failure();
+}
+
+TEST(ReplayData, FreshDataRemovesOnlyTheGamesOwnFiles) {
+    test::TempDir dir;
+    dir.write("settings.plist", "<plist/>");
+    dir.write("settings.plist.damaged-20240101T000000Z", "x");
+    dir.write("notes.txt", "keep me");
+    std::string reason;
+    ASSERT_TRUE(clearGameData(dir.path(), reason)) << reason;
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.plist"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.plist.damaged-20240101T000000Z"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "notes.txt"));
+    EXPECT_TRUE(clearGameData(dir / "not-there", reason)) << "nothing to clear is fine";
+}
+
+} // namespace
