@@ -2,10 +2,10 @@
 // to the background and coming back.
 #pragma once
 
+#include "engine/app.h"
+
 #include <functional>
 #include <memory>
-
-#include "engine/app.h"
 
 class GameDate;
 

@@ -30,7 +30,8 @@ bool SplashScreen::init() {
     picture_->setScale(POSX, POSY);
     addChild(picture_);
 
-    scheduleOnce("RunMyScene", [this] { RunMyScene(); }, 1.0f);
+    scheduleOnce(
+        "RunMyScene", [this] { RunMyScene(); }, 1.0f);
     return true;
 }
 
@@ -45,5 +46,9 @@ void SplashScreen::RunMyScene() {
 void SplashScreen::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
     if (!touches.empty()) touchPoint_ = convertTouchToNodeSpace(*touches.front());
 }
-void SplashScreen::onTouchesMoved(const std::vector<eng::Touch*>& touches) { onTouchesBegan(touches); }
-void SplashScreen::onTouchesEnded(const std::vector<eng::Touch*>& touches) { onTouchesBegan(touches); }
+void SplashScreen::onTouchesMoved(const std::vector<eng::Touch*>& touches) {
+    onTouchesBegan(touches);
+}
+void SplashScreen::onTouchesEnded(const std::vector<eng::Touch*>& touches) {
+    onTouchesBegan(touches);
+}

@@ -1,10 +1,10 @@
 // The splash: one full-screen picture for one second, then the title screen.
 #pragma once
 
-#include <memory>
-
 #include "engine/node.h"
 #include "engine/sprite.h"
+
+#include <memory>
 
 class SplashScreen : public eng::Layer {
   public:

@@ -1,7 +1,6 @@
 #include "app/device_language.h"
 
 #include <SDL.h>
-
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -10,16 +9,27 @@
 namespace {
 
 constexpr std::array<std::string_view, 55> kCodes = {
-    "ad", "af", "ar", "be", "bg", "bn", "bs", "ca", "cs", "da", "de", "el", "em", "en", "eo", "es", "et", "fa", "fi",
-    "fr", "he", "hi", "hr", "hu", "id", "it", "ja", "ka", "kn", "ko", "lt", "lv", "mk", "mr", "nl", "no", "pa", "pl",
-    "pt", "px", "ro", "ru", "sk", "sl", "sq", "sr", "sv", "ta", "te", "th", "tr", "uk", "ur", "vi", "zh"};
+    "ad", "af", "ar", "be", "bg", "bn", "bs", "ca", "cs", "da", "de", "el", "em", "en",
+    "eo", "es", "et", "fa", "fi", "fr", "he", "hi", "hr", "hu", "id", "it", "ja", "ka",
+    "kn", "ko", "lt", "lv", "mk", "mr", "nl", "no", "pa", "pl", "pt", "px", "ro", "ru",
+    "sk", "sl", "sq", "sr", "sv", "ta", "te", "th", "tr", "uk", "ur", "vi", "zh"};
 
 struct GameLanguage {
     int deviceId;
     int languageId;
 };
 constexpr std::array<GameLanguage, 11> kGameLanguages = {{
-    {54, 0}, {19, 1}, {10, 2}, {15, 3}, {41, 4}, {29, 5}, {26, 6}, {34, 7}, {2, 8}, {21, 9}, {13, 10},
+    {54, 0},
+    {19, 1},
+    {10, 2},
+    {15, 3},
+    {41, 4},
+    {29, 5},
+    {26, 6},
+    {34, 7},
+    {2, 8},
+    {21, 9},
+    {13, 10},
 }};
 
 std::optional<std::string> gOverride;
@@ -71,9 +81,13 @@ std::string languageCodeOfLocale(std::string_view locale) {
     return code;
 }
 
-std::string deviceLanguageCode() { return gOverride ? *gOverride : systemLanguageCode(); }
+std::string deviceLanguageCode() {
+    return gOverride ? *gOverride : systemLanguageCode();
+}
 
-int deviceLanguageId() { return deviceIdForCode(deviceLanguageCode()); }
+int deviceLanguageId() {
+    return deviceIdForCode(deviceLanguageCode());
+}
 
 void setDeviceLanguageOverride(std::string_view code) {
     if (code.empty())

@@ -1,17 +1,19 @@
 #include "app/first_launch.h"
 
-#include <string>
-
 #include "app/game_date.h"
 #include "app/globals.h"
 #include "engine/settings_store.h"
+
+#include <string>
 
 namespace {
 // Next day number for a day key that falls after the end of the month.
 int gWrappedDay = 1;
 } // namespace
 
-void resetDayKeyCounter() { gWrappedDay = 1; }
+void resetDayKeyCounter() {
+    gWrappedDay = 1;
+}
 
 void runFirstLaunchDefaults(const GameDate& today) {
     eng::SettingsStore& store = eng::settings();

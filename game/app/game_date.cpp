@@ -1,8 +1,8 @@
 #include "app/game_date.h"
 
-#include <sys/time.h>
-
 #include "app/globals.h"
+
+#include <sys/time.h>
 
 std::shared_ptr<GameDate> GameDate::create() {
     auto d = std::make_shared<GameDate>();
@@ -34,9 +34,12 @@ int GameDate::getNoofDays(int month) const {
     case 4:
     case 6:
     case 9:
-    case 11: return 30;
-    case 2: return getYear() % 4 == 0 ? 29 : 28;
-    default: return 31;
+    case 11:
+        return 30;
+    case 2:
+        return getYear() % 4 == 0 ? 29 : 28;
+    default:
+        return 31;
     }
 }
 

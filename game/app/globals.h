@@ -27,7 +27,9 @@ extern int32_t isIphone5;
 // Recomputes POSX and POSY from the window size in points, and isIphone5 from the window's shape.
 void updateDesignFactors();
 // The uniform design scale (POSX + POSY) / 2.
-inline float designScale() { return (POSX + POSY) / 2; }
+inline float designScale() {
+    return (POSX + POSY) / 2;
+}
 
 // --- game state
 // The experiment in progress, 1 to 12.

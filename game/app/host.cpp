@@ -1,15 +1,15 @@
 #include "app/host.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <string>
-
 #include "app/globals.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/settings_store.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
 
 #ifndef BRIMLAB_ANALYTICS_ID
 #define BRIMLAB_ANALYTICS_ID ""
@@ -32,32 +32,54 @@ void LogHost::call(const HostCall& c) {
 
 std::vector<std::string> RecordingHost::methods(std::size_t since) const {
     std::vector<std::string> out;
-    for (std::size_t i = since; i < calls_.size(); ++i) out.push_back(calls_[i].method);
+    for (std::size_t i = since; i < calls_.size(); ++i)
+        out.push_back(calls_[i].method);
     return out;
 }
 
 std::vector<HostCall> RecordingHost::callsSince(std::size_t since) const {
-    return since >= calls_.size() ? std::vector<HostCall>{}
-                                  : std::vector<HostCall>(calls_.begin() + std::ptrdiff_t(since), calls_.end());
+    return since >= calls_.size()
+               ? std::vector<HostCall>{}
+               : std::vector<HostCall>(calls_.begin() + std::ptrdiff_t(since), calls_.end());
 }
 
-Host& host() { return gHost ? *gHost : gLogHost; }
-void setHost(Host* h) { gHost = h; }
+Host& host() {
+    return gHost ? *gHost : gLogHost;
+}
+void setHost(Host* h) {
+    gHost = h;
+}
 
-const char* analyticsTrackingId() { return BRIMLAB_ANALYTICS_ID; }
+const char* analyticsTrackingId() {
+    return BRIMLAB_ANALYTICS_ID;
+}
 
-void demoClass::My_LanguageCodeIs(int languageId) { send("call_multilang", std::to_string(languageId)); }
-void demoClass::ShowFullScreenAd() { send("showInterstitialAd"); }
-void demoClass::getInstance() { send("getInstance"); }
+void demoClass::My_LanguageCodeIs(int languageId) {
+    send("call_multilang", std::to_string(languageId));
+}
+void demoClass::ShowFullScreenAd() {
+    send("showInterstitialAd");
+}
+void demoClass::getInstance() {
+    send("getInstance");
+}
 
-void TessikPromotion_ShowMoreButton() { send("showMore"); }
-void TessikPromotion_HideMoreButton() { send("hideMore"); }
-void TessikPromotion_ShowHomeScreenPopup(bool show) { send(show ? "mainScreenTrue" : "mainScreenFalse"); }
+void TessikPromotion_ShowMoreButton() {
+    send("showMore");
+}
+void TessikPromotion_HideMoreButton() {
+    send("hideMore");
+}
+void TessikPromotion_ShowHomeScreenPopup(bool show) {
+    send(show ? "mainScreenTrue" : "mainScreenFalse");
+}
 
 void GoogleAnalytics::setTrackerWithTrackingId(std::string_view trackingId) {
     send("setTrackerWithTrackingId", trackingId);
 }
-void GoogleAnalytics::sendScreen(std::string_view screenName) { send("sendScreen", screenName); }
+void GoogleAnalytics::sendScreen(std::string_view screenName) {
+    send("sendScreen", screenName);
+}
 
 void ScaleMyView(std::string_view text) {
     // The integer value of the text, as the C library reads it: leading blanks and digits, anything else 0.

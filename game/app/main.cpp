@@ -1,30 +1,30 @@
 // Brimlab: the program. Parses the command line (the engine's options, --lang and --banner, and the options
 // other modules install), then runs the game's application delegate in a window or headless.
 //
-//   brimlab                                   the game in a window (Escape or Backspace is the Back key)
-//   brimlab --lang fr                         as if the device were set to French
-//   brimlab --banner 90                       as if the host showed a banner and left the game 90 % of the screen
+//   brimlab                 the game in a window (Escape or Backspace is the Back key)
+//   brimlab --lang fr       as if the device were set to French
+//   brimlab --banner 90     as if the host showed a banner and left the game 90 % of the screen
 //   brimlab --headless --quit-after 6 --screenshot-every 1 DIR   six screenshots, no window, no sound card
-#include <SDL.h>
-
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
 #include "app/AppDelegate.h"
 #include "app/device_language.h"
 #include "app/host.h"
 #include "app/mouse_wheel.h"
 #include "app/options.h"
+#include "app/replay.h"
 #include "engine/app.h"
 #include "engine/command_line.h"
 #include "experiments/registry.h"
 
+#include <SDL.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
-// The mouse wheel is not part of the engine's input: it is read from SDL's event queue as events arrive (on the
-// main thread, between frames) and handed to the screens that scroll with it.
+// The mouse wheel is not part of the engine's input: it is read from SDL's event queue as events arrive (on
+// the main thread, between frames) and handed to the screens that scroll with it.
 int forwardWheel(void*, SDL_Event* e) {
     if (e->type == SDL_MOUSEWHEEL) {
         float notches = e->wheel.preciseY;
@@ -62,13 +62,17 @@ int main(int argc, char** argv) {
     ProgramSetup setup{run, {}};
     eng::CommandLine commandLine("brimlab", "Twelve science experiments with water, for young children.");
     commandLine.addEngineOptions(run);
-    commandLine.add({"--lang", {"CODE"}, "play as if the device language were CODE (two letters: en, fr, zh, ...)",
+    commandLine.add({"--lang",
+                     {"CODE"},
+                     "play as if the device language were CODE (two letters: en, fr, zh, ...)",
                      [](const std::vector<std::string>& v) -> std::string {
                          if (v[0].empty()) return "a language code is needed, e.g. fr";
                          setDeviceLanguageOverride(v[0]);
                          return "";
                      }});
-    commandLine.add({"--banner", {"PERCENT"}, "act as a host showing a banner: the game keeps PERCENT of the screen",
+    commandLine.add({"--banner",
+                     {"PERCENT"},
+                     "act as a host showing a banner: the game keeps PERCENT of the screen",
                      [&setup](const std::vector<std::string>& v) -> std::string {
                          auto percent = eng::parseUnsigned(v[0]);
                          if (!percent || *percent > 100) return "a whole number from 0 to 100 is needed";
@@ -79,6 +83,7 @@ int main(int argc, char** argv) {
     // --- Options of other modules: call their install functions here, one line each (for example the
     // scripted play's --replay FILE and the frame statistics' --frame-stats). Each one calls
     // registerOptionInstaller (app/options.h).
+    installScriptedPlay();
 
     // --- end of the options of other modules
     installExtraOptions(commandLine, setup);

@@ -7,24 +7,30 @@ std::vector<OptionInstaller>& installers() {
 }
 } // namespace
 
-void registerOptionInstaller(OptionInstaller installer) { installers().push_back(std::move(installer)); }
+void registerOptionInstaller(OptionInstaller installer) {
+    installers().push_back(std::move(installer));
+}
 
 void installExtraOptions(eng::CommandLine& commandLine, ProgramSetup& setup) {
-    for (auto& install : installers()) install(commandLine, setup);
+    for (auto& install : installers())
+        install(commandLine, setup);
 }
 
 void FanOutObserver::beforeFrame() {
-    for (auto& o : observers_) o->beforeFrame();
+    for (auto& o : observers_)
+        o->beforeFrame();
 }
 
 void FanOutObserver::afterFrame(const eng::FrameTiming& timing) {
-    for (auto& o : observers_) o->afterFrame(timing);
+    for (auto& o : observers_)
+        o->afterFrame(timing);
 }
 
 bool FanOutObserver::wantsQuit() {
     bool quit = false;
     // Every observer is asked, so that each sees the end of every frame.
-    for (auto& o : observers_) quit = o->wantsQuit() || quit;
+    for (auto& o : observers_)
+        quit = o->wantsQuit() || quit;
     return quit;
 }
 

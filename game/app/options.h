@@ -6,12 +6,12 @@
 // in its marked block (a registrar object in a static library would be dropped by the linker).
 #pragma once
 
+#include "engine/app.h"
+#include "engine/command_line.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "engine/app.h"
-#include "engine/command_line.h"
 
 // What the options may change before the program runs.
 struct ProgramSetup {

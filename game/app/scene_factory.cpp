@@ -1,10 +1,10 @@
 #include "app/scene_factory.h"
 
-#include <array>
-
 #include "app/globals.h"
 #include "engine/action.h"
 #include "engine/sprite.h"
+
+#include <array>
 
 namespace {
 
@@ -21,21 +21,28 @@ void builtInShake(eng::Sprite* sprite) {
 
 } // namespace
 
-void registerPopupScene(SceneFactory make) { gPopup = std::move(make); }
+void registerPopupScene(SceneFactory make) {
+    gPopup = std::move(make);
+}
 
 void registerExperimentScene(int phase, SceneFactory make) {
     if (phase >= 1 && phase <= 12) gExperiments[size_t(phase)] = std::move(make);
 }
 
-void registerShakeEffect(SpriteEffect effect) { gShake = std::move(effect); }
+void registerShakeEffect(SpriteEffect effect) {
+    gShake = std::move(effect);
+}
 
 void clearSceneRegistry() {
     gPopup = nullptr;
-    for (auto& f : gExperiments) f = nullptr;
+    for (auto& f : gExperiments)
+        f = nullptr;
     gShake = nullptr;
 }
 
-std::shared_ptr<eng::Scene> makePopupScene() { return gPopup ? gPopup() : nullptr; }
+std::shared_ptr<eng::Scene> makePopupScene() {
+    return gPopup ? gPopup() : nullptr;
+}
 
 std::shared_ptr<eng::Scene> makeExperimentScene(int phase) {
     if (phase < 1 || phase > 12 || !gExperiments[size_t(phase)]) return nullptr;

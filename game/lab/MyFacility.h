@@ -3,7 +3,7 @@
 
 #include "engine/node.h"
 
-class MyFacility {
+class MyFacility : public eng::Layer {
   public:
     // Squash, stretch, a small hop and back to the design scale, after `delay`.
     static void BouncingJelly(eng::Node* sprite, float t, float delay);

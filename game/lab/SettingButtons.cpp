@@ -40,7 +40,7 @@ void SettingButtons::init() {
 std::shared_ptr<MenuItemImage> SettingButtons::button(const char* image, std::shared_ptr<Menu>& menu, float y, int z,
                                                       void (SettingButtons::*action)()) {
     auto item = MenuItemImage::create(image, image, [this, action](MenuItem*) { (this->*action)(); });
-    item->setPosition((kColumnX + float(I5_Height)) * POSX, y * POSY);
+    item->setPosition(kColumnX * POSX + float(I5_Height), y * POSY);
     menu = Menu::createWithItems(item);
     menu->setPosition(0, 0);
     addChild(menu, z);

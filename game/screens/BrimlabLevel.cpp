@@ -1,7 +1,5 @@
 #include "screens/BrimlabLevel.h"
 
-#include <cstdio>
-
 #include "app/globals.h"
 #include "app/host.h"
 #include "app/scene_factory.h"
@@ -12,6 +10,8 @@
 #include "engine/touch.h"
 #include "screens/LanguageSelection.h"
 #include "screens/Levelscreen.h"
+
+#include <cstdio>
 
 using namespace eng;
 
@@ -39,7 +39,10 @@ const std::vector<BrimlabLevel::Item> kItems[12] = {
      {"Knife", 40, 227, 116, 30},
      {"Lemon", 40, 553, 116, 30},
      {"Pan", 40, 887, 116, 30}},
-    {{"Glass", 40, 389, 439, 0}, {"Paper", 40, 796, 439, 0}, {"Jug", 40, 389, 200, 0}, {"Pencil", 40, 796, 200, 0}},
+    {{"Glass", 40, 389, 439, 0},
+     {"Paper", 40, 796, 439, 0},
+     {"Jug", 40, 389, 200, 0},
+     {"Pencil", 40, 796, 200, 0}},
     {{"Glass", 40, 304, 474, 30},
      {"Card Board", 40, 640, 474, 30},
      {"Jug", 40, 931, 346, 30},
@@ -69,7 +72,9 @@ const std::vector<BrimlabLevel::Item> kItems[12] = {
      {"Empty Glass", 40, 770, 460, 35},
      {"Box", 40, 350, 200, 35},
      {"Paper Towel", 30, 810, 200, 35}},
-    {{"Empty Bottle", 35, 430, 460, 40}, {"Red Water Bottle", 30, 820, 370, 40}, {"Paper Towel", 35, 480, 175, 40}},
+    {{"Empty Bottle", 35, 430, 460, 40},
+     {"Red Water Bottle", 30, 820, 370, 40},
+     {"Paper Towel", 35, 480, 175, 40}},
     {{"Glass Bowl", 30, 348, 518, 33},
      {"Sugar Syrup", 25, 632, 401, 33},
      {"Grapes", 30, 913, 401, 33},
@@ -131,8 +136,8 @@ bool BrimlabLevel::init() {
     next_->setPosition((checkwinsize == 1 ? 1000 : 950) * POSX, 685 * POSY);
     next_->setScale(u);
     addChild(next_);
-    next_->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0.3f, 1.1f * u), ScaleTo::create(0.3f, u))));
+    next_->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.1f * u), ScaleTo::create(0.3f, u))));
 
     heading_ = Label::create(TessikMultiLanguageString("Equipments we use in this experiment"), kFont, 33);
     heading_->setPosition(512 * POSX, 700 * POSY);
@@ -191,7 +196,9 @@ void BrimlabLevel::onTouchesBegan(const std::vector<Touch*>& touches) {
 void BrimlabLevel::onTouchesMoved(const std::vector<Touch*>& touches) {
     if (!touches.empty()) touchPoint_ = touches.front()->location;
 }
-void BrimlabLevel::onTouchesEnded(const std::vector<Touch*>& touches) { onTouchesMoved(touches); }
+void BrimlabLevel::onTouchesEnded(const std::vector<Touch*>& touches) {
+    onTouchesMoved(touches);
+}
 
 void BrimlabLevel::onBackKey() {
     eng::audio().stopAllEffects();

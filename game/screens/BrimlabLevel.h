@@ -2,12 +2,12 @@
 // language, and a pulsing "next" arrow that leads on to the spoken instruction.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "engine/label.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
+
+#include <memory>
+#include <vector>
 
 class BrimlabLevel : public eng::Layer {
   public:

@@ -1,12 +1,12 @@
 #include "screens/EXZoomController.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "app/globals.h"
 #include "app/mouse_wheel.h"
 #include "engine/director.h"
 #include "engine/touch.h"
+
+#include <algorithm>
+#include <cmath>
 
 using eng::Vec2;
 
@@ -16,7 +16,9 @@ std::shared_ptr<EXZoomController> EXZoomController::controllerWithNode(eng::Node
     return c;
 }
 
-EXZoomController::~EXZoomController() { removeWheelHandler(this); }
+EXZoomController::~EXZoomController() {
+    removeWheelHandler(this);
+}
 
 bool EXZoomController::initWithNode(eng::Node* content) {
     if (!content) return false;
@@ -88,7 +90,9 @@ void EXZoomController::moveScroll(Vec2 p) {
 }
 
 // The content stays where the drag left it: the finger's speed is not turned into a glide.
-void EXZoomController::endScroll(Vec2) { unschedule("updateTime"); }
+void EXZoomController::endScroll(Vec2) {
+    unschedule("updateTime");
+}
 
 void EXZoomController::beginZoom(Vec2 a, Vec2 b) {
     pinchStartDistance_ = a.distance(b);
@@ -124,7 +128,9 @@ void EXZoomController::recordScrollPoint(const eng::Touch& t) {
     ++historyCount_;
 }
 
-void EXZoomController::updateTime(float dt) { scrollTime_ += dt; }
+void EXZoomController::updateTime(float dt) {
+    scrollTime_ += dt;
+}
 
 void EXZoomController::scrollWheel(float notches) {
     updatePosition(content_->position() - Vec2{0, notches * kWheelStep * POSY});
@@ -140,7 +146,9 @@ Vec2 EXZoomController::viewLocation(const Finger& f) const {
     return {f.location.x, eng::Director::get().winSize().height - f.location.y};
 }
 
-Vec2 EXZoomController::inContent(Vec2 window) const { return content_->convertToNodeSpace(window); }
+Vec2 EXZoomController::inContent(Vec2 window) const {
+    return content_->convertToNodeSpace(window);
+}
 
 void EXZoomController::onTouchesBegan(const std::vector<eng::Touch*>& touches) {
     for (eng::Touch* t : touches) {

@@ -7,11 +7,11 @@
 // content within the same bounds.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "engine/geometry.h"
 #include "engine/node.h"
+
+#include <memory>
+#include <vector>
 
 class EXZoomController : public eng::Layer {
   public:

@@ -1,8 +1,5 @@
 #include "screens/HelloWorld.h"
 
-#include <cstdio>
-#include <string>
-
 #include "app/device_language.h"
 #include "app/globals.h"
 #include "app/host.h"
@@ -14,6 +11,9 @@
 #include "engine/touch.h"
 #include "screens/LanguageSelection.h"
 #include "screens/Levelscreen.h"
+
+#include <cstdio>
+#include <string>
 
 using namespace eng;
 
@@ -33,10 +33,18 @@ std::string englishLetterFile(int letter) {
 }
 
 // Sequence(a, b, ...) with the unique_ptr conversions spelled once.
-template <class... A> ActionPtr seq(A&&... a) { return Sequence::create(std::forward<A>(a)...); }
-ActionPtr delay(float s) { return DelayTime::create(s); }
-ActionPtr scaleTo(float d, float sx, float sy) { return ScaleTo::create(d, sx, sy); }
-ActionPtr forever(ActionPtr a) { return RepeatForever::create(std::move(a)); }
+template <class... A> ActionPtr seq(A&&... a) {
+    return Sequence::create(std::forward<A>(a)...);
+}
+ActionPtr delay(float s) {
+    return DelayTime::create(s);
+}
+ActionPtr scaleTo(float d, float sx, float sy) {
+    return ScaleTo::create(d, sx, sy);
+}
+ActionPtr forever(ActionPtr a) {
+    return RepeatForever::create(std::move(a));
+}
 
 } // namespace
 
@@ -107,10 +115,12 @@ bool HelloWorld::init() {
         addEnglishTitle();
     addButtons();
 
-    schedule("Button_Effects", [this](float) { Button_Effects(); }, 2.0f);
+    schedule(
+        "Button_Effects", [this](float) { Button_Effects(); }, 2.0f);
     if (isIphone5 == 1) setPosition(position() + Vec2{44, 0});
     GoogleAnalytics::sendScreen("Brimlab_HelloWorld");
-    scheduleOnce("EnableAllButtons", [this] { EnableAllButtons(); }, 2.0f);
+    scheduleOnce(
+        "EnableAllButtons", [this] { EnableAllButtons(); }, 2.0f);
     return true;
 }
 
@@ -143,11 +153,11 @@ static void animateLowerWords(Sprite* third, Sprite* fourth) {
 void HelloWorld::addWordTitle() {
     auto second = addTitleImage(titleWordFile(LanguageID, 2), {512, 550});
     second->setScale(0);
-    second->runAction(seq(Ease::elasticOut(ScaleTo::create(0.5f, 0.4f * POSX, 0.3f * POSY), 1.0f), delay(0.2f),
-                          Ease::elasticOut(ScaleTo::create(0.5f, 0.8f * POSX, 0.7f * POSY), 1.0f),
-                          forever(seq(delay(2), scaleTo(3, 0.9f * POSX, 0.8f * POSY),
-                                      scaleTo(3, 0.8f * POSX, 0.7f * POSY), scaleTo(3, 0.9f * POSX, 0.8f * POSY),
-                                      scaleTo(3, 0.8f * POSX, 0.7f * POSY)))));
+    second->runAction(
+        seq(Ease::elasticOut(ScaleTo::create(0.5f, 0.4f * POSX, 0.3f * POSY), 1.0f), delay(0.2f),
+            Ease::elasticOut(ScaleTo::create(0.5f, 0.8f * POSX, 0.7f * POSY), 1.0f),
+            forever(seq(delay(2), scaleTo(3, 0.9f * POSX, 0.8f * POSY), scaleTo(3, 0.8f * POSX, 0.7f * POSY),
+                        scaleTo(3, 0.9f * POSX, 0.8f * POSY), scaleTo(3, 0.8f * POSX, 0.7f * POSY)))));
     auto third = addTitleImage(titleWordFile(LanguageID, 3), {512, 420});
     auto fourth = addTitleImage(titleWordFile(LanguageID, 4), {512, 340});
     animateLowerWords(third.get(), fourth.get());
@@ -161,7 +171,8 @@ void HelloWorld::addEnglishTitle() {
 
     const float xs[7] = {92, 252, 392, 512, 672, 812, 952};
     std::shared_ptr<Sprite> letter[7];
-    for (int k = 0; k < 7; ++k) letter[k] = addTitleImage(englishLetterFile(k + 1), {xs[k], 550});
+    for (int k = 0; k < 7; ++k)
+        letter[k] = addTitleImage(englishLetterFile(k + 1), {xs[k], 550});
 
     // Letters 1-3 come from the left, 5-7 from the right, the outer ones last.
     auto slideIn = [](Sprite* s, float side, float after) {
@@ -173,12 +184,14 @@ void HelloWorld::addEnglishTitle() {
         return forever(seq(RotateTo::create(0.5f, first), RotateTo::create(0.5f, -first)));
     };
     auto spinAndGrow = [](float degrees) {
-        return forever(seq(delay(3), Spawn::create(RotateTo::create(6, degrees),
-                                                   seq(scaleTo(3, 1.2f * POSX, 1.2f * POSY), scaleTo(3, POSX, POSY)))));
+        return forever(
+            seq(delay(3), Spawn::create(RotateTo::create(6, degrees),
+                                        seq(scaleTo(3, 1.2f * POSX, 1.2f * POSY), scaleTo(3, POSX, POSY)))));
     };
 
-    letter[0]->runAction(seq(slideIn(letter[0].get(), -1, 1.6f),
-                             forever(seq(delay(1), scaleTo(2, 1.1f * POSX, 1.1f * POSY), scaleTo(2, POSX, POSY)))));
+    letter[0]->runAction(
+        seq(slideIn(letter[0].get(), -1, 1.6f),
+            forever(seq(delay(1), scaleTo(2, 1.1f * POSX, 1.1f * POSY), scaleTo(2, POSX, POSY)))));
     letter[1]->runAction(seq(slideIn(letter[1].get(), -1, 1.3f),
                              forever(seq(delay(2), JumpBy::create(5, {0, 0}, 20 * POSY, 1)))));
     letter[2]->runAction(seq(slideIn(letter[2].get(), -1, 1.0f), rock(5)));
@@ -192,7 +205,9 @@ void HelloWorld::addEnglishTitle() {
 
 void HelloWorld::addButtons() {
     const float u = designScale();
-    auto button = [](const char* file, MenuItem::Callback cb) { return MenuItemImage::create(file, file, cb); };
+    auto button = [](const char* file, MenuItem::Callback cb) {
+        return MenuItemImage::create(file, file, cb);
+    };
 
     soundItem_ = button(is_Sound_on == 1 ? "Setting_SoundOn.png" : "Setting_SoundOff.png",
                         [this](MenuItem*) { Call_Sound(); });
@@ -229,11 +244,15 @@ void HelloWorld::Button_Effects() {
     auto effect = [&]() -> ActionPtr {
         switch (k) {
         case 0:
-        case 1: return seq(scaleTo(0.2f, 1.1f * u, 1.1f * u), scaleTo(0.2f, u, u));
+        case 1:
+            return seq(scaleTo(0.2f, 1.1f * u, 1.1f * u), scaleTo(0.2f, u, u));
         case 2:
-        case 3: return JumpBy::create(0.5f, {0, 0}, 20, 1);
-        case 4: return RotateBy::create(0.5f, 360);
-        default: return RotateBy::create(0.5f, -360);
+        case 3:
+            return JumpBy::create(0.5f, {0, 0}, 20, 1);
+        case 4:
+            return RotateBy::create(0.5f, 360);
+        default:
+            return RotateBy::create(0.5f, -360);
         }
     };
     const float soundDelay = (k == 1 || k == 3 || k == 4) ? 0.6f : 0.2f;
@@ -243,7 +262,9 @@ void HelloWorld::Button_Effects() {
     if (playItem_->numberOfRunningActions() == 0) playItem_->runAction(seq(delay(0.4f), effect()));
 }
 
-void HelloWorld::Title_on() { titleBusy_ = false; }
+void HelloWorld::Title_on() {
+    titleBusy_ = false;
+}
 
 void HelloWorld::EnableAllButtons() {
     multi_lang_open = false;
@@ -277,7 +298,8 @@ void HelloWorld::Call_PlayAction() {
     playItem_->runAction(Repeat::create(
         seq(delay(d), MoveTo::create(0.05f, {at.x + 10 * POSX, at.y}), MoveTo::create(0.05f, at)), 5));
     playPressed_ = true;
-    scheduleOnce("Open_Level", [this] { Open_Level(); }, 1.0f);
+    scheduleOnce(
+        "Open_Level", [this] { Open_Level(); }, 1.0f);
 }
 
 void HelloWorld::Open_Level() {
@@ -316,7 +338,9 @@ void HelloWorld::onTouchesBegan(const std::vector<Touch*>& touches) {
 void HelloWorld::onTouchesMoved(const std::vector<Touch*>& touches) {
     if (!touches.empty()) touchPoint_ = convertTouchToNodeSpace(*touches.front());
 }
-void HelloWorld::onTouchesEnded(const std::vector<Touch*>& touches) { onTouchesMoved(touches); }
+void HelloWorld::onTouchesEnded(const std::vector<Touch*>& touches) {
+    onTouchesMoved(touches);
+}
 
 void HelloWorld::onBackKey() {
     if (multi_lang_open) {

@@ -2,12 +2,12 @@
 // language buttons. The game's language id is settled here at every visit.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "engine/menu.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
+
+#include <memory>
+#include <vector>
 
 class HelloWorld : public eng::Layer {
   public:

@@ -1,7 +1,5 @@
 #include "screens/LanguageSelection.h"
 
-#include <cstdio>
-
 #include "app/globals.h"
 #include "app/host.h"
 #include "engine/audio.h"
@@ -11,6 +9,8 @@
 #include "engine/sprite.h"
 #include "engine/touch.h"
 #include "screens/HelloWorld.h"
+
+#include <cstdio>
 
 std::string TessikMultiLanguageString(std::string_view key) {
     eng::PlistValue table = eng::loadPlist("BrimlabLevel.plist");
@@ -82,7 +82,8 @@ bool LanguageSelection::init() {
         languageItems_[id]->setTag(id);
         languageItems_[id]->setScale(0.6f * u);
         languageMenus_[id] = overlayMenu(languageItems_[id]);
-        languageMenus_[id]->setPosition(kLanguagePlaces[id].x * horizontal_, kLanguagePlaces[id].y * vertical_);
+        languageMenus_[id]->setPosition(kLanguagePlaces[id].x * horizontal_,
+                                        kLanguagePlaces[id].y * vertical_);
     }
 
     backgroundItem_ = eng::MenuItemImage::create("PopUp_Bg.png", "PopUp_Bg.png", action);
@@ -98,7 +99,8 @@ bool LanguageSelection::init() {
 
     addChild(backgroundMenu_);
     addChild(closeMenu_);
-    for (auto& m : languageMenus_) addChild(m);
+    for (auto& m : languageMenus_)
+        addChild(m);
     return true;
 }
 
@@ -112,7 +114,8 @@ void LanguageSelection::Button_TouchMethod(eng::MenuItem* item) {
         } else {
             TessikPromotion_ShowHomeScreenPopup(false);
         }
-        scheduleOnce("EnableAllButtons", [this] { EnableAllButtons(); }, 2.0f);
+        scheduleOnce(
+            "EnableAllButtons", [this] { EnableAllButtons(); }, 2.0f);
         TessikPromotion_ShowMoreButton();
         setPosition(kFarAway);
     } else if (tag >= 0 && tag <= 10) {

@@ -4,16 +4,16 @@
 // 9 Hindi, 10 English. They index the eleven strings of every entry of "BrimlabLevel.plist".
 #pragma once
 
+#include "engine/menu.h"
+#include "engine/node.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "engine/menu.h"
-#include "engine/node.h"
-
 // The text of `key` in the language LanguageID, read from "BrimlabLevel.plist" at every call. Ids 11 and
-// above read English (index 10). A key the table lacks gives the key itself; an entry without a string for the
-// language gives its English string, or the key when it has none.
+// above read English (index 10). A key the table lacks gives the key itself; an entry without a string for
+// the language gives its English string, or the key when it has none.
 std::string TessikMultiLanguageString(std::string_view key);
 
 class LanguageSelection : public eng::Layer {

@@ -1,8 +1,5 @@
 #include "screens/Levelscreen.h"
 
-#include <cstdio>
-#include <string>
-
 #include "app/globals.h"
 #include "app/host.h"
 #include "app/scene_factory.h"
@@ -17,12 +14,16 @@
 #include "screens/HelloWorld.h"
 #include "screens/LanguageSelection.h"
 
+#include <cstdio>
+#include <string>
+
 using namespace eng;
 
 namespace {
 
 // The map's y for each experiment, bringing its icon near the middle of the screen.
-constexpr float kMapYForPhase[12] = {0, -201, -542, -871, -1172, -1469, -1789, -2083, -2404, -2689, -3045, -3277};
+constexpr float kMapYForPhase[12] = {0,     -201,  -542,  -871,  -1172, -1469,
+                                     -1789, -2083, -2404, -2689, -3045, -3277};
 
 constexpr float kIconX[12] = {260, 740, 260, 740, 260, 740, 260, 740, 260, 740, 260, 740};
 constexpr float kIconDy[12] = {0, 310, 620, 930, 1240, 1550, 1860, 2170, 2480, 2790, 3100, 3400};
@@ -65,7 +66,8 @@ bool Levelscreen::init() {
     setTouchEnabled(true);
     TessikPromotion_ShowMoreButton();
 
-    schedule("RandomEffects", [this](float) { RandomEffects(); }, 0.5f);
+    schedule(
+        "RandomEffects", [this](float) { RandomEffects(); }, 0.5f);
 
     backdrop_ = Sprite::create("LEVEL_SCREEN_bg0.png");
     backdrop_->setScale(2 * POSX, 2 * POSY);
@@ -101,7 +103,8 @@ bool Levelscreen::init() {
         icons_[n - 1] = icon;
     }
     const int progress = eng::settings().getInt("phase");
-    for (int n = 1; n <= progress && n <= 12; ++n) icons_[n - 1]->setOpacity(255);
+    for (int n = 1; n <= progress && n <= 12; ++n)
+        icons_[n - 1]->setOpacity(255);
     iconBaseHeight_ = 300;
     for (int n = 1; n <= 12; ++n)
         icons_[n - 1]->setPosition(kIconX[n - 1] * POSX, (iconBaseHeight_ + kIconDy[n - 1]) * POSY);
@@ -118,9 +121,11 @@ bool Levelscreen::init() {
 
     if (LevelScroll) {
         LevelScroll = false;
-        scheduleOnce("ZoomEnabled", [this] { ZoomEnabled(); }, 3.0f);
+        scheduleOnce(
+            "ZoomEnabled", [this] { ZoomEnabled(); }, 3.0f);
     } else {
-        scheduleOnce("ZoomEnabled", [this] { ZoomEnabled(); }, 1.0f);
+        scheduleOnce(
+            "ZoomEnabled", [this] { ZoomEnabled(); }, 1.0f);
     }
 
     lockParticles_ = ParticleSystem::create("Z_Fernhollow_locks.plist");
@@ -151,7 +156,8 @@ bool Levelscreen::init() {
     addChild(languageMenu_, 500);
 
     appreciationOpen_ = true;
-    scheduleOnce("enable_appreciation", [this] { enable_appreciation(); }, 1.0f);
+    scheduleOnce(
+        "enable_appreciation", [this] { enable_appreciation(); }, 1.0f);
     soundIndex_ = -1;
     sound_APPRECIATION();
 
@@ -204,7 +210,9 @@ void Levelscreen::addDecorations() {
     moreDecorations_[3]->setPosition(nextTo(10, 0, 320));
 }
 
-void Levelscreen::AutoScroll() { scrollLayer_->runAction(MoveTo::create(3, {0, 0})); }
+void Levelscreen::AutoScroll() {
+    scrollLayer_->runAction(MoveTo::create(3, {0, 0}));
+}
 
 void Levelscreen::ZoomEnabled() {
     zoom_->setTouchEnabled(true);
@@ -219,11 +227,14 @@ void Levelscreen::RandomEffects() {
 void Levelscreen::sound_APPRECIATION() {
     if (!appreciationOpen_) return;
     appreciationOpen_ = false;
-    scheduleOnce("enable_appreciation", [this] { enable_appreciation(); }, 1.0f);
+    scheduleOnce(
+        "enable_appreciation", [this] { enable_appreciation(); }, 1.0f);
     if (soundIndex_ == -1) eng::audio().playEffect(" Introduction Sound ");
 }
 
-void Levelscreen::enable_appreciation() { appreciationOpen_ = true; }
+void Levelscreen::enable_appreciation() {
+    appreciationOpen_ = true;
+}
 
 Vec2 Levelscreen::screenPoint(const Touch& t) const {
     Vec2 p = convertTouchToNodeSpace(t);
@@ -255,7 +266,8 @@ void Levelscreen::onTouchesEnded(const std::vector<Touch*>& touches) {
         icon->runAction(Sequence::create(ScaleTo::create(0.2f, 0.9f * u), ScaleTo::create(0.2f, POSX, POSY)));
         chosen_ = n - 1;
         eng::audio().playEffect("particle.mp3");
-        scheduleOnce("Navigation", [this] { Navigation(); }, 1.0f);
+        scheduleOnce(
+            "Navigation", [this] { Navigation(); }, 1.0f);
         lockParticles_->setPosition(icon->position());
         lockParticles_->resetSystem();
         // Touches are off now: the same tap cannot choose a second icon.
@@ -280,7 +292,8 @@ void Levelscreen::BackAction(MenuItem* item) {
     backItem_->setEnabled(false);
     chosen_ = kBackToTitle;
     eng::audio().playEffect("Tap sound.mp3");
-    scheduleOnce("Navigation", [this] { Navigation(); }, 0.3f);
+    scheduleOnce(
+        "Navigation", [this] { Navigation(); }, 0.3f);
 }
 
 void Levelscreen::onBackKey() {

@@ -2,14 +2,13 @@
 // icons on a zig-zag path. Bright icons (experiments reached so far) open the equipment screen.
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <vector>
-
 #include "engine/menu.h"
 #include "engine/node.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
+
+#include <memory>
+#include <vector>
 
 class EXZoomController;
 

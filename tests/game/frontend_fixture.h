@@ -1,15 +1,8 @@
 // A fixture for the front-end's tests: a headless engine on the placeholder graphics (every picture 64 x 64,
-// so that positions and hit boxes do not depend on the art; useRealPictures() switches to the built pictures),
-// recording audio and host, a settings store in a scratch folder, a small string table of its own, and the
-// globals at their process-start values.
+// so that positions and hit boxes do not depend on the art; useRealPictures() switches to the built
+// pictures), recording audio and host, a settings store in a scratch folder, a small string table of its own,
+// and the globals at their process-start values.
 #pragma once
-
-#include <gtest/gtest.h>
-
-#include <ctime>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/device_language.h"
@@ -25,6 +18,12 @@
 #include "engine/render.h"
 #include "engine/settings_store.h"
 #include "support/temp_dir.h"
+
+#include <ctime>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace frontend {
 
@@ -43,11 +42,13 @@ inline std::shared_ptr<GameDate> localDate(int year, int month, int day) {
 
 // The string table the tests read: a few keys in all eleven languages, marked with the language id.
 inline std::string stringTable() {
-    const char* keys[] = {"Equipments we use in this experiment", "Beaker", "Jug", "Wood Board", "Sodium Bicarbonate"};
+    const char* keys[] = {"Equipments we use in this experiment", "Beaker", "Jug", "Wood Board",
+                          "Sodium Bicarbonate"};
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>\n";
     for (const char* key : keys) {
         xml += std::string("<key>") + key + "</key><array>";
-        for (int id = 0; id <= 10; ++id) xml += "<string>" + std::string(key) + " #" + std::to_string(id) + "</string>";
+        for (int id = 0; id <= 10; ++id)
+            xml += "<string>" + std::string(key) + " #" + std::to_string(id) + "</string>";
         xml += "</array>\n";
     }
     // An entry with only three strings, and one whose Korean slot holds no string.
@@ -101,8 +102,8 @@ class FrontEnd : public testing::Test {
         if (!keepGlobals) resetGlobals();
         harness = std::make_unique<eng::Harness>();
         delegate.setDateSource([today] { return today; });
-        harness->setLifecycleHooks({[this] { delegate.didEnterBackground(); },
-                                    [this] { delegate.willEnterForeground(); }});
+        harness->setLifecycleHooks(
+            {[this] { delegate.didEnterBackground(); }, [this] { delegate.willEnterForeground(); }});
         ASSERT_TRUE(delegate.didFinishLaunching());
     }
 
@@ -133,7 +134,8 @@ class FrontEnd : public testing::Test {
 
     std::vector<std::string> effectsPlayedSince(size_t mark) const {
         std::vector<std::string> out;
-        for (auto& e : audio.eventsOf(eng::RecordingAudio::Kind::PlayEffect, mark)) out.push_back(e.file);
+        for (auto& e : audio.eventsOf(eng::RecordingAudio::Kind::PlayEffect, mark))
+            out.push_back(e.file);
         return out;
     }
 

@@ -1,11 +1,11 @@
 // The equipment screen: its picture and labels per experiment, the English sizes, going on to the popup, and
 // the Back key.
-#include <gtest/gtest.h>
-
 #include "frontend_fixture.h"
 #include "screens/BrimlabLevel.h"
 #include "screens/LanguageSelection.h"
 #include "screens/Levelscreen.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,7 +23,8 @@ class EquipmentTest : public FrontEnd {
     }
     static std::vector<float> sizes(BrimlabLevel* s) {
         std::vector<float> out;
-        for (auto& l : s->itemLabels()) out.push_back(l->fontSize());
+        for (auto& l : s->itemLabels())
+            out.push_back(l->fontSize());
         return out;
     }
 };
@@ -111,8 +112,8 @@ TEST_F(EquipmentTest, OnlyTheNextButtonGoesOnToTheInstruction) {
     EXPECT_NEAR(s->nextButton()->scale(), 1.1f, 0.02f);
 
     size_t mark = audio.mark();
-    harness->tap({512, 384});  // the picture
-    harness->tap({554, 528});  // a label
+    harness->tap({512, 384}); // the picture
+    harness->tap({554, 528}); // a label
     EXPECT_EQ(popups, 0);
     EXPECT_TRUE(effectsPlayedSince(mark).empty());
 

@@ -110,6 +110,23 @@ TEST_F(LabStage, TheTouchDownMenuFiresAtOnceAndLetsTheTouchGoOnToTheScene) {
     EXPECT_EQ(layer->began, 2);
 }
 
+TEST_F(LabStage, TwoOverlappingTouchDownMenusFireOnceForOneTouch) {
+    int fired[2] = {0, 0};
+    for (int k : {0, 1}) {
+        auto item = eng::MenuItemImage::create("BtnJug.png", "BtnJug.png", [&, k](eng::MenuItem*) { ++fired[k]; });
+        auto menu = MenuTouchDown::createWithItems(item);
+        menu->setPosition(500 + 10 * float(k), 400);
+        harness->scene()->addChild(menu);
+    }
+    harness->tap({505, 400});
+    EXPECT_EQ(fired[0] + fired[1], 1);
+    // A second finger on the same place in the same frame is another touch.
+    harness->director().queueTouch(eng::TouchPhase::Began, 1, {505, 400});
+    harness->director().queueTouch(eng::TouchPhase::Began, 2, {505, 400});
+    harness->step();
+    EXPECT_EQ(fired[0] + fired[1], 3);
+}
+
 TEST_F(LabStage, ASoundActionIsHeardForExactlyItsDuration) {
     auto a = audio.mark();
     stage->runAction(SoundAction::create("fill it with water.mp3", 0.5f));

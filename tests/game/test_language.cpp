@@ -1,15 +1,14 @@
 // Languages: the device-language table, the text lookup, and the overlay opened from the title and the map.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <map>
-#include <optional>
-#include <string>
-
 #include "frontend_fixture.h"
 #include "screens/HelloWorld.h"
 #include "screens/LanguageSelection.h"
 #include "screens/Levelscreen.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -23,9 +22,9 @@ TEST(DeviceLanguageTest, CodesGiveDeviceIdsAndGameLanguages) {
         int languageId;
     };
     const Case cases[] = {
-        {"zh", 54, 0}, {"fr", 19, 1}, {"de", 10, 2}, {"es", 15, 3}, {"ru", 41, 4}, {"ko", 29, 5},
-        {"ja", 26, 6}, {"nl", 34, 7}, {"ar", 2, 8},  {"hi", 21, 9}, {"en", 13, 10},
-        {"ad", 0, 10}, {"pt", 38, 10}, {"uk", 51, 10}, {"xx", 13, 10}, {"", 13, 10}, {"ZH", 13, 10},
+        {"zh", 54, 0},  {"fr", 19, 1},  {"de", 10, 2},  {"es", 15, 3}, {"ru", 41, 4},  {"ko", 29, 5},
+        {"ja", 26, 6},  {"nl", 34, 7},  {"ar", 2, 8},   {"hi", 21, 9}, {"en", 13, 10}, {"ad", 0, 10},
+        {"pt", 38, 10}, {"uk", 51, 10}, {"xx", 13, 10}, {"", 13, 10},  {"ZH", 13, 10},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(deviceIdForCode(c.code), c.deviceId) << c.code;
@@ -70,7 +69,8 @@ class EnvironmentGuard {
 
 TEST(DeviceLanguageTest, TheSystemLocaleUnlessAnOverrideIsSet) {
     EnvironmentGuard env;
-    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) env.set(name, nullptr);
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        env.set(name, nullptr);
     env.set("LANG", "fr_FR.UTF-8");
     setDeviceLanguageOverride("");
     EXPECT_EQ(deviceLanguageCode(), "fr");
@@ -151,13 +151,15 @@ TEST_F(OverlayTest, OpeningFromTheTitleTellsTheHost) {
     harness->advance(2.5f);
     size_t mark = host.mark(), sounds = audio.mark();
     harness->tap({945, 685});
-    EXPECT_EQ(host.methods(mark), (std::vector<std::string>{"mainScreenFalse", "hideMore", "mainScreenFalse"}));
+    EXPECT_EQ(host.methods(mark),
+              (std::vector<std::string>{"mainScreenFalse", "hideMore", "mainScreenFalse"}));
     EXPECT_TRUE(multi_lang_open && isFromMainScreen && isPopup);
     EXPECT_EQ(effectsPlayedSince(sounds), std::vector<std::string>{"other button.mp3"});
     auto overlay = multi_hello.lock();
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->zOrder(), 1000);
-    for (int id = 0; id <= 10; ++id) EXPECT_TRUE(harness->shown("Language_" + std::to_string(id) + ".png")) << id;
+    for (int id = 0; id <= 10; ++id)
+        EXPECT_TRUE(harness->shown("Language_" + std::to_string(id) + ".png")) << id;
 }
 
 TEST_F(OverlayTest, ADeviceLanguageHoldsUntilTheChildChooses) {
@@ -219,9 +221,12 @@ TEST_F(OverlayTest, ChoosingALanguageStoresItAndRebuildsTheTitle) {
     EXPECT_FALSE(store->dirty()) << "both keys are flushed";
     EXPECT_EQ(effectsPlayedSince(sounds).front(), "other button.mp3");
     // The overlay's calls, the new title's own, and last the chosen language.
-    const std::vector<HostCall> expected = {{"showMore", ""},       {"mainScreenTrue", ""},
-                                            {"showMore", ""},       {"call_multilang", "6"},
-                                            {"sendScreen", "Brimlab_HelloWorld"}, {"call_multilang", "6"}};
+    const std::vector<HostCall> expected = {{"showMore", ""},
+                                            {"mainScreenTrue", ""},
+                                            {"showMore", ""},
+                                            {"call_multilang", "6"},
+                                            {"sendScreen", "Brimlab_HelloWorld"},
+                                            {"call_multilang", "6"}};
     EXPECT_EQ(host.callsSince(mark), expected);
     ASSERT_NE(screen<HelloWorld>(), nullptr);
     EXPECT_EQ(screen<LanguageSelection>(), nullptr);

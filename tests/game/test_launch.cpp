@@ -1,11 +1,11 @@
 // Launch, splash, background and foreground: the application delegate on a headless engine.
-#include <gtest/gtest.h>
-
 #include "app/SplashScreen.h"
 #include "frontend_fixture.h"
 #include "screens/BrimlabLevel.h"
 #include "screens/HelloWorld.h"
 #include "screens/Levelscreen.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

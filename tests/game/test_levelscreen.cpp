@@ -1,10 +1,5 @@
 // The experiment selection screen: icons by progress, taps against drags, back, the overlay, and the map's
 // start position.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <set>
-
 #include "app/mouse_wheel.h"
 #include "frontend_fixture.h"
 #include "screens/BrimlabLevel.h"
@@ -12,6 +7,10 @@
 #include "screens/HelloWorld.h"
 #include "screens/LanguageSelection.h"
 #include "screens/Levelscreen.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -33,7 +32,8 @@ class MapTest : public FrontEnd {
     }
     int particleSoundsSince(size_t mark) {
         int n = 0;
-        for (auto& f : effectsPlayedSince(mark)) n += f == "particle.mp3";
+        for (auto& f : effectsPlayedSince(mark))
+            n += f == "particle.mp3";
         return n;
     }
 };
@@ -210,8 +210,10 @@ TEST_F(MapTest, DecorationsShakeOneAtATime) {
     harness->advance(5.1f);
     ASSERT_EQ(shaken.size(), 10u);
     std::set<std::string> files;
-    for (auto* s : shaken) files.insert(s->fileName());
-    for (auto& f : files) EXPECT_TRUE(f >= "tool-01.png" && f <= "tool-09.png") << f;
+    for (auto* s : shaken)
+        files.insert(s->fileName());
+    for (auto& f : files)
+        EXPECT_TRUE(f >= "tool-01.png" && f <= "tool-09.png") << f;
     // The built-in shake ends where it began.
     clearSceneRegistry();
     map->unschedule("RandomEffects");

@@ -1,14 +1,13 @@
 // Game state: the date object, the first-launch defaults, the globals' start values and the host bridge's
 // view scaling.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "app/first_launch.h"
 #include "engine/action.h"
 #include "frontend_fixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,7 +27,8 @@ TEST(GameDateTest, DaysPerMonthFollowTheYearOfTheDate) {
     };
     for (const Case& c : cases) {
         auto date = localDate(c.year, 6, 15);
-        for (int m = 1; m <= 12; ++m) EXPECT_EQ(date->getNoofDays(m), c.days[m - 1]) << c.year << "-" << m;
+        for (int m = 1; m <= 12; ++m)
+            EXPECT_EQ(date->getNoofDays(m), c.days[m - 1]) << c.year << "-" << m;
     }
 }
 
@@ -61,14 +61,17 @@ class FirstLaunchTest : public FrontEnd {};
 // The keys of a first launch, in the order they are first written.
 std::vector<std::string> expectedKeyOrder(const std::vector<int>& dayKeys) {
     std::vector<std::string> keys;
-    for (int i = 1; i <= 9; ++i) keys.push_back("Level_Status" + std::to_string(i));
+    for (int i = 1; i <= 9; ++i)
+        keys.push_back("Level_Status" + std::to_string(i));
     keys.push_back("phase");
     keys.push_back("RemainingGameToPlay");
-    for (int i = 1; i <= 6; ++i) keys.push_back("RemainingMiniGameToPlay_" + std::to_string(i));
-    for (const char* k : {"isGameLaunchFirstTime", "TotalCoinsInGame", "CurrentLevel", "RewardDate", "RewardMonth",
-                          "RewardYear"})
+    for (int i = 1; i <= 6; ++i)
+        keys.push_back("RemainingMiniGameToPlay_" + std::to_string(i));
+    for (const char* k : {"isGameLaunchFirstTime", "TotalCoinsInGame", "CurrentLevel", "RewardDate",
+                          "RewardMonth", "RewardYear"})
         keys.push_back(k);
-    for (int d : dayKeys) keys.push_back("isEnabled" + std::to_string(d));
+    for (int d : dayKeys)
+        keys.push_back("isEnabled" + std::to_string(d));
     return keys;
 }
 
@@ -80,8 +83,7 @@ TEST_F(FirstLaunchTest, DayKeysRunOnIntoTheNextMonth) {
     const Case cases[] = {
         {2023, 4, 29, {29, 30, 1, 2, 3}},  // a 30-day month
         {2024, 2, 27, {27, 28, 29, 1, 2}}, // February of a leap year
-        {2023, 2, 27, {27, 28, 1, 2, 3}},
-        {2023, 12, 31, {31, 1, 2, 3, 4}},
+        {2023, 2, 27, {27, 28, 1, 2, 3}},    {2023, 12, 31, {31, 1, 2, 3, 4}},
         {2023, 1, 10, {10, 11, 12, 13, 14}},
     };
     for (const Case& c : cases) {
@@ -94,9 +96,11 @@ TEST_F(FirstLaunchTest, DayKeysRunOnIntoTheNextMonth) {
         runFirstLaunchDefaults(*localDate(c.year, c.month, c.day));
 
         std::vector<std::string> keys;
-        for (auto& [key, value] : store->values()) keys.push_back(key);
+        for (auto& [key, value] : store->values())
+            keys.push_back(key);
         EXPECT_EQ(keys, expectedKeyOrder(c.dayKeys));
-        for (int k = 0; k < 5; ++k) EXPECT_EQ(store->getInt("isEnabled" + std::to_string(c.dayKeys[size_t(k)]), -1), k);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(store->getInt("isEnabled" + std::to_string(c.dayKeys[size_t(k)]), -1), k);
         EXPECT_EQ(store->getInt("RewardDate"), c.day);
         EXPECT_EQ(store->getInt("RewardMonth"), c.month);
         EXPECT_EQ(store->getInt("RewardYear"), c.year);
@@ -113,7 +117,8 @@ TEST_F(FirstLaunchTest, WritesTheStoredFormatToDisk) {
     EXPECT_EQ(reread.getInt("TotalCoinsInGame"), 50);
     EXPECT_EQ(reread.getInt("RemainingGameToPlay"), 6);
     EXPECT_EQ(reread.getInt("CurrentLevel"), 1);
-    for (int i = 1; i <= 9; ++i) EXPECT_TRUE(reread.contains("Level_Status" + std::to_string(i)));
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_TRUE(reread.contains("Level_Status" + std::to_string(i)));
 }
 
 TEST_F(FirstLaunchTest, TheWrappedDayCounterLivesForTheProcess) {
@@ -143,7 +148,8 @@ TEST(GlobalsTest, ResetGivesTheProcessStartValues) {
     EXPECT_EQ(phase, 1);
     EXPECT_EQ(is_Sound_on, 1);
     EXPECT_EQ(LanguageID, 13);
-    EXPECT_FALSE(isOpenConlusion || is_conclusion_screen || LevelScroll || multi_lang_open || isFromMainScreen);
+    EXPECT_FALSE(isOpenConlusion || is_conclusion_screen || LevelScroll || multi_lang_open ||
+                 isFromMainScreen);
     EXPECT_FALSE(from_class || isPopup || IsScaleWithAnimation);
     EXPECT_FLOAT_EQ(ScalePixels, 100);
     EXPECT_EQ(timezoneOffset, 2147483647);

@@ -1,10 +1,10 @@
 // The title screen: its host calls, the title jingle, the sound and play buttons, and the Back key.
-#include <gtest/gtest.h>
-
 #include "frontend_fixture.h"
 #include "screens/HelloWorld.h"
 #include "screens/LanguageSelection.h"
 #include "screens/Levelscreen.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,15 +22,18 @@ class TitleTest : public FrontEnd {
     }
     int jinglesSince(size_t mark) {
         int n = 0;
-        for (auto& f : effectsPlayedSince(mark)) n += f == "Brimlab.mp3";
+        for (auto& f : effectsPlayedSince(mark))
+            n += f == "Brimlab.mp3";
         return n;
     }
 };
 
 TEST_F(TitleTest, CreationTellsTheHostAndPlaysTheJingle) {
     open();
-    const std::vector<HostCall> expected = {
-        {"mainScreenTrue", ""}, {"showMore", ""}, {"call_multilang", "10"}, {"sendScreen", "Brimlab_HelloWorld"}};
+    const std::vector<HostCall> expected = {{"mainScreenTrue", ""},
+                                            {"showMore", ""},
+                                            {"call_multilang", "10"},
+                                            {"sendScreen", "Brimlab_HelloWorld"}};
     EXPECT_EQ(host.calls(), expected);
     EXPECT_EQ(LanguageID, 10);
     EXPECT_EQ(jinglesSince(0), 1);
@@ -98,7 +101,8 @@ TEST_F(TitleTest, PlayTappedTwiceChangesTheSceneOnce) {
     EXPECT_EQ(sceneSwitchesWithin(2.0f), 1);
     ASSERT_NE(screen<Levelscreen>(), nullptr);
     int particles = 0;
-    for (auto& f : effectsPlayedSince(mark)) particles += f == "particle.mp3";
+    for (auto& f : effectsPlayedSince(mark))
+        particles += f == "particle.mp3";
     // Once for the play button (the map's own sounds come later).
     EXPECT_EQ(particles, 1);
     EXPECT_FALSE(audio.eventsOf(Kind::StopAllEffects, mark).empty());

@@ -1,14 +1,14 @@
 // The pan-and-zoom controller on its own: a tall content layer seen through the 1024 x 768 window.
-#include <gtest/gtest.h>
-
-#include "frontend_fixture.h"
 #include "app/mouse_wheel.h"
+#include "frontend_fixture.h"
 #include "screens/EXZoomController.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
-using frontend::FrontEnd;
 using eng::Vec2;
+using frontend::FrontEnd;
 
 class ZoomTest : public FrontEnd {
   protected:
@@ -39,7 +39,8 @@ TEST_F(ZoomTest, ADragClosesFortyPercentOfTheGapEachMove) {
     harness->move({500, 500});
     EXPECT_FLOAT_EQ(y(), -896); // a further 0.4 x (200 - 40)
     // Holding the finger still, the content keeps settling under it.
-    for (int i = 0; i < 40; ++i) harness->move({500, 500});
+    for (int i = 0; i < 40; ++i)
+        harness->move({500, 500});
     EXPECT_NEAR(y(), -800, 0.01);
     harness->up({500, 500});
     EXPECT_NEAR(y(), -800, 0.01);
@@ -60,7 +61,8 @@ TEST_F(ZoomTest, TheContentStaysInsideItsBounds) {
     harness->drag({500, 100}, {500, 700}, 0.5f);
     EXPECT_FLOAT_EQ(y(), 0);
     // ...and its top never drops below the window's top.
-    for (int i = 0; i < 12; ++i) harness->drag({500, 700}, {500, 50}, 0.3f);
+    for (int i = 0; i < 12; ++i)
+        harness->drag({500, 700}, {500, 50}, 0.3f);
     EXPECT_FLOAT_EQ(y(), -(4000 - 768));
 }
 
@@ -72,11 +74,9 @@ TEST_F(ZoomTest, PinchingScalesOutsideTheDeadZoneAndWithinTheLimits) {
         float scale;
     };
     const Case cases[] = {
-        {2, 0.6f},                       // inside the dead zone
-        {-2.9f, 0.6f},
-        {103, 0.6f + 103 * 0.002f * 0.9f},
-        {-90, 0.5f},                     // clamped to the smallest zoom
-        {400, 1.0f},                     // and to the largest
+        {2, 0.6f},                                                     // inside the dead zone
+        {-2.9f, 0.6f}, {103, 0.6f + 103 * 0.002f * 0.9f}, {-90, 0.5f}, // clamped to the smallest zoom
+        {400, 1.0f},                                                   // and to the largest
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spread);
@@ -120,15 +120,14 @@ TEST_F(ZoomTest, TheOptimalZoomOutFillsTheWindow) {
         float limit;
     };
     const Case cases[] = {
-        {{0, 0, 2048, 4096}, 0.5f},
-        {{0, 0, 1024, 4070.4f}, 1.0f},
-        {{0, 0, 512, 768}, 2.0f},
+        {{0, 0, 2048, 4096}, 0.5f}, {{0, 0, 1024, 4070.4f}, 1.0f}, {{0, 0, 512, 768}, 2.0f},
         {{0, 0, 0, 0}, 1.0f}, // no size: 1 for that axis instead of a division by zero
         {{0, 0, 0, 384}, 2.0f},
     };
     for (const Case& c : cases) {
         controller->setBoundingRect(c.bounds);
-        EXPECT_FLOAT_EQ(controller->getOptimalZoomOutLimit(), c.limit) << c.bounds.size.width << "x" << c.bounds.size.height;
+        EXPECT_FLOAT_EQ(controller->getOptimalZoomOutLimit(), c.limit)
+            << c.bounds.size.width << "x" << c.bounds.size.height;
     }
 }
 
