@@ -5,14 +5,17 @@
 #include "engine/director.h"
 
 namespace {
-// The touch that last fired a touch-down item. These menus do not swallow, so every one of them is asked about
-// the same touch; the first that fires claims it for all, and two tool buttons never fire for one touch. A
-// touch is told apart by its frame, id and start point (one id begins at most once a frame at one point).
+// The touch that fired a touch-down item, until it ends. These menus do not swallow, so every one of them is
+// asked about the same touch; the first that fires claims it for all, and two tool buttons never fire for one
+// touch. A touch is told apart by its frame, id and start point.
 struct FiredTouch {
-    uint64_t frame = ~uint64_t(0);
+    const MenuTouchDown* menu = nullptr;
+    uint64_t frame = 0;
     int id = -1;
     eng::Vec2 start;
-    bool is(const eng::Touch& t, uint64_t now) const { return frame == now && id == t.id && start == t.startLocation; }
+    bool is(const eng::Touch& t, uint64_t now) const {
+        return menu && frame == now && id == t.id && start == t.startLocation;
+    }
 };
 FiredTouch gFired;
 } // namespace
@@ -32,7 +35,7 @@ bool MenuTouchDown::onTouchBegan(eng::Touch& t) {
     if (gFired.is(t, now)) return false;
     eng::MenuItem* item = itemForTouch(t);
     if (!item) return false;
-    gFired = {now, t.id, t.startLocation};
+    gFired = {this, now, t.id, t.startLocation};
     beginTracking(item);
     item->activate();
     return true;
@@ -46,6 +49,12 @@ void MenuTouchDown::onTouchMoved(eng::Touch& t) {
 void MenuTouchDown::onTouchEnded(eng::Touch& t) {
     touch_ = t.location;
     if (state() == State::Tracking) endTracking();
+    if (gFired.menu == this) gFired = {};
+}
+
+void MenuTouchDown::onExit() {
+    if (gFired.menu == this) gFired = {};
+    Menu::onExit();
 }
 
 void MenuTouchDown::onTouchCancelled(eng::Touch& t) { onTouchEnded(t); }

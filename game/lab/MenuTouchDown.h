@@ -19,6 +19,7 @@ class MenuTouchDown : public eng::Menu {
     void onTouchMoved(eng::Touch& t) override;
     void onTouchEnded(eng::Touch& t) override;
     void onTouchCancelled(eng::Touch& t) override;
+    void onExit() override;
 
     eng::Vec2 touchLocation() const { return touch_; }
     eng::Vec2 touchStartLocation() const { return touchStart_; }

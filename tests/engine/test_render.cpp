@@ -8,6 +8,7 @@
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
+#include <fstream>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstdlib>
@@ -372,3 +373,21 @@ TEST_F(RenderTest, LabelTextIsWhiteTintedByTheNodeColourAndCachedBySpec) {
 }
 
 } // namespace
+
+TEST_F(RenderTest, PictureEmbeddedInAParticleFileIsDecodedFromMemory) {
+    writeSolid(dir / "dot.png", 24, 12, kGreen);
+    std::ifstream in(dir / "dot.png", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto t = stage->graphics->textureFromMemory("burst.plist#texture", bytes);
+    EXPECT_EQ(t->size(), (Size{24, 12}));
+    EXPECT_EQ(stage->graphics->textureFromMemory("burst.plist#texture", bytes), t) << "cached by key";
+    auto s = Sprite::create();
+    s->setTexture(t);
+    s->setPosition(100, 100);
+    stage->scene->addChild(s);
+    stage->render();
+    EXPECT_TRUE(near(stage->at(100, 100), kGreen));
+    // Bytes that are no picture give the placeholder, never null.
+    auto bad = stage->graphics->textureFromMemory("bad#texture", {1, 2, 3});
+    EXPECT_EQ(bad->size(), (Size{SdlGraphics::kPlaceholderSize, SdlGraphics::kPlaceholderSize}));
+}

@@ -18,13 +18,14 @@ namespace eng {
 
 class SdlTexture final : public Texture {
   public:
-    enum class Source { File, Text };
+    enum class Source { File, Text, Memory };
     SdlTexture(std::string name, Source source) : Texture(std::move(name), 0, 0), source_(source) {}
     ~SdlTexture() override { drop(); }
 
     SDL_Texture* handle() const { return handle_; }
     Source source() const { return source_; }
-    LabelSpec spec; // what a text texture shows
+    LabelSpec spec;             // what a text texture shows
+    std::vector<uint8_t> bytes; // the encoded picture of a texture made from memory, kept for reloads
 
     void setPicture(SDL_Texture* t, int w, int h, bool opaque) {
         drop();
@@ -141,13 +142,18 @@ struct SdlGraphics::Impl {
 
     void loadFile(SdlTexture& t) {
         const std::string& name = t.name();
-        std::optional<std::filesystem::path> path = resolveQuietly(name);
-        if (!path) {
-            log::warnOnce("image-missing:" + name, "image not found: \"%s\" (drawn as a placeholder)",
-                          name.c_str());
-            return placeholder(t);
+        SDL_RWops* rw = nullptr;
+        if (t.source() == SdlTexture::Source::Memory) {
+            rw = SDL_RWFromConstMem(t.bytes.data(), int(t.bytes.size()));
+        } else {
+            std::optional<std::filesystem::path> path = resolveQuietly(name);
+            if (!path) {
+                log::warnOnce("image-missing:" + name, "image not found: \"%s\" (drawn as a placeholder)",
+                              name.c_str());
+                return placeholder(t);
+            }
+            rw = SDL_RWFromFile(path->c_str(), "rb");
         }
-        SDL_RWops* rw = SDL_RWFromFile(path->c_str(), "rb");
         SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
         if (!loaded) {
             log::warnOnce("image-unreadable:" + name, "cannot read image \"%s\": %s (drawn as a placeholder)",
@@ -218,6 +224,17 @@ std::shared_ptr<Texture> SdlGraphics::texture(std::string_view name) {
     auto t = std::make_shared<SdlTexture>(std::string(name), SdlTexture::Source::File);
     impl_->loadFile(*t);
     impl_->pictures.emplace(std::string(name), t);
+    impl_->track(t);
+    return t;
+}
+
+std::shared_ptr<Texture> SdlGraphics::textureFromMemory(std::string_view key, const std::vector<uint8_t>& bytes) {
+    auto it = impl_->pictures.find(key);
+    if (it != impl_->pictures.end()) return it->second;
+    auto t = std::make_shared<SdlTexture>(std::string(key), SdlTexture::Source::Memory);
+    t->bytes = bytes;
+    impl_->loadFile(*t);
+    impl_->pictures.emplace(std::string(key), t);
     impl_->track(t);
     return t;
 }
