@@ -76,6 +76,12 @@ void ExperimentScene::speak(int index) {
         play();
 }
 
+unsigned ExperimentScene::replaceNarration(const std::string& file) {
+    audio().stopEffect(narrationId_);
+    narrationId_ = audio().playEffect(file);
+    return narrationId_;
+}
+
 void ExperimentScene::sound_SFX(int n) {
     for (const auto& [number, file] : soundEffects_)
         if (number == n) audio().playEffect(file);

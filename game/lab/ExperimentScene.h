@@ -106,6 +106,9 @@ class ExperimentScene : public eng::Layer {
     void openAppreciation();
     void setSoundIndex(int i) { soundIndex_ = i; }
     void setSoundEffects(std::vector<std::pair<int, std::string>> table) { soundEffects_ = std::move(table); }
+    // Stops the narration last started through here and plays `file` as the new one (for experiments whose
+    // tool narrations cut each other off); returns its id.
+    unsigned replaceNarration(const std::string& file);
 
     // --- building blocks of steps
     struct SpriteOptions {
@@ -145,6 +148,7 @@ class ExperimentScene : public eng::Layer {
     eng::Vec2 particlePoint_;
     // Experiment 1 places its burst at the particle point plus I5_Height.
     bool particlesAddI5_ = false;
+    unsigned narrationId_ = 0;
 
   private:
     // Scene creation: touches, window size, lab stage, PlayArea_Create, Button_Create, Begin, analytics.

@@ -128,7 +128,7 @@ void SpriteToolExperiment::ReturnDraggedTool() {
     dragging_ = false;
     dragImages_[size_t(stepIndex_)]->runAction(
         Sequence::create(MoveTo::create(1, toolPoint_), Place::create({kOffScreen, kOffScreen})));
-    thumbnails_[size_t(stepIndex_)]->runAction(Place::create(toolPoint_));
+    thumbnails_[size_t(stepIndex_)]->runAction(Sequence::create(DelayTime::create(1), Place::create(toolPoint_)));
     hint()->HideHint();
 }
 

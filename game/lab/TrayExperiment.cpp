@@ -6,10 +6,13 @@ using namespace eng;
 
 void TrayExperiment::buildTray(std::vector<ToolSpec> specs, TrayLayout layout) {
     layout_ = std::move(layout);
-    if (layout_.zoomOrder.empty())
-        for (int i = 0; i < int(specs.size()); ++i) layout_.zoomOrder.push_back(i);
+    for (auto* order : {&layout_.zoomOrder, &layout_.dragOrder, &layout_.resetOrder})
+        if (order->empty())
+            for (int i = 0; i < int(specs.size()); ++i)
+                if (order != &layout_.zoomOrder || specs[size_t(i)].inTray) order->push_back(i);
     tools_.clear();
     tools_.reserve(specs.size());
+    int trayed = 0;
     for (size_t k = 0; k < specs.size(); ++k) {
         const int i = int(k);
         ToolSlot slot;
@@ -22,13 +25,21 @@ void TrayExperiment::buildTray(std::vector<ToolSpec> specs, TrayLayout layout) {
         });
         slot.image->setScale(POSX, POSY);
         slot.button = MenuTouchDown::createWithItems(slot.image);
-        slot.button->setPosition(78 * POSX - float(I5_Height), (layout_.firstY + kSlot * float(i)) * POSY);
+        // Tray buttons stand in slots 280 apart from the first one up.
+        const float slotY = (layout_.firstY + kSlot * float(trayed)) * POSY;
+        slot.button->setPosition(slot.spec.inTray ? Vec2{78 * POSX - float(I5_Height), slotY} : slot.spec.buttonAt);
+        if (slot.spec.inTray) ++trayed;
         lab_->addChild(slot.button, 15);
         slot.button->setOpacity(125);
 
-        slot.dragImage = addSprite(lab_.get(), 25, slot.spec.drag,
-                                   {.pos = lab::at(-10000, 10000), .anchor = slot.spec.dragAnchor, .visible = false});
-        slot.target = addSprite(lab_.get(), 25, "Touch-72.png", {.pos = slot.spec.target, .visible = false});
+        if (const int shared = slot.spec.shareImagesOf; shared >= 0 && shared < i) {
+            slot.dragImage = tools_[size_t(shared)].dragImage;
+            slot.target = tools_[size_t(shared)].target;
+        } else {
+            slot.dragImage = addSprite(lab_.get(), 25, slot.spec.drag,
+                                       {.pos = lab::at(-10000, 10000), .anchor = slot.spec.dragAnchor, .visible = false});
+            slot.target = addSprite(lab_.get(), 25, "Touch-72.png", {.pos = slot.spec.target, .visible = false});
+        }
         tools_.push_back(std::move(slot));
     }
 }
@@ -37,11 +48,13 @@ void TrayExperiment::buildTray(std::vector<ToolSpec> specs, TrayLayout layout) {
 
 void TrayExperiment::slide(float slots, float seconds) {
     for (auto& t : tools_) {
+        if (!t.spec.inTray) continue;
         t.button->setOpacity(125);
         hint()->StopScalingEffect(t.image.get());
     }
     for (auto& t : tools_)
-        t.button->runAction(Ease::backInOut(MoveBy::create(seconds, {0, -slots * kSlot * POSY})));
+        if (t.spec.inTray)
+            t.button->runAction(Ease::backInOut(MoveBy::create(seconds, {0, -slots * kSlot * POSY})));
     runOnScene(seq(wait(seconds), call([this] { ZoomInOutEffect(); })));
 }
 
@@ -139,15 +152,16 @@ void TrayExperiment::returnTool(int i) {
 }
 
 void TrayExperiment::Reset_Flag() {
-    for (size_t i = 0; i < tools_.size(); ++i)
-        if (tools_[i].dragging) returnTool(int(i));
+    for (int i : layout_.resetOrder)
+        if (tools_[size_t(i)].dragging) returnTool(i);
 }
 
 void TrayExperiment::dragTools(Vec2 p) {
-    for (size_t i = 0; i < tools_.size(); ++i) {
-        ToolSlot& t = tools_[i];
+    for (int i : layout_.dragOrder) {
+        ToolSlot& t = tools_[size_t(i)];
         if (!t.dragging) continue;
         t.dragImage->setPosition(p);
+        if (t.spec.moved) t.spec.moved(p);
         // The test is made while the finger moves: the step completes the moment it enters the rectangle.
         if (t.target->boundingBox().contains(p)) {
             t.dragging = false;

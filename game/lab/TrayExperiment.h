@@ -35,11 +35,18 @@ struct ToolSpec {
     bool bounceToDesignScale = true;
     // The pick-up responds only while the button is lit (opacity 255).
     bool onlyWhenLive = true;
+    // Index of an earlier tool whose drag image and target marker this one uses (-1: its own).
+    int shareImagesOf = -1;
+    // False for a button that stands at `buttonAt` and takes no part in the tray's slides and selection.
+    bool inTray = true;
+    eng::Vec2 buttonAt{};
 
     // The experiment's named operations; empty: the pattern's own (pickUp, openTool, closeTool).
     std::function<void()> action = {}, open = {}, close = {};
     // The step: runs the moment the finger enters the target, after the drag flag is cleared.
     std::function<void()> drop = {};
+    // After the drag image followed the finger to this point (for pictures that travel with it).
+    std::function<void(eng::Vec2)> moved = {};
     // After ZoomInOutEffect made the tool current (its narration, if any).
     std::function<void()> current = {};
     // After a wrong drop has sent the drag image home.
@@ -61,8 +68,11 @@ struct TrayLayout {
     float firstY = 974;
     // Seconds of the first two-slot slide.
     float firstSlideSeconds = 1;
-    // The order in which ZoomInOutEffect tests the buttons; empty: tray order.
+    // The order in which ZoomInOutEffect tests the buttons, in which touches moved carry the dragged tools,
+    // and in which Reset_Flag sends them home; empty: tray order.
     std::vector<int> zoomOrder = {};
+    std::vector<int> dragOrder = {};
+    std::vector<int> resetOrder = {};
 };
 
 class TrayExperiment : public ExperimentScene {

@@ -1,12 +1,14 @@
 // Experiment 5, the lava bottle, on the headless engine with placeholder pictures (every picture 64 x 64):
 // which thumbnail can be taken, the drop test against the hint square, the release glide, the oil step's
-// pause of touches, the dropper's taps, and a whole play to the conclusion popup.
+// pause of touches, the dropper's taps, and a whole play to the conclusion popup. Also the scripted play's
+// `set stored`, with which the experiment's play-through starts from a prepared progress.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "app/globals.h"
+#include "app/replay.h"
 #include "app/host.h"
 #include "app/scene_factory.h"
 #include "engine/audio.h"
@@ -16,6 +18,7 @@
 #include "experiments/Phase5_Lava_Bottle.h"
 #include "lab/PlayArea.h"
 #include "screens/ConclusionPopup.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -333,6 +336,41 @@ TEST_F(LavaBottle, PlaysThroughTheTorchToTheConclusionPopup) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->parent(), scene->playArea());
     EXPECT_EQ(popup->zOrder(), 5000);
+}
+
+TEST(ReplaySetStored, WritesTypedValuesAndFlushesWithoutTakingAFrame) {
+    test::TempDir data;
+    eng::SettingsStore store(data.path() / "settings.plist");
+    eng::setSettings(&store);
+    ReplayParse p = parseReplay("set stored phase 5\n"
+                                "set stored isGameLaunchFirstTime false\n"
+                                "set stored volume 0.5\n"
+                                "set stored \"a key\" \"some text\"\n",
+                                "prepare.replay");
+    ASSERT_TRUE(p.ok()) << p.error;
+    ASSERT_EQ(p.script.commands.size(), 4u);
+    EXPECT_EQ(p.script.commands[0].kind, ReplayCommand::Kind::SetStored);
+    ReplayRunner runner(p.script, {});
+    runner.beforeFrame(); // no Director is needed: nothing of it is touched
+    EXPECT_TRUE(runner.finished());
+    EXPECT_FALSE(runner.failed());
+
+    eng::SettingsStore reread(data.path() / "settings.plist");
+    EXPECT_EQ(reread.values().find("phase")->type(), eng::PlistValue::Type::Integer);
+    EXPECT_EQ(reread.getInt("phase"), 5);
+    EXPECT_EQ(reread.values().find("isGameLaunchFirstTime")->type(), eng::PlistValue::Type::Bool);
+    EXPECT_FALSE(reread.getBool("isGameLaunchFirstTime", true));
+    EXPECT_FLOAT_EQ(reread.getFloat("volume"), 0.5f);
+    EXPECT_EQ(reread.getString("a key"), "some text");
+    eng::setSettings(nullptr);
+}
+
+TEST(ReplaySetStored, NamesTheLineOfAMalformedSet) {
+    const char* bad[] = {"set phase 5", "set stored phase", "set stored phase 5 6"};
+    for (const char* line : bad) {
+        ReplayParse p = parseReplay(std::string("wait 1\n") + line, "bad.replay");
+        EXPECT_EQ(p.error, "bad.replay:2: set takes stored, a key and a value") << line;
+    }
 }
 
 } // namespace
