@@ -54,7 +54,8 @@ void SpriteToolExperiment::Glide(int k, Vec2 point, float seconds) {
 void SpriteToolExperiment::ShowNextTool() {
     const int i = stepIndex_;
     const int n = toolCount();
-    if (i < 0 || i >= n) return;
+    // Left with the Back key or the menu button: no narration on the way out.
+    if (i < 0 || i >= n || lab::isLeaving(this)) return;
     for (auto& t : thumbnails_) t->setOpacity(150);
     thumbnails_[size_t(i)]->setOpacity(255);
     if (panel_.sendUsedAway)
@@ -95,6 +96,7 @@ void SpriteToolExperiment::ResetParticle(float delay, Vec2 point) {
 }
 
 void SpriteToolExperiment::RESETPARTICLEZONE() {
+    if (lab::isLeaving(this)) return;
     audio().playEffect("particle.mp3");
     stepBurst_->resetSystem();
 }
@@ -126,6 +128,7 @@ bool SpriteToolExperiment::TakeLiveTool() {
 
 void SpriteToolExperiment::ReturnDraggedTool() {
     dragging_ = false;
+    if (!liveThumbnail()) return;
     dragImages_[size_t(stepIndex_)]->runAction(
         Sequence::create(MoveTo::create(1, toolPoint_), Place::create({kOffScreen, kOffScreen})));
     thumbnails_[size_t(stepIndex_)]->runAction(Sequence::create(DelayTime::create(1), Place::create(toolPoint_)));
@@ -139,7 +142,7 @@ void SpriteToolExperiment::touchBegan(Vec2 p) {
 
 void SpriteToolExperiment::touchMoved(Vec2 p) {
     touchPoint_ = onStage(p);
-    if (!dragging_) return;
+    if (!dragging_ || !liveThumbnail()) return;
     Sprite* drag = dragImages_[size_t(stepIndex_)].get();
     // The tool rides above the finger so that the child sees where it goes.
     drag->setPosition(touchPoint_.x, touchPoint_.y + 100 * POSY);
