@@ -548,9 +548,6 @@ class ScriptedPlay final : public eng::FrameObserver {
         }
     }
     void afterFrame(const eng::FrameTiming& t) override {
-        static double acc = 0, accU = 0, accD = 0, worst = 0; static int n = 0;
-        acc += t.updateMs + t.drawMs; accU += t.updateMs; accD += t.drawMs; worst = std::max(worst, t.updateMs + t.drawMs); ++n;
-        if (n == 60) { std::fprintf(stderr, "PROF %llu %s mean %.2f upd %.2f draw %.2f worst %.2f\n", (unsigned long long)t.frame, ReplayRunner::runningSceneClass().c_str(), acc / n, accU / n, accD / n, worst); acc = accU = accD = worst = 0; n = 0; }
         if (stats_) frameStats_.add(t);
     }
     bool wantsQuit() override { return runner_ && runner_->finished(); }

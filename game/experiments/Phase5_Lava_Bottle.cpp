@@ -41,16 +41,21 @@ std::shared_ptr<ProgressTimer> verticalBar(const char* file, bool fromTop, float
 
 ActionPtr pulses(float seconds, unsigned times) {
     const float s = designScale();
-    return Repeat::create(Sequence::create(ScaleTo::create(seconds, 1.05f * s), ScaleTo::create(seconds, s)), times);
+    return Repeat::create(Sequence::create(ScaleTo::create(seconds, 1.05f * s), ScaleTo::create(seconds, s)),
+                          times);
 }
 
 } // namespace
 
 Phase5_Lava_Bottle::Phase5_Lava_Bottle() : SpriteToolExperiment(lavaPanel()) {}
 
-std::shared_ptr<Phase5_Lava_Bottle> Phase5_Lava_Bottle::create() { return make<Phase5_Lava_Bottle>(); }
+std::shared_ptr<Phase5_Lava_Bottle> Phase5_Lava_Bottle::create() {
+    return make<Phase5_Lava_Bottle>();
+}
 
-std::shared_ptr<Scene> Phase5_Lava_Bottle::scene() { return sceneOf<Phase5_Lava_Bottle>(); }
+std::shared_ptr<Scene> Phase5_Lava_Bottle::scene() {
+    return sceneOf<Phase5_Lava_Bottle>();
+}
 
 void Phase5_Lava_Bottle::PlayArea_Create() {
     from_class = true;
@@ -172,15 +177,18 @@ void Phase5_Lava_Bottle::OnDrop(int step) {
     case kBottle:
         tool->runAction(MoveTo::create(0.5f, P(530, 318)));
         stepIndex_ = kFunnel;
-        scheduleOnce("ShowNextTool", [this] { ShowNextTool(); }, 2);
+        scheduleOnce(
+            "ShowNextTool", [this] { ShowNextTool(); }, 2);
         settingsOverlay()->Btn_Show();
         ResetParticle(0.5f, {530, 318});
         break;
     case kFunnel:
         lab_->reorderChild(tool, 20);
-        tool->runAction(Sequence::create(MoveTo::create(0.3f, P(530, 550)), MoveTo::create(0.3f, P(532, 480))));
+        tool->runAction(
+            Sequence::create(MoveTo::create(0.3f, P(530, 550)), MoveTo::create(0.3f, P(532, 480))));
         stepIndex_ = kJug;
-        scheduleOnce("ShowNextTool", [this] { ShowNextTool(); }, 2);
+        scheduleOnce(
+            "ShowNextTool", [this] { ShowNextTool(); }, 2);
         ResetParticle(0.6f, {532, 480});
         break;
     case kJug:
@@ -212,7 +220,8 @@ void Phase5_Lava_Bottle::OnDrop(int step) {
         audio().playEffect("kindly place the bottle on the torch.mp3");
         ResetParticle(0.3f, {368, 250});
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -220,23 +229,23 @@ void Phase5_Lava_Bottle::WaterPour() {
     Sprite* jug = dragImage(kJug);
     Sprite* funnel = dragImage(kFunnel);
     jug->runAction(Sequence::create(MoveTo::create(0.3f, P(680, 650)), RotateBy::create(0.3f, -45),
-                                    SoundAction::create("water pour in glass.mp3", 1.8f), RotateBy::create(0.3f, 45),
-                                    MoveTo::create(1, toolPoint_), Hide::create(), Place::create(kOff),
-                                    CallFunc::create([this] { ShowNextTool(); })));
+                                    SoundAction::create("water pour in glass.mp3", 1.8f),
+                                    RotateBy::create(0.3f, 45), MoveTo::create(1, toolPoint_), Hide::create(),
+                                    Place::create(kOff), CallFunc::create([this] { ShowNextTool(); })));
 
     lab_->reorderChild(funnel, 19);
     lab_->reorderChild(waterPour_.get(), 20);
     lab_->reorderChild(funnelOverlay_.get(), 21);
     funnelOverlay_->setPosition(funnel->position());
-    funnelOverlay_->runAction(Sequence::create(DelayTime::create(0.75f), Show::create(), DelayTime::create(1.5f),
-                                               Hide::create()));
+    funnelOverlay_->runAction(
+        Sequence::create(DelayTime::create(0.75f), Show::create(), DelayTime::create(1.5f), Hide::create()));
     jugLevel_->runAction(Sequence::create(DelayTime::create(0.75f), ProgressFromTo::create(1.5f, 100, 70)));
-    waterPour_->runAction(Sequence::create(
-        DelayTime::create(0.75f), Show::create(),
-        frames({"Phase_5_fall-1.png", "Phase_5_fall-2.png", "Phase_5_fall-3.png", "Phase_5_fall-2.png",
-                "Phase_5_fall-1.png"},
-               0.3f),
-        Hide::create()));
+    waterPour_->runAction(
+        Sequence::create(DelayTime::create(0.75f), Show::create(),
+                         frames({"Phase_5_fall-1.png", "Phase_5_fall-2.png", "Phase_5_fall-3.png",
+                                 "Phase_5_fall-2.png", "Phase_5_fall-1.png"},
+                                0.3f),
+                         Hide::create()));
     waterStream_->runAction(Sequence::create(DelayTime::create(1), ProgressFromTo::create(0.1f, 0, 100),
                                              DelayTime::create(1.2f), ScaleTo::create(0.1f, 1, 0)));
     waterTop_->setPosition(waterTop_->position() - Vec2{0, 50 * POSY});
@@ -250,8 +259,8 @@ void Phase5_Lava_Bottle::OilPour() {
     Sprite* oil = dragImage(kOil);
     oil->runAction(Sequence::create(MoveTo::create(0.3f, P(690, 641)), RotateBy::create(0.3f, -100),
                                     SoundAction::create("vegetable oil pour in jar.mp3", 1.8f),
-                                    RotateBy::create(0.3f, 100), MoveTo::create(1, toolPoint_), Hide::create(),
-                                    Place::create(kOff)));
+                                    RotateBy::create(0.3f, 100), MoveTo::create(1, toolPoint_),
+                                    Hide::create(), Place::create(kOff)));
     Sprite* thumb = thumbnail(kOil);
     thumb->setOpacity(150);
     thumb->runAction(Sequence::create(DelayTime::create(3.7f), Place::create(toolPoint_)));
@@ -259,29 +268,33 @@ void Phase5_Lava_Bottle::OilPour() {
     // The pour must not be disturbed: the scene takes no touch for 4 s (the finger's end is not seen either,
     // so the settings come back here).
     setTouchEnabled(false);
-    scheduleOnce("EnabledTouch", [this] { EnabledTouch(); }, 4);
+    scheduleOnce(
+        "EnabledTouch", [this] { EnabledTouch(); }, 4);
     settingsOverlay()->Btn_Show();
 
     lab_->reorderChild(oilPour_.get(), 20);
-    funnelOverlay_->runAction(Sequence::create(DelayTime::create(0.75f), Show::create(), DelayTime::create(1.5f),
-                                               Hide::create()));
-    oilPour_->runAction(Sequence::create(
-        DelayTime::create(0.75f), Show::create(),
-        frames({"Phase_5_oil fall-1.png", "Phase_5_oil fall-2.png", "Phase_5_oil fall-3.png",
-                "Phase_5_oil fall-2.png", "Phase_5_oil fall-1.png"},
-               0.3f),
-        Hide::create()));
+    funnelOverlay_->runAction(
+        Sequence::create(DelayTime::create(0.75f), Show::create(), DelayTime::create(1.5f), Hide::create()));
+    oilPour_->runAction(
+        Sequence::create(DelayTime::create(0.75f), Show::create(),
+                         frames({"Phase_5_oil fall-1.png", "Phase_5_oil fall-2.png", "Phase_5_oil fall-3.png",
+                                 "Phase_5_oil fall-2.png", "Phase_5_oil fall-1.png"},
+                                0.3f),
+                         Hide::create()));
     oilStream_->runAction(Sequence::create(DelayTime::create(1), ProgressFromTo::create(0.1f, 0, 100),
                                            DelayTime::create(1.5f), ScaleTo::create(0.1f, 1, 0)));
     oilTop_->setPosition(oilTop_->position().x, waterTop_->position().y - 150 * POSY);
-    oilTop_->runAction(Sequence::create(DelayTime::create(1.5f), Show::create(), MoveBy::create(1, {0, 150 * POSY})));
+    oilTop_->runAction(
+        Sequence::create(DelayTime::create(1.5f), Show::create(), MoveBy::create(1, {0, 150 * POSY})));
     oilLevel_->runAction(Sequence::create(DelayTime::create(1), ProgressFromTo::create(2, 0, 100)));
     ResetParticle(2.2f, {690, 641});
-    dragImage(kFunnel)->runAction(Sequence::create(DelayTime::create(3),
-                                                   SoundAction::create("remove the funnel.mp3", 2), pulses(1, 500)));
+    dragImage(kFunnel)->runAction(Sequence::create(
+        DelayTime::create(3), SoundAction::create("remove the funnel.mp3", 2), pulses(1, 500)));
 }
 
-bool Phase5_Lava_Bottle::touchIn(Node* n) const { return n->boundingBox().contains(touchPoint_); }
+bool Phase5_Lava_Bottle::touchIn(Node* n) const {
+    return n->boundingBox().contains(touchPoint_);
+}
 
 bool Phase5_Lava_Bottle::HandleTap() {
     return RemoveFunnel() || ReleaseDrop() || TapTablet() || BottleOntoTorch() || SwitchOnTorch();
@@ -320,9 +333,9 @@ bool Phase5_Lava_Bottle::ReleaseDrop() {
     if (kDrift[n] != 0) fall.push_back(MoveBy::create(1, {kDrift[n] * POSX, 0}));
     drops_[n]->runAction(Sequence::create(std::move(fall)));
     if (n == 3) {
-        dropper->runAction(Sequence::create(DelayTime::create(1.5f), RotateTo::create(0.3f, 0),
-                                            MoveTo::create(0.5f, toolPoint_), Hide::create(),
-                                            CallFunc::create([this] { ShowNextTool(); }), Place::create(kOff)));
+        dropper->runAction(Sequence::create(
+            DelayTime::create(1.5f), RotateTo::create(0.3f, 0), MoveTo::create(0.5f, toolPoint_),
+            Hide::create(), CallFunc::create([this] { ShowNextTool(); }), Place::create(kOff)));
         stepIndex_ = kPacket;
         ResetParticle(1, {dropper->position().x / POSX, dropper->position().y / POSY});
     }
@@ -337,7 +350,8 @@ bool Phase5_Lava_Bottle::TapTablet() {
     audio().playEffect("Tap sound.mp3");
     stepIndex_ = kTorch;
     packet->setOpacity(253);
-    for (auto& d : drops_) d->runAction(Sequence::create(DelayTime::create(3), FadeOut::create(1)));
+    for (auto& d : drops_)
+        d->runAction(Sequence::create(DelayTime::create(3), FadeOut::create(1)));
     tablet_->runAction(Sequence::create(
         Spawn::create(ScaleTo::create(0.5f, designScale()), JumpTo::create(1, P(535, 562), 20 * POSY, 1)),
         MoveTo::create(1, P(533, 209)), SoundAction::create("seltzer tablet put in bottle.mp3", 0.5f),
@@ -346,7 +360,8 @@ bool Phase5_Lava_Bottle::TapTablet() {
     packet->runAction(Sequence::create(DelayTime::create(2), MoveTo::create(1, toolPoint_), Hide::create(),
                                        CallFunc::create([this] { ShowNextTool(); }), Place::create(kOff),
                                        SoundAction::create("take a torch.mp3", 3)));
-    scheduleOnce("Do_Particle_White", [this] { Do_Particle_White(); }, 1.5f);
+    scheduleOnce(
+        "Do_Particle_White", [this] { Do_Particle_White(); }, 1.5f);
     return true;
 }
 
@@ -357,8 +372,9 @@ bool Phase5_Lava_Bottle::BottleOntoTorch() {
     settingsOverlay()->Btn_Hide();
     audio().playEffect("Tap sound.mp3");
     torch->stopAllActions();
-    dragImage(kBottle)->runAction(Sequence::create(MoveTo::create(0.5f, {torch->position().x - 35 * POSX, 450 * POSY}),
-                                                   MoveBy::create(0.5f, {200 * POSX, 0})));
+    dragImage(kBottle)->runAction(
+        Sequence::create(MoveTo::create(0.5f, {torch->position().x - 35 * POSX, 450 * POSY}),
+                         MoveBy::create(0.5f, {200 * POSX, 0})));
     torch->runAction(Sequence::create(DelayTime::create(0.5f), MoveBy::create(0.5f, {200 * POSX, 0})));
     Vec2 h = P(601, 239);
     hint()->setHint(1, h.x, h.y);
@@ -374,7 +390,8 @@ bool Phase5_Lava_Bottle::SwitchOnTorch() {
     dimBackground_->setVisible(true);
     audio().playEffect("light on.mp3");
     torch->setTexture("Phase_5_Tool_Move_7off.png");
-    runAction(Sequence::create(DelayTime::create(1), SoundAction::create("now observe the bottle carefully.mp3", 5)));
+    runAction(Sequence::create(DelayTime::create(1),
+                               SoundAction::create("now observe the bottle carefully.mp3", 5)));
     auto celebration = ParticleSetup::create();
     lab_->addChild(celebration, 4999);
     celebration->ResetParticle(true, P(512, 384), 9);
@@ -385,13 +402,15 @@ bool Phase5_Lava_Bottle::SwitchOnTorch() {
 void Phase5_Lava_Bottle::Do_Particle_White() {
     bubbles_[0]->setPositionType(ParticleConfig::PositionType::Grouped);
     bubbles_[0]->resetSystem();
-    scheduleOnce("Do_Particle_Red", [this] { Do_Particle_Red(); }, 1.5f);
+    scheduleOnce(
+        "Do_Particle_Red", [this] { Do_Particle_Red(); }, 1.5f);
 }
 
 void Phase5_Lava_Bottle::Do_Particle_Red() {
     bubbles_[1]->setPositionType(ParticleConfig::PositionType::Grouped);
     bubbles_[1]->resetSystem();
-    scheduleOnce("Do_Particle_Yellow", [this] { Do_Particle_Yellow(); }, 1.5f);
+    scheduleOnce(
+        "Do_Particle_Yellow", [this] { Do_Particle_Yellow(); }, 1.5f);
 }
 
 void Phase5_Lava_Bottle::Do_Particle_Yellow() {
@@ -399,4 +418,6 @@ void Phase5_Lava_Bottle::Do_Particle_Yellow() {
     bubbles_[2]->resetSystem();
 }
 
-void Phase5_Lava_Bottle::EnabledTouch() { setTouchEnabled(true); }
+void Phase5_Lava_Bottle::EnabledTouch() {
+    setTouchEnabled(true);
+}

@@ -1,17 +1,17 @@
-// Experiment 5, the lava bottle: the child sets a plastic bottle on the desk, puts a funnel on it, pours water
-// and then oil in, takes the funnel away, drops four drops of red food colour, drops in an effervescent tablet
-// so that coloured bubbles rise, and sets the bottle on a torch that is switched on.
+// Experiment 5, the lava bottle: the child sets a plastic bottle on the desk, puts a funnel on it, pours
+// water and then oil in, takes the funnel away, drops four drops of red food colour, drops in an effervescent
+// tablet so that coloured bubbles rise, and sets the bottle on a torch that is switched on.
 //
 // Seven tool thumbnails in the panel; steps 4, 5 and 6 end with taps on the placed tool rather than with the
 // drop. The packet and the torch keep their state in their opacity: 255 normal, 254 placed, 253 tapped once
 // (no visible difference); the dropper can be tapped only while its opacity is 255.
 #pragma once
 
-#include <memory>
-
 #include "engine/particles.h"
 #include "engine/sprite.h"
 #include "lab/SpriteToolExperiment.h"
+
+#include <memory>
 
 class Phase5_Lava_Bottle : public SpriteToolExperiment {
   public:

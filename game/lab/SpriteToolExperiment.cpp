@@ -1,18 +1,21 @@
 #include "lab/SpriteToolExperiment.h"
 
-#include <cstdio>
-
 #include "app/globals.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/touch.h"
 #include "lab/PlayArea.h"
 
+#include <cstdio>
+
 using namespace eng;
 
-SpriteToolExperiment::SpriteToolExperiment(Panel panel) : panel_(std::move(panel)), toolPoint_(P(panel_.toolPoint)) {}
+SpriteToolExperiment::SpriteToolExperiment(Panel panel)
+    : panel_(std::move(panel)), toolPoint_(P(panel_.toolPoint)) {}
 
-Vec2 SpriteToolExperiment::P(float x, float y) { return lab::atKeepX(x, y); }
+Vec2 SpriteToolExperiment::P(float x, float y) {
+    return lab::atKeepX(x, y);
+}
 
 void SpriteToolExperiment::CreateTools(const char* thumbFormat, const char* dragFormat, int count, Vec2 start,
                                        uint8_t thumbOpacity) {
@@ -56,10 +59,12 @@ void SpriteToolExperiment::ShowNextTool() {
     const int n = toolCount();
     // Left with the Back key or the menu button: no narration on the way out.
     if (i < 0 || i >= n || lab::isLeaving(this)) return;
-    for (auto& t : thumbnails_) t->setOpacity(150);
+    for (auto& t : thumbnails_)
+        t->setOpacity(150);
     thumbnails_[size_t(i)]->setOpacity(255);
     if (panel_.sendUsedAway)
-        for (int k = 0; k < i; ++k) thumbnails_[size_t(k)]->setPosition(100000, thumbnails_[size_t(k)]->position().y);
+        for (int k = 0; k < i; ++k)
+            thumbnails_[size_t(k)]->setPosition(100000, thumbnails_[size_t(k)]->position().y);
     // The tool just used leaves from the tool point, so it is seen sliding down to the spent place.
     if (i > 0) thumbnails_[size_t(i - 1)]->setPosition(toolPoint_);
 
@@ -78,8 +83,9 @@ void SpriteToolExperiment::ShowNextTool() {
 
 void SpriteToolExperiment::Apply_Scale_In_Out_Action(Node* sprite) {
     const float s = designScale();
-    sprite->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(panel_.pulseSeconds, panel_.pulseFactor * s),
-                                                             ScaleTo::create(panel_.pulseSeconds, s))));
+    sprite->runAction(
+        RepeatForever::create(Sequence::create(ScaleTo::create(panel_.pulseSeconds, panel_.pulseFactor * s),
+                                               ScaleTo::create(panel_.pulseSeconds, s))));
 }
 
 Rect SpriteToolExperiment::GetHintRect() const {
@@ -92,7 +98,8 @@ Rect SpriteToolExperiment::GetHintRect() const {
 void SpriteToolExperiment::ResetParticle(float delay, Vec2 point) {
     if (!stepBurst_) return;
     stepBurst_->setPosition(P(point));
-    scheduleOnce("RESETPARTICLEZONE", [this] { RESETPARTICLEZONE(); }, delay);
+    scheduleOnce(
+        "RESETPARTICLEZONE", [this] { RESETPARTICLEZONE(); }, delay);
 }
 
 void SpriteToolExperiment::RESETPARTICLEZONE() {
@@ -111,7 +118,9 @@ void SpriteToolExperiment::update(float) {
     if (Sprite* t = liveThumbnail(); t && t->numberOfRunningActions() == 0) Apply_Scale_In_Out_Action(t);
 }
 
-Vec2 SpriteToolExperiment::onStage(Vec2 p) const { return lab_->convertToNodeSpace(convertToWorldSpace(p)); }
+Vec2 SpriteToolExperiment::onStage(Vec2 p) const {
+    return lab_->convertToNodeSpace(convertToWorldSpace(p));
+}
 
 bool SpriteToolExperiment::TakeLiveTool() {
     Sprite* thumb = liveThumbnail();
@@ -131,7 +140,8 @@ void SpriteToolExperiment::ReturnDraggedTool() {
     if (!liveThumbnail()) return;
     dragImages_[size_t(stepIndex_)]->runAction(
         Sequence::create(MoveTo::create(1, toolPoint_), Place::create({kOffScreen, kOffScreen})));
-    thumbnails_[size_t(stepIndex_)]->runAction(Sequence::create(DelayTime::create(1), Place::create(toolPoint_)));
+    thumbnails_[size_t(stepIndex_)]->runAction(
+        Sequence::create(DelayTime::create(1), Place::create(toolPoint_)));
     hint()->HideHint();
 }
 

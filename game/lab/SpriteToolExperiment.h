@@ -1,6 +1,6 @@
 // Experiments whose tools are plain sprites: a column of tool thumbnails at the left edge of the lab, one of
-// them live (the step counter's), a drag image for each that follows the finger, and a drop that succeeds when
-// the drag image touches the small square around the hint pointer.
+// them live (the step counter's), a drag image for each that follows the finger, and a drop that succeeds
+// when the drag image touches the small square around the hint pointer.
 //
 // How an experiment is written on it (see lab/ExperimentScene.h for the statics and the registration):
 // 1. The constructor hands the Panel (places, glide, pulse, narration per step) to SpriteToolExperiment.
@@ -9,32 +9,34 @@
 //    for the live thumbnail's breathing, the first narration.
 // 4. OnDrop(step): the result of each drop. HandleTap(): the taps on placed tools, tested before the general
 //    take of the live thumbnail. PanelMoved(step): moves of its own after ShowNextTool's.
-// The touch handlers, the breathing of the live thumbnail, the panel moves of ShowNextTool, the release glide,
-// the step burst and the hand-over to the conclusion popup (ExperimentScene::Call_final_Popup) are here.
+// The touch handlers, the breathing of the live thumbnail, the panel moves of ShowNextTool, the release
+// glide, the step burst and the hand-over to the conclusion popup (ExperimentScene::Call_final_Popup) are
+// here.
 //
-// Positions are design points placed at (x * POSX, y * POSY) inside the lab stage; these scenes do not subtract
-// I5_Height (only the conclusion popup is shifted).
+// Positions are design points placed at (x * POSX, y * POSY) inside the lab stage; these scenes do not
+// subtract I5_Height (only the conclusion popup is shifted).
 #pragma once
-
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "engine/node.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
 #include "lab/ExperimentScene.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 class SpriteToolExperiment : public ExperimentScene {
   public:
     // Where the panel's places are and how its moves behave. Points are design points.
     struct Panel {
-        eng::Vec2 toolPoint{80, 420};     // the live thumbnail
-        eng::Vec2 previewPoint{80, 670};  // the next one, above it
-        eng::Vec2 spentPoint{80, 120};    // the one just used, below it
-        eng::Vec2 gonePoint{80, -300};    // out of the window, below
+        eng::Vec2 toolPoint{80, 420};    // the live thumbnail
+        eng::Vec2 previewPoint{80, 670}; // the next one, above it
+        eng::Vec2 spentPoint{80, 120};   // the one just used, below it
+        eng::Vec2 gonePoint{80, -300};   // out of the window, below
         float glideSeconds = 1;
-        // The live thumbnail's breathing: to `pulseFactor` x the design scale and back, `pulseSeconds` each way.
+        // The live thumbnail's breathing: to `pulseFactor` x the design scale and back, `pulseSeconds` each
+        // way.
         float pulseSeconds = 1;
         float pulseFactor = 1.05f;
         // ShowNextTool sends every thumbnail before the live one to window x 100000 before the glides.
@@ -48,7 +50,8 @@ class SpriteToolExperiment : public ExperimentScene {
     // Off-screen parking place of taken thumbnails and idle drag images, in pixels (not scaled).
     static constexpr float kOffScreen = 50000;
 
-    // Moves the panel to the current step and plays the step's narration after stopping all sound effects.
+    // Moves the panel to the current step and plays the step's narration after stopping all sound effects. An
+    // experiment whose ShowNextTool also advances the step advances stepIndex_ first, then calls this one.
     void ShowNextTool();
     // The live tool breathes for ever (Panel::pulseSeconds, Panel::pulseFactor).
     void Apply_Scale_In_Out_Action(eng::Node* sprite);
@@ -106,7 +109,7 @@ class SpriteToolExperiment : public ExperimentScene {
     static eng::Vec2 P(eng::Vec2 p) { return P(p.x, p.y); }
 
     Panel panel_;
-    eng::Vec2 toolPoint_; // in the stage's coordinates
+    eng::Vec2 toolPoint_;               // in the stage's coordinates
     std::vector<eng::Vec2> hintPoints_; // design points, one per step
     bool dragging_ = false;
     int stepIndex_ = 0;

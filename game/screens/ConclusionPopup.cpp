@@ -70,7 +70,7 @@ bool ConclusionPopup::init() {
     // A dimmed full-screen item in a touch-claiming menu: in instruction mode it keeps every touch from the
     // lab stage underneath.
     backgroundItem_ = MenuItemImage::create("PopUp_Bg.png", "PopUp_Bg.png", nullptr);
-    backgroundItem_->setScale(1, 1);
+    backgroundItem_->setScale(2 * POSX, POSY);
     backgroundItem_->setPosition(512 * POSX, 384 * POSY);
     backgroundItem_->setOpacity(150);
     backgroundMenu_ = Menu::createWithItems(backgroundItem_);

@@ -2,14 +2,9 @@
 // which thumbnail can be taken, the drop test against the hint square, the release glide, the oil step's
 // pause of touches, the dropper's taps, and a whole play to the conclusion popup. Also the scripted play's
 // `set stored`, with which the experiment's play-through starts from a prepared progress.
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
 #include "app/globals.h"
-#include "app/replay.h"
 #include "app/host.h"
+#include "app/replay.h"
 #include "app/scene_factory.h"
 #include "engine/audio.h"
 #include "engine/harness.h"
@@ -19,6 +14,10 @@
 #include "lab/PlayArea.h"
 #include "screens/ConclusionPopup.h"
 #include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -99,7 +98,8 @@ class LavaBottle : public testing::Test {
             dropLiveTool();
             harness->up({0, 0});
             harness->advance(0.7f);
-            for (int n = 0; n < 4; ++n) tapOn(scene->dragImage(Lava::kDropper));
+            for (int n = 0; n < 4; ++n)
+                tapOn(scene->dragImage(Lava::kDropper));
             harness->advance(3.4f); // the dropper goes home 1.5 + 0.3 + 0.5 s later, then a 1 s glide
         });
         play(Lava::kPacket, [&] {
@@ -142,8 +142,8 @@ TEST_F(LavaBottle, OnlyTheLiveThumbnailCanBeTaken) {
     harness->up({0, 0});
     ASSERT_EQ(scene->stepIndex(), Lava::kFunnel);
 
-    // The step counter, not the place, makes a tool live: nothing is taken at the tool point any more, and the
-    // funnel can be taken while it still waits above.
+    // The step counter, not the place, makes a tool live: nothing is taken at the tool point any more, and
+    // the funnel can be taken while it still waits above.
     mark = audio.mark();
     harness->tap(kToolPoint);
     EXPECT_FALSE(tapSoundSince(mark));
@@ -297,7 +297,8 @@ TEST_F(LavaBottle, PlaysThroughTheTorchToTheConclusionPopup) {
     EXPECT_FLOAT_EQ(scene->waterLevel()->percentage(), 100);
     EXPECT_FLOAT_EQ(scene->oilLevel()->percentage(), 100);
     EXPECT_FLOAT_EQ(scene->jugLevel()->percentage(), 70);
-    // The tablet was tapped 4.1 s ago: the bubbles start white, red, yellow, 1.5 s apart, moving with the bottle.
+    // The tablet was tapped 4.1 s ago: the bubbles start white, red, yellow, 1.5 s apart, moving with the
+    // bottle.
     EXPECT_TRUE(scene->bubbles(0)->isActive());
     EXPECT_TRUE(scene->bubbles(1)->isActive());
     EXPECT_FALSE(scene->bubbles(2)->isActive());
