@@ -39,3 +39,9 @@ bool FanOutObserver::realTime() {
         if (!o->realTime()) return false;
     return true;
 }
+
+bool FanOutObserver::drawsEveryFrame() {
+    for (auto& o : observers_)
+        if (o->drawsEveryFrame()) return true;
+    return false;
+}

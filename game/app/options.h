@@ -27,7 +27,7 @@ void registerOptionInstaller(OptionInstaller installer);
 void installExtraOptions(eng::CommandLine& commandLine, ProgramSetup& setup);
 
 // One observer standing for several: before and after every frame each is called in turn; the program quits
-// when any wants to; it keeps real time only when all do.
+// when any wants to; it keeps real time only when all do, and draws every frame when any wants that.
 class FanOutObserver final : public eng::FrameObserver {
   public:
     explicit FanOutObserver(std::vector<std::shared_ptr<eng::FrameObserver>> observers)
@@ -36,6 +36,7 @@ class FanOutObserver final : public eng::FrameObserver {
     void afterFrame(const eng::FrameTiming& timing) override;
     bool wantsQuit() override;
     bool realTime() override;
+    bool drawsEveryFrame() override;
 
   private:
     std::vector<std::shared_ptr<eng::FrameObserver>> observers_;

@@ -1,16 +1,6 @@
 // Sections: reading a script · playing it · frame statistics · the program's options and observer.
 #include "app/replay.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <memory>
-#include <sstream>
-
 #include "app/options.h"
 #include "engine/audio.h"
 #include "engine/audio_tap.h"
@@ -20,6 +10,16 @@
 #include "engine/node.h"
 #include "engine/query.h"
 #include "engine/settings_store.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
 
 using eng::Vec2;
 using Kind = ReplayCommand::Kind;
@@ -36,7 +36,9 @@ std::string shown(std::string_view s) {
 
 // --- reading a script
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 // Splits a line into words; a word that starts with a double quote runs to the next one. `#` at the start of
 // a word starts a comment.
@@ -91,7 +93,8 @@ class LineReader {
     bool arity(size_t least, size_t most, const char* what) {
         const size_t given = w_.size() - 1;
         if (given >= least && given <= most) return true;
-        error_ = w_[0] + " takes " + what + ", not " + std::to_string(given) + (given == 1 ? " word" : " words");
+        error_ =
+            w_[0] + " takes " + what + ", not " + std::to_string(given) + (given == 1 ? " word" : " words");
         return false;
     }
     bool num(size_t i, float& out) {
@@ -178,8 +181,8 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
             if (what != o.name) continue;
             c.kind = o.kind;
             if (w.size() != 3) {
-                error = std::string("expect ") + o.name + " takes " + o.arg + ", not " + std::to_string(w.size() - 2) +
-                        " words";
+                error = std::string("expect ") + o.name + " takes " + o.arg + ", not " +
+                        std::to_string(w.size() - 2) + " words";
                 return false;
             }
             c.name = w[2];
@@ -188,7 +191,8 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
         if (what == "stored") {
             c.kind = Kind::ExpectStored;
             if (w.size() != 4) {
-                error = "expect stored takes a key and a value, not " + std::to_string(w.size() - 2) + " words";
+                error =
+                    "expect stored takes a key and a value, not " + std::to_string(w.size() - 2) + " words";
                 return false;
             }
             c.name = w[2];
@@ -256,7 +260,8 @@ ReplayParse loadReplay(const std::filesystem::path& file) {
 
 // --- playing a script
 
-ReplayRunner::ReplayRunner(ReplayScript script, World world) : script_(std::move(script)), world_(std::move(world)) {}
+ReplayRunner::ReplayRunner(ReplayScript script, World world)
+    : script_(std::move(script)), world_(std::move(world)) {}
 
 std::string ReplayRunner::runningSceneClass() {
     if (!eng::Director::exists() || !eng::Director::get().runningScene()) return "no scene";
@@ -270,10 +275,9 @@ std::string ReplayRunner::runningSceneClass() {
     return own;
 }
 
-void ReplayRunner::touch(int phase, int id, Vec2 p) {
-    auto ph = eng::TouchPhase(phase);
-    eng::Director::get().queueTouch(ph, id, p);
-    if (ph == eng::TouchPhase::Began || ph == eng::TouchPhase::Moved)
+void ReplayRunner::touch(eng::TouchPhase phase, int id, Vec2 p) {
+    eng::Director::get().queueTouch(phase, id, p);
+    if (phase == eng::TouchPhase::Began || phase == eng::TouchPhase::Moved)
         down_[id] = p;
     else
         down_.erase(id);
@@ -291,31 +295,39 @@ bool ReplayRunner::step(const ReplayCommand& c) {
         if (++frame_ >= frames) next();
         return true;
     }
-    case Kind::Down: touch(int(P::Began), c.touchId, c.from); break;
-    case Kind::Move: touch(int(P::Moved), c.touchId, c.from); break;
-    case Kind::Up: touch(int(P::Ended), c.touchId, c.from); break;
+    case Kind::Down:
+        touch(P::Began, c.touchId, c.from);
+        break;
+    case Kind::Move:
+        touch(P::Moved, c.touchId, c.from);
+        break;
+    case Kind::Up:
+        touch(P::Ended, c.touchId, c.from);
+        break;
     case Kind::Tap:
         if (frame_ == 0) {
-            touch(int(P::Began), 0, c.from);
+            touch(P::Began, 0, c.from);
             frame_ = 1;
             return true;
         }
-        touch(int(P::Ended), 0, c.from);
+        touch(P::Ended, 0, c.from);
         break;
     case Kind::Drag: {
         const int moves = std::max(1, int(std::lround(c.seconds / kFrame)));
         if (frame_ == 0) {
-            touch(int(P::Began), 0, c.from);
+            touch(P::Began, 0, c.from);
         } else if (frame_ <= moves) {
-            touch(int(P::Moved), 0, c.from + (c.to - c.from) * (float(frame_) / float(moves)));
+            touch(P::Moved, 0, c.from + (c.to - c.from) * (float(frame_) / float(moves)));
         } else {
-            touch(int(P::Ended), 0, c.to);
+            touch(P::Ended, 0, c.to);
             break;
         }
         ++frame_;
         return true;
     }
-    case Kind::Back: eng::Director::get().queueBack(); break;
+    case Kind::Back:
+        eng::Director::get().queueBack();
+        break;
     case Kind::Background:
         if (world_.background) world_.background();
         break;
@@ -349,18 +361,26 @@ namespace {
 std::string describe(const eng::PlistValue& v) {
     char text[64];
     switch (v.type()) {
-    case eng::PlistValue::Type::Bool: return v.asBool() ? "true" : "false";
-    case eng::PlistValue::Type::Integer: return std::to_string(v.asInt64());
-    case eng::PlistValue::Type::Real: std::snprintf(text, sizeof text, "%g", v.asReal()); return text;
-    case eng::PlistValue::Type::String: return "\"" + v.asString() + "\"";
-    default: return "a value of another kind";
+    case eng::PlistValue::Type::Bool:
+        return v.asBool() ? "true" : "false";
+    case eng::PlistValue::Type::Integer:
+        return std::to_string(v.asInt64());
+    case eng::PlistValue::Type::Real:
+        std::snprintf(text, sizeof text, "%g", v.asReal());
+        return text;
+    case eng::PlistValue::Type::String:
+        return "\"" + v.asString() + "\"";
+    default:
+        return "a value of another kind";
     }
 }
 
 bool storedMatches(const eng::PlistValue& v, const std::string& expected) {
     if (expected == "true" || expected == "false") return v.isBool() && v.asBool() == (expected == "true");
     float x = 0;
-    if (number(expected, x)) return v.isNumber() && std::fabs(v.asReal() - double(x)) <= 1e-6 * std::max(1.0, std::fabs(double(x)));
+    if (number(expected, x))
+        return v.isNumber() &&
+               std::fabs(v.asReal() - double(x)) <= 1e-6 * std::max(1.0, std::fabs(double(x)));
     return v.isString() && v.asString() == expected;
 }
 
@@ -390,7 +410,8 @@ std::string ReplayRunner::check(const ReplayCommand& c) {
     case Kind::ExpectStored: {
         const eng::PlistValue* v = eng::settings().values().find(c.name);
         if (v && storedMatches(*v, c.value)) return "";
-        return "expected stored " + shown(c.name) + " " + c.value + ", saw " + (v ? describe(*v) : "nothing stored");
+        return "expected stored " + shown(c.name) + " " + c.value + ", saw " +
+               (v ? describe(*v) : "nothing stored");
     }
     case Kind::ExpectPlayed: {
         const size_t count = world_.playCount ? world_.playCount(c.name) : 0;
@@ -399,19 +420,22 @@ std::string ReplayRunner::check(const ReplayCommand& c) {
         playsSeen_[c.name] = count;
         if (count > seen) return "";
         return "expected played " + shown(c.name) + ", saw it not started " +
-               (it == playsSeen_.end() ? std::string("since the start") : "since the last expect played of it");
+               (it == playsSeen_.end() ? std::string("since the start")
+                                       : "since the last expect played of it");
     }
     case Kind::ExpectShown:
         if (eng::anyDrawn(eng::spritesShowing(scene, c.name))) return "";
         return "expected shown " + shown(c.name) + ", saw " +
-               (eng::spritesShowing(scene, c.name).empty() ? "no sprite showing it" : "no sprite showing it drawn");
+               (eng::spritesShowing(scene, c.name).empty() ? "no sprite showing it"
+                                                           : "no sprite showing it drawn");
     case Kind::ExpectHidden:
         if (!eng::anyDrawn(eng::spritesShowing(scene, c.name))) return "";
         return "expected hidden " + shown(c.name) + ", saw it drawn";
     case Kind::ExpectText:
         if (eng::textDrawn(scene, c.name)) return "";
         return "expected text " + shown(c.name) + ", saw no label drawn with it";
-    default: return "";
+    default:
+        return "";
     }
 }
 
@@ -440,10 +464,11 @@ void FrameStats::add(const eng::FrameTiming& t) {
 std::string FrameStats::json() const {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "{\"frames\": %llu, \"mean_frame_ms\": %.3f, \"worst_frame_ms\": %.3f, \"worst_scene_load_ms\": %.3f, "
+                  "{\"frames\": %llu, \"mean_frame_ms\": %.3f, \"worst_frame_ms\": %.3f, "
+                  "\"worst_scene_load_ms\": %.3f, "
                   "\"peak_rss_mb\": %.1f}",
-                  static_cast<unsigned long long>(frames_), frames_ ? totalMs_ / double(frames_) : 0.0, worstMs_,
-                  worstLoadMs_, peakResidentMegabytes());
+                  static_cast<unsigned long long>(frames_), frames_ ? totalMs_ / double(frames_) : 0.0,
+                  worstMs_, worstLoadMs_, peakResidentMegabytes());
     return line;
 }
 
@@ -494,13 +519,16 @@ class TouchMarks final : public eng::Node {
             (void)id;
             verts_.clear();
             for (int k = 0; k < kSegments; ++k) {
-                const float a0 = 6.2831853f * float(k) / kSegments, a1 = 6.2831853f * float(k + 1) / kSegments;
+                const float a0 = 6.2831853f * float(k) / kSegments,
+                            a1 = 6.2831853f * float(k + 1) / kSegments;
                 const Vec2 o0{p.x + kOuter * std::cos(a0), p.y + kOuter * std::sin(a0)};
                 const Vec2 o1{p.x + kOuter * std::cos(a1), p.y + kOuter * std::sin(a1)};
                 const Vec2 i0{p.x + kInner * std::cos(a0), p.y + kInner * std::sin(a0)};
                 const Vec2 i1{p.x + kInner * std::cos(a1), p.y + kInner * std::sin(a1)};
-                for (Vec2 v : {o0, o1, i0, o1, i1, i0}) verts_.push_back({v.x, v.y, ring, 0, 0});
-                for (Vec2 v : {p, i0, i1}) verts_.push_back({v.x, v.y, dot, 0, 0});
+                for (Vec2 v : {o0, o1, i0, o1, i1, i0})
+                    verts_.push_back({v.x, v.y, ring, 0, 0});
+                for (Vec2 v : {p, i0, i1})
+                    verts_.push_back({v.x, v.y, dot, 0, 0});
             }
             out.addTriangles(nullptr, eng::Blend::Alpha, verts_.data(), int(verts_.size()));
         }
@@ -551,6 +579,8 @@ class ScriptedPlay final : public eng::FrameObserver {
         if (stats_) frameStats_.add(t);
     }
     bool wantsQuit() override { return runner_ && runner_->finished(); }
+    // Frame statistics count the cost of drawing, so with them every frame is drawn, headless too.
+    bool drawsEveryFrame() override { return stats_; }
 
   private:
     void showTouches() {
@@ -581,7 +611,9 @@ void installScriptedPlay() {
             if (!*added) setup.observers.push_back(play);
             *added = true;
         };
-        cl.add({"--replay", {"FILE"}, "play a script of touches and expectations (see game/app/replay.h)",
+        cl.add({"--replay",
+                {"FILE"},
+                "play a script of touches and expectations (see game/app/replay.h)",
                 [play, observe](const std::vector<std::string>& v) -> std::string {
                     ReplayParse parsed = loadReplay(v[0]);
                     if (!parsed.ok()) {
@@ -593,13 +625,17 @@ void installScriptedPlay() {
                     observe();
                     return "";
                 }});
-        cl.add({"--frame-stats", {}, "print frame costs and peak memory as one JSON line at exit",
+        cl.add({"--frame-stats",
+                {},
+                "print frame costs and peak memory as one JSON line at exit",
                 [play, observe](const std::vector<std::string>&) -> std::string {
                     play->measure();
                     observe();
                     return "";
                 }});
-        cl.add({"--fresh-data", {}, "start from an empty data directory (give --data-dir DIR before it)",
+        cl.add({"--fresh-data",
+                {},
+                "start from an empty data directory (give --data-dir DIR before it)",
                 [&setup](const std::vector<std::string>&) -> std::string {
                     if (setup.run.dataDir.empty()) return "give --data-dir DIR before --fresh-data";
                     std::string reason;

@@ -20,13 +20,17 @@
 //   expect hidden IMAGE        none is
 //   expect text TEXT           a label showing TEXT is drawn
 //   set stored KEY VALUE       writes VALUE at KEY in the settings store and flushes it (true/false, whole
-//                              numbers as integers, other numbers as reals, else text), to start from a prepared
-//                              progress; takes no frame
+//                              numbers as integers, other numbers as reals, else text), to start from a
+//                              prepared progress; takes no frame
 // Every touch, key and lifecycle command takes one frame; a drag takes S seconds and two frames more;
 // expectations take none and look at the game as the previous frame left it. The program exits 0 at the end
 // of the script (or at `quit`), 1 with "FILE:LINE: expected ..., saw ..." when an expectation fails, and 2
 // with "FILE:LINE: ..." when a line cannot be read.
 #pragma once
+
+#include "engine/app.h"
+#include "engine/geometry.h"
+#include "engine/touch.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -37,22 +41,33 @@
 #include <utility>
 #include <vector>
 
-#include "engine/app.h"
-#include "engine/geometry.h"
-
 struct ReplayCommand {
     enum class Kind {
-        Wait, Down, Move, Up, Tap, Drag, Back, Background, Foreground, Quit,
-        ExpectScene, ExpectStored, ExpectPlayed, ExpectShown, ExpectHidden, ExpectText,
+        Wait,
+        Down,
+        Move,
+        Up,
+        Tap,
+        Drag,
+        Back,
+        Background,
+        Foreground,
+        Quit,
+        ExpectScene,
+        ExpectStored,
+        ExpectPlayed,
+        ExpectShown,
+        ExpectHidden,
+        ExpectText,
         SetStored,
     };
     Kind kind = Kind::Wait;
     int line = 0;
-    float seconds = 0;     // wait, drag
-    eng::Vec2 from, to;    // touch points: `from` for down/move/up/tap
+    float seconds = 0;  // wait, drag
+    eng::Vec2 from, to; // touch points: `from` for down/move/up/tap
     int touchId = 0;
-    std::string name;      // scene, key, file, image or text
-    std::string value;     // stored value
+    std::string name;  // scene, key, file, image or text
+    std::string value; // stored value
 };
 
 struct ReplayScript {
@@ -98,7 +113,7 @@ class ReplayRunner {
     std::string check(const ReplayCommand& c);
     // Writes a prepared value into the settings store (set stored).
     void store(const ReplayCommand& c);
-    void touch(int phase, int id, eng::Vec2 p);
+    void touch(eng::TouchPhase phase, int id, eng::Vec2 p);
     void next() { ++index_, frame_ = 0; }
 
     ReplayScript script_;

@@ -10,29 +10,38 @@ using Self = Phase1_water_in_beacker_air_pressure;
 void Self::PlayArea_Create() {
     // Everything on the stage subtracts I5_Height from x; positions on the beaker and the wrap are in their
     // own (unscaled) points.
-    fullBeaker_ = addSprite(nullptr, 10, "Phase1_water_in_beacker_air_pressure_Full Beaker.png", {.pos = at(573, 142), .anchor = {0.5f, 0}, .visible = false});
+    fullBeaker_ = addSprite(nullptr, 10, "Phase1_water_in_beacker_air_pressure_Full Beaker.png",
+                            {.pos = at(573, 142), .anchor = {0.5f, 0}, .visible = false});
     const Size beaker = fullBeaker_->contentSize();
     beakerShadow_ = addSprite(fullBeaker_.get(), 10, "Phase1_water_in_beacker_air_pressure_Shadow1.png",
                               {.pos = {beaker.width / 2, beaker.height / 2}, .scaleX = 1, .scaleY = 1});
-    jug_ = addSprite(nullptr, 10, "WaterJug1.png", {.pos = at(860, 526), .anchor = {0.82f, 0.52f}, .visible = false});
+    jug_ = addSprite(nullptr, 10, "WaterJug1.png",
+                     {.pos = at(860, 526), .anchor = {0.82f, 0.52f}, .visible = false});
     wrap_ = addSprite(fullBeaker_.get(), 10, "Phase1_water_in_beacker_air_pressure_PLAST1.png",
                       {.pos = {100, 300}, .anchor = {0.5f, 0}, .scaleX = 1, .scaleY = 1, .visible = false});
-    pinkPaper_ = addSprite(fullBeaker_.get(), 10, "Phase1_water_in_beacker_air_pressure_pink-papper.png",
-                           {.pos = {100, 300}, .anchor = {0.5f, 0}, .scaleX = 1, .scaleY = 1, .visible = false});
-    stick_ = addSprite(nullptr, 10, "Phase1_water_in_beacker_air_pressure_PLASTwood-stick.png", {.pos = at(554, 495), .anchor = {0.5f, 0}, .visible = false});
-    rubberBand_ = addSprite(wrap_.get(), 11, "Phase1_water_in_beacker_air_pressure_PLASTRubber_half.png",
-                            {.pos = {110, 122}, .anchor = {0.5f, 0}, .scaleX = 1, .scaleY = 1, .visible = false});
+    pinkPaper_ =
+        addSprite(fullBeaker_.get(), 10, "Phase1_water_in_beacker_air_pressure_pink-papper.png",
+                  {.pos = {100, 300}, .anchor = {0.5f, 0}, .scaleX = 1, .scaleY = 1, .visible = false});
+    stick_ = addSprite(nullptr, 10, "Phase1_water_in_beacker_air_pressure_PLASTwood-stick.png",
+                       {.pos = at(554, 495), .anchor = {0.5f, 0}, .visible = false});
+    rubberBand_ =
+        addSprite(wrap_.get(), 11, "Phase1_water_in_beacker_air_pressure_PLASTRubber_half.png",
+                  {.pos = {110, 122}, .anchor = {0.5f, 0}, .scaleX = 1, .scaleY = 1, .visible = false});
 
     const Vec2 holeAt[6] = {{90, 195}, {110, 195}, {130, 195}, {90, 185}, {110, 180}, {130, 185}};
     for (size_t k = 0; k < holes_.size(); ++k)
-        holes_[k] = addSprite(wrap_.get(), 10, "Phase1_water_in_beacker_air_pressure_Hole.png", {.pos = holeAt[k], .scaleX = 1, .scaleY = 1, .visible = false});
+        holes_[k] = addSprite(wrap_.get(), 10, "Phase1_water_in_beacker_air_pressure_Hole.png",
+                              {.pos = holeAt[k], .scaleX = 1, .scaleY = 1, .visible = false});
     // Drops 1-6 and 7-12 sit at the six holes, invisible at scale 0.
     for (size_t k = 0; k < drops_.size(); ++k)
-        drops_[k] = addSprite(wrap_.get(), 9, "Phase1_water_in_beacker_air_pressure_Water_drop.png", {.pos = holeAt[k % 6], .scaleX = 0, .scaleY = 0});
+        drops_[k] = addSprite(wrap_.get(), 9, "Phase1_water_in_beacker_air_pressure_Water_drop.png",
+                              {.pos = holeAt[k % 6], .scaleX = 0, .scaleY = 0});
 
-    waterfall_ = addSprite(nullptr, 9, "PlayArea12waterfall0.png", {.pos = at(584, 524), .anchor = {0.5f, 1}});
+    waterfall_ =
+        addSprite(nullptr, 9, "PlayArea12waterfall0.png", {.pos = at(584, 524), .anchor = {0.5f, 1}});
 
-    waterFill_ = ProgressTimer::create(Sprite::create("Phase1_water_in_beacker_air_pressure_Full-WaterFull-Water_down.png"));
+    waterFill_ = ProgressTimer::create(
+        Sprite::create("Phase1_water_in_beacker_air_pressure_Full-WaterFull-Water_down.png"));
     waterFill_->setMidpoint({1, 0});
     waterFill_->setBarChangeRate({0, 1});
     waterFill_->setPercentage(0);
@@ -41,41 +50,84 @@ void Self::PlayArea_Create() {
     fullBeaker_->addChild(waterFill_, 9);
 
     fullWater_ = addSprite(fullBeaker_.get(), 9, "Phase1_water_in_beacker_air_pressure_Full-Water.png",
-                           {.pos = {beaker.width * 0.5f - 5 * POSX, beaker.height * 0.5f}, .scaleX = 0, .scaleY = 0,
+                           {.pos = {beaker.width * 0.5f - 5 * POSX, beaker.height * 0.5f},
+                            .scaleX = 0,
+                            .scaleY = 0,
                             .rotation = -3});
-    floorWater_ = addSprite(nullptr, 11, "Phase1_water_in_beacker_air_pressure_Floor-water.1.png", {.pos = at(458, 259), .anchor = {1, 1}, .scaleX = 0, .scaleY = 0});
+    floorWater_ = addSprite(nullptr, 11, "Phase1_water_in_beacker_air_pressure_Floor-water.1.png",
+                            {.pos = at(458, 259), .anchor = {1, 1}, .scaleX = 0, .scaleY = 0});
 }
 
 void Self::Button_Create() {
     buildTray(
         {
-            {.name = "beaker", .button = "Phase1_water_in_beacker_air_pressure_PANELbeacker.png", .drag = "Phase1_water_in_beacker_air_pressure_Full Beaker.png", .pickUp = at(141, 357),
-             .target = at(573, 142), .home = at(109, 348), .action = [this] { BeackerAction(); },
-             .open = [this] { Beacker_Open_Animation(); }, .close = [this] { Beacker_Close_Animation(); },
+            {.name = "beaker",
+             .button = "Phase1_water_in_beacker_air_pressure_PANELbeacker.png",
+             .drag = "Phase1_water_in_beacker_air_pressure_Full Beaker.png",
+             .pickUp = at(141, 357),
+             .target = at(573, 142),
+             .home = at(109, 348),
+             .action = [this] { BeackerAction(); },
+             .open = [this] { Beacker_Open_Animation(); },
+             .close = [this] { Beacker_Close_Animation(); },
              .drop = [this] { beakerPlaced(); }},
-            {.name = "jug", .button = "Phase1_water_in_beacker_air_pressure_PANELWater jug.png", .drag = "WaterJug1.png", .pickUp = at(238, 475),
-             .target = at(860, 526), .pickUpAnchor = Vec2{0.82f, 0.52f}, .action = [this] { JUGAction(); },
-             .open = [this] { JUG_Open_Animation(); }, .close = [this] { JUG_Close_Animation(); },
+            {.name = "jug",
+             .button = "Phase1_water_in_beacker_air_pressure_PANELWater jug.png",
+             .drag = "WaterJug1.png",
+             .pickUp = at(238, 475),
+             .target = at(860, 526),
+             .pickUpAnchor = Vec2{0.82f, 0.52f},
+             .action = [this] { JUGAction(); },
+             .open = [this] { JUG_Open_Animation(); },
+             .close = [this] { JUG_Close_Animation(); },
              .drop = [this] { jugPoured(); }},
-            {.name = "cellophane", .button = "Phase1_water_in_beacker_air_pressure_plastic.png", .drag = "Phase1_water_in_beacker_air_pressure_PLAST1.png", .pickUp = at(141, 357),
-             .target = at(579, 416), .action = [this] { WrapperAction(); }, .open = [this] { Wrapper_Open_Animation(); },
-             .close = [this] { Wrapper_Close_Animation(); }, .drop = [this] { wrapperPlaced(); },
-             .current = [this] {
-                 runOnScene(seq(wait(0.1f), say("TAKE A PIECE OF CELLOPHANE PAPER AND PLACE IT ON A BEAKER.mp3", 5)));
-             }},
-            {.name = "rubber band", .button = "Phase1_water_in_beacker_air_pressure_PLAST_Full-Rubber.png", .drag = "Phase1_water_in_beacker_air_pressure_PLAST_Full-Rubber.png",
-             .pickUp = at(85, 406), .target = at(569, 431), .bandLow = 390, .bandHigh = 430,
-             .action = [this] { RubberBandAction(); }, .open = [this] { RubberBand_Open_Animation(); },
-             .close = [this] { RubberBand_Close_Animation(); }, .drop = [this] { rubberBandPlaced(); }},
-            {.name = "stick", .button = "Phase1_water_in_beacker_air_pressure_PANELwood stick.png", .drag = "Phase1_water_in_beacker_air_pressure_PLASTwood-stick.png", .pickUp = at(76, 366),
-             .target = at(554, 495), .action = [this] { PENAction(); }, .open = [this] { PEN_Open_Animation(); },
-             .close = [this] { PEN_Close_Animation(); }, .drop = [this] { holesPunched(); }},
-            {.name = "pink paper", .button = "Phase1_water_in_beacker_air_pressure_pink-papper.png", .drag = "Phase1_water_in_beacker_air_pressure_pink-papper.png", .pickUp = at(97, 400),
-             .target = at(558, 495), .action = [this] { Pink_clothAction(); },
-             .open = [this] { Pink_cloth_OPink_cloth_Animation(); }, .close = [this] { Pink_cloth_Close_Animation(); },
+            {.name = "cellophane",
+             .button = "Phase1_water_in_beacker_air_pressure_plastic.png",
+             .drag = "Phase1_water_in_beacker_air_pressure_PLAST1.png",
+             .pickUp = at(141, 357),
+             .target = at(579, 416),
+             .action = [this] { WrapperAction(); },
+             .open = [this] { Wrapper_Open_Animation(); },
+             .close = [this] { Wrapper_Close_Animation(); },
+             .drop = [this] { wrapperPlaced(); },
+             .current =
+                 [this] {
+                     runOnScene(seq(wait(0.1f),
+                                    say("TAKE A PIECE OF CELLOPHANE PAPER AND PLACE IT ON A BEAKER.mp3", 5)));
+                 }},
+            {.name = "rubber band",
+             .button = "Phase1_water_in_beacker_air_pressure_PLAST_Full-Rubber.png",
+             .drag = "Phase1_water_in_beacker_air_pressure_PLAST_Full-Rubber.png",
+             .pickUp = at(85, 406),
+             .target = at(569, 431),
+             .bandLow = 390,
+             .bandHigh = 430,
+             .action = [this] { RubberBandAction(); },
+             .open = [this] { RubberBand_Open_Animation(); },
+             .close = [this] { RubberBand_Close_Animation(); },
+             .drop = [this] { rubberBandPlaced(); }},
+            {.name = "stick",
+             .button = "Phase1_water_in_beacker_air_pressure_PANELwood stick.png",
+             .drag = "Phase1_water_in_beacker_air_pressure_PLASTwood-stick.png",
+             .pickUp = at(76, 366),
+             .target = at(554, 495),
+             .action = [this] { PENAction(); },
+             .open = [this] { PEN_Open_Animation(); },
+             .close = [this] { PEN_Close_Animation(); },
+             .drop = [this] { holesPunched(); }},
+            {.name = "pink paper",
+             .button = "Phase1_water_in_beacker_air_pressure_pink-papper.png",
+             .drag = "Phase1_water_in_beacker_air_pressure_pink-papper.png",
+             .pickUp = at(97, 400),
+             .target = at(558, 495),
+             .action = [this] { Pink_clothAction(); },
+             .open = [this] { Pink_cloth_OPink_cloth_Animation(); },
+             .close = [this] { Pink_cloth_Close_Animation(); },
              .drop = [this] { paperPlaced(); }},
         },
-        {.firstY = 974, .firstSlideSeconds = 1, .zoomOrder = {kBeaker, kJug, kWrapper, kPinkPaper, kStick, kRubberBand}});
+        {.firstY = 974,
+         .firstSlideSeconds = 1,
+         .zoomOrder = {kBeaker, kJug, kWrapper, kPinkPaper, kStick, kRubberBand}});
 }
 
 void Self::Begin() {
@@ -95,7 +147,9 @@ void Self::Begin() {
     FirstAllObjectsDown();
 }
 
-void Self::take_beacker_sound() { audio().playEffect("take a beaker.mp3"); }
+void Self::take_beacker_sound() {
+    audio().playEffect("take a beaker.mp3");
+}
 
 void Self::Water_Drop_Start() {
     // A drip started on the way out (the Back key during the ending) would loop on the next screen.
@@ -139,10 +193,11 @@ void Self::beakerPlaced() {
 void Self::jugPoured() {
     placed(kJug);
     jug_->setVisible(true);
-    waterfall_->runAction(frames({"PlayArea12waterfall1.png", "PlayArea12waterfall2.png", "PlayArea12waterfall2.png",
-                                  "PlayArea12waterfall3.png", "PlayArea12waterfall3.png", "PlayArea12waterfall3.png",
-                                  "PlayArea12waterfall3.png", "PlayArea12waterfall0.png"},
-                                 0.3f));
+    waterfall_->runAction(
+        frames({"PlayArea12waterfall1.png", "PlayArea12waterfall2.png", "PlayArea12waterfall2.png",
+                "PlayArea12waterfall3.png", "PlayArea12waterfall3.png", "PlayArea12waterfall3.png",
+                "PlayArea12waterfall3.png", "PlayArea12waterfall0.png"},
+               0.3f));
     jug_->runAction(Animate::create(Animation::numbered("WaterJug%d.png", 1, 8, 0.3f)));
     hint()->HideHint();
     // The jug goes back into the tray, where its button shows again, dimmed by the slide that follows.
@@ -161,8 +216,11 @@ void Self::wrapperPlaced() {
     sound_SFX(4);
     setSoundIndex(4);
     after("sound_APPRECIATION", 3, [this] { sound_APPRECIATION(); });
-    wrap_->runAction(seq(wait(1), frames({"Phase1_water_in_beacker_air_pressure_PLAST2.png", "Phase1_water_in_beacker_air_pressure_PLAST3.png"}, 1), ScaleTo::create(0.2f, 1),
-                         MoveTo::create(0.5f, {97, 160})));
+    wrap_->runAction(seq(wait(1),
+                         frames({"Phase1_water_in_beacker_air_pressure_PLAST2.png",
+                                 "Phase1_water_in_beacker_air_pressure_PLAST3.png"},
+                                1),
+                         ScaleTo::create(0.2f, 1), MoveTo::create(0.5f, {97, 160})));
     hint()->HideHint();
     slideAfter(3);
     sparkleAt(kWrapper);
@@ -193,7 +251,8 @@ void Self::holesPunched() {
     stick_->runAction(seq(punch(554, 550, 493, 0.5f, 0.4f), punch(570, 570, 493, 0.4f, 0.5f),
                           punch(590, 590, 493, 0.4f, 0.5f), punch(554, 550, 483, 0.4f, 0.5f),
                           punch(570, 570, 483, 0.4f, 0.5f), punch(590, 590, 483, 0.4f, 0.5f)));
-    for (size_t k = 0; k < holes_.size(); ++k) holes_[k]->runAction(seq(wait(float(k + 1)), Show::create()));
+    for (size_t k = 0; k < holes_.size(); ++k)
+        holes_[k]->runAction(seq(wait(float(k + 1)), Show::create()));
     stick_->runAction(seq(wait(7), MoveTo::create(0.5f, at(77, 416)), Hide::create(),
                           call([this] { PEN_Close_Animation(); })));
     hint()->HideHint();
@@ -211,23 +270,26 @@ void Self::paperPlaced() {
 
     // The beaker rises, turns over, and is tilted twice: water drips only while it is tilted.
     const Vec2 b = fullBeaker_->position();
-    fullBeaker_->runAction(seq(wait(0.5f), MoveTo::create(1, {b.x, b.y + 220 * POSY}), RotateTo::create(1, 180),
-                               MoveTo::create(1, {b.x, b.y + 470 * POSY}), wait(0.8f), RotateTo::create(0.3f, 200),
-                               say("you'll observe water coming out from the holes.mp3", 2.5f),
-                               RotateTo::create(0.3f, 180), wait(0.8f), RotateTo::create(0.3f, 200), wait(2.5f),
-                               RotateTo::create(0.3f, 180), say("you'll observe water doesnot come out.mp3", 3.18f)));
+    fullBeaker_->runAction(
+        seq(wait(0.5f), MoveTo::create(1, {b.x, b.y + 220 * POSY}), RotateTo::create(1, 180),
+            MoveTo::create(1, {b.x, b.y + 470 * POSY}), wait(0.8f), RotateTo::create(0.3f, 200),
+            say("you'll observe water coming out from the holes.mp3", 2.5f), RotateTo::create(0.3f, 180),
+            wait(0.8f), RotateTo::create(0.3f, 200), wait(2.5f), RotateTo::create(0.3f, 180),
+            say("you'll observe water doesnot come out.mp3", 3.18f)));
     celebrate(13);
     runOnScene(seq(wait(14), call([this] { open_conclusion(); })));
 
     const float firstDrop[3] = {5.5f, 5.2f, 5.4f};
     for (size_t k = 0; k < 3; ++k)
-        drops_[k]->runAction(seq(wait(firstDrop[k]), ScaleTo::create(0.5f, 1), wait(1.5f), ScaleTo::create(0, 0),
-                                 wait(0.8f), ScaleTo::create(0.5f, 1), wait(1.5f), ScaleTo::create(0, 0)));
+        drops_[k]->runAction(seq(wait(firstDrop[k]), ScaleTo::create(0.5f, 1), wait(1.5f),
+                                 ScaleTo::create(0, 0), wait(0.8f), ScaleTo::create(0.5f, 1), wait(1.5f),
+                                 ScaleTo::create(0, 0)));
     const float u = designScale();
     floorWater_->runAction(
         seq(wait(5.5f), ScaleTo::create(1.5f, 0.25f * u), wait(1.3f), ScaleTo::create(1.5f, 0.5f * u)));
-    runOnScene(seq(wait(5.5f), call([this] { Water_Drop_Start(); }), wait(1.5f), call([this] { Water_Drop_Stop(); }),
-                   wait(1.3f), call([this] { Water_Drop_Start(); }), wait(1.5f), call([this] { Water_Drop_Stop(); })));
+    runOnScene(seq(wait(5.5f), call([this] { Water_Drop_Start(); }), wait(1.5f),
+                   call([this] { Water_Drop_Stop(); }), wait(1.3f), call([this] { Water_Drop_Start(); }),
+                   wait(1.5f), call([this] { Water_Drop_Stop(); })));
     slideAfter(5);
     sparkleAt(kPinkPaper);
     hint()->HideHint();

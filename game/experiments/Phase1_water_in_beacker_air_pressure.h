@@ -1,13 +1,13 @@
-// Experiment 1, air pressure on a covered beaker: place a beaker, fill it from a jug, cover it with cellophane,
-// tie a rubber band over it, punch six holes with a wooden stick, lay pink paper on top, and watch the beaker
-// turn over: water drips while it is tilted and stops when it is held straight.
+// Experiment 1, air pressure on a covered beaker: place a beaker, fill it from a jug, cover it with
+// cellophane, tie a rubber band over it, punch six holes with a wooden stick, lay pink paper on top, and
+// watch the beaker turn over: water drips while it is tilted and stops when it is held straight.
 #pragma once
-
-#include <array>
-#include <memory>
 
 #include "engine/sprite.h"
 #include "lab/TrayExperiment.h"
+
+#include <array>
+#include <memory>
 
 class Phase1_water_in_beacker_air_pressure : public TrayExperiment {
   public:

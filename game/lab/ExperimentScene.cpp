@@ -48,7 +48,9 @@ void ExperimentScene::openAppreciation() {
     after("enable_appreciation", 1.0f, [this] { enable_appreciation(); });
 }
 
-void ExperimentScene::enable_appreciation() { appreciationGate_ = true; }
+void ExperimentScene::enable_appreciation() {
+    appreciationGate_ = true;
+}
 
 void ExperimentScene::sound_APPRECIATION() {
     if (!appreciationGate_) return;
@@ -89,7 +91,8 @@ void ExperimentScene::sound_SFX(int n) {
 
 // --- bursts and the end
 
-std::shared_ptr<Sprite> ExperimentScene::addSprite(Node* parent, int z, const std::string& file, SpriteOptions o) {
+std::shared_ptr<Sprite> ExperimentScene::addSprite(Node* parent, int z, const std::string& file,
+                                                   SpriteOptions o) {
     auto s = Sprite::create(file);
     s->setAnchor(o.anchor);
     s->setPosition(o.pos);
@@ -103,13 +106,16 @@ std::shared_ptr<Sprite> ExperimentScene::addSprite(Node* parent, int z, const st
 void ExperimentScene::particles() {
     particleSystem_ = ParticleSystem::create("Z_Fernhollow_locks.plist");
     particleSystem_->setScale(POSY);
-    particleSystem_->setPosition(particlePoint_.x + (particlesAddI5_ ? float(I5_Height) : 0), particlePoint_.y);
+    particleSystem_->setPosition(particlePoint_.x + (particlesAddI5_ ? float(I5_Height) : 0),
+                                 particlePoint_.y);
     addChild(particleSystem_, 10000);
     particleSystem_->resetSystem();
     audio().playEffect("particle.mp3");
 }
 
-void ExperimentScene::burst(Vec2 at, float delay) { stageParticles()->ResetParticle(false, at, delay); }
+void ExperimentScene::burst(Vec2 at, float delay) {
+    stageParticles()->ResetParticle(false, at, delay);
+}
 
 void ExperimentScene::celebrate(float delay) {
     auto layer = ParticleSetup::create();

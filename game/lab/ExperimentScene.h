@@ -15,25 +15,24 @@
 //    A tool that behaves differently writes its operation out instead (and says why).
 // 3. PlayArea_Create(): build the stage objects with addSprite() and keep them as members.
 // 4. Button_Create(): buildTray() with one ToolSpec per tool, in tray order (bottom tool first): pictures,
-//    pick-up, target and return points (lab::at / lab::atKeepX say whether I5_Height is subtracted), the bound
-//    operations, and `drop`, the step that runs the moment the finger enters the target. TrayLayout gives the
-//    first button's y, the first slide's time and the order in which ZoomInOutEffect tests the buttons.
+//    pick-up, target and return points (lab::at / lab::atKeepX say whether I5_Height is subtracted), the
+//    bound operations, and `drop`, the step that runs the moment the finger enters the target. Per tool: its
+//    own current-tool band, no opacity test, hint offset, a drag image and marker shared with another tool,
+//    a button outside the tray. TrayLayout: the first button's y, the first slide's time, and the orders in
+//    which ZoomInOutEffect, the drag and Reset_Flag go through the tools.
 // 5. Begin(): what follows Button_Create at scene creation: the first narration, FirstAllObjectsDown or
 //    MoveAllObjectsDown.
-// 6. Narrations through sound_APPRECIATION: setNarrations() with the experiment's table; sound_SFX: setSoundEffects().
-// 7. Steps are action sequences (seq(), runOnScene(), say() for a SoundAction) and one-shot schedules
-//    (after()); the last one ends in Call_final_Popup() after celebrate(delay).
+// 6. Narrations through sound_APPRECIATION: setNarrations() with the experiment's table; sound_SFX:
+//    setSoundEffects(); tool narrations that cut each other off: replaceNarration().
+// 7. Steps are action sequences (seq(), runOnScene(), say() for a SoundAction, frames() for pictures) and
+//    one-shot schedules (after(), slideAfter()); retire() sends a used button out of the tray; the last step
+//    ends in Call_final_Popup() after celebrate(delay).
 // 8. Differences from the pattern are virtual overrides in the experiment's own file: BTN_Disble/BTN_Enable
-//    that do nothing, a MoveAllObjectsDown with an addition, touchBegan/touchMoved/touchEnded for steps that are
-//    not tray tools (call dragTools() / TrayExperiment::touchEnded() where the tools still count), speak() for
-//    narrations that are more than a sound.
+//    that do nothing, a MoveAllObjectsDown with an addition, touchBegan/touchMoved/touchEnded for steps that
+//    are not tray tools (call dragTools() / TrayExperiment::touchEnded() where the tools still count),
+//    speak() for narrations that are more than a sound.
+// Phase1_water_in_beacker_air_pressure is the worked example.
 #pragma once
-
-#include <functional>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "app/globals.h"
 #include "engine/action.h"
@@ -43,6 +42,12 @@
 #include "lab/PlayArea.h"
 #include "lab/SoundAction.h"
 #include "lab/lab_util.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 class ExperimentScene : public eng::Layer {
   public:
@@ -95,9 +100,9 @@ class ExperimentScene : public eng::Layer {
     // --- narration table of sound_APPRECIATION
     struct Narration {
         int index;
-        std::string file;                // played as a sound effect
-        float delay = 0;                 // > 0: played once after this many seconds
-        std::function<void()> run = {};  // instead of the file, when the narration is an operation of its own
+        std::string file;               // played as a sound effect
+        float delay = 0;                // > 0: played once after this many seconds
+        std::function<void()> run = {}; // instead of the file, when the narration is an operation of its own
     };
     void setNarrations(std::vector<Narration> table) { narrations_ = std::move(table); }
     // Plays the narration of `index`; experiments whose narrations do more override it.
@@ -119,7 +124,8 @@ class ExperimentScene : public eng::Layer {
         float rotation = 0;
     };
     // A sprite added to `parent` (the lab stage when null) at z order `z`.
-    std::shared_ptr<eng::Sprite> addSprite(eng::Node* parent, int z, const std::string& file, SpriteOptions o);
+    std::shared_ptr<eng::Sprite> addSprite(eng::Node* parent, int z, const std::string& file,
+                                           SpriteOptions o);
     // A sequence of actions; seq(a, b, c) reads like the Parts' "a, then b, then c".
     template <class... A> static std::unique_ptr<eng::Sequence> seq(A&&... actions) {
         return eng::Sequence::create(std::forward<A>(actions)...);
@@ -127,13 +133,17 @@ class ExperimentScene : public eng::Layer {
     static eng::ActionPtr wait(float s) { return eng::DelayTime::create(s); }
     static eng::ActionPtr call(std::function<void()> fn) { return eng::CallFunc::create(std::move(fn)); }
     // A narration or sound effect heard for exactly `seconds` inside a sequence.
-    static eng::ActionPtr say(const std::string& file, float seconds) { return SoundAction::create(file, seconds); }
+    static eng::ActionPtr say(const std::string& file, float seconds) {
+        return SoundAction::create(file, seconds);
+    }
     static eng::ActionPtr frames(std::vector<std::string> files, float delay) {
         return eng::Animate::create(eng::Animation{std::move(files), delay});
     }
     void runOnScene(eng::ActionPtr action) { runAction(std::move(action)); }
     // Runs `fn` once after `delay` seconds under `key` (scheduling a key again moves it).
-    void after(const char* key, float delay, std::function<void()> fn) { scheduleOnce(key, std::move(fn), delay); }
+    void after(const char* key, float delay, std::function<void()> fn) {
+        scheduleOnce(key, std::move(fn), delay);
+    }
     // The small burst of the stage's particle layer at a point (window coordinates).
     void burst(eng::Vec2 at, float delay = 0);
     // The completion burst: a new particle layer on the stage at z 4999, the big style, after `delay`.

@@ -1,8 +1,8 @@
 #include "lab/MenuTouchDown.h"
 
-#include <cstdint>
-
 #include "engine/director.h"
+
+#include <cstdint>
 
 namespace {
 // The touch that fired a touch-down item, until it ends. These menus do not swallow, so every one of them is
@@ -20,11 +20,14 @@ struct FiredTouch {
 FiredTouch gFired;
 } // namespace
 
-MenuTouchDown::MenuTouchDown() { setTouchMode(TouchMode::OneByOne, 0, false); }
+MenuTouchDown::MenuTouchDown() {
+    setTouchMode(TouchMode::OneByOne, 0, false);
+}
 
 std::shared_ptr<MenuTouchDown> MenuTouchDown::create(std::vector<std::shared_ptr<eng::MenuItem>> items) {
     auto m = std::make_shared<MenuTouchDown>();
-    for (auto& i : items) m->addItem(std::move(i));
+    for (auto& i : items)
+        m->addItem(std::move(i));
     return m;
 }
 
@@ -57,4 +60,6 @@ void MenuTouchDown::onExit() {
     Menu::onExit();
 }
 
-void MenuTouchDown::onTouchCancelled(eng::Touch& t) { onTouchEnded(t); }
+void MenuTouchDown::onTouchCancelled(eng::Touch& t) {
+    onTouchEnded(t);
+}

@@ -2,10 +2,10 @@
 // handlers receive the same finger and the child can press a tool and drag it without lifting.
 #pragma once
 
+#include "engine/menu.h"
+
 #include <memory>
 #include <vector>
-
-#include "engine/menu.h"
 
 class MenuTouchDown : public eng::Menu {
   public:

@@ -27,7 +27,8 @@ void TrayExperiment::buildTray(std::vector<ToolSpec> specs, TrayLayout layout) {
         slot.button = MenuTouchDown::createWithItems(slot.image);
         // Tray buttons stand in slots 280 apart from the first one up.
         const float slotY = (layout_.firstY + kSlot * float(trayed)) * POSY;
-        slot.button->setPosition(slot.spec.inTray ? Vec2{78 * POSX - float(I5_Height), slotY} : slot.spec.buttonAt);
+        slot.button->setPosition(slot.spec.inTray ? Vec2{78 * POSX - float(I5_Height), slotY}
+                                                  : slot.spec.buttonAt);
         if (slot.spec.inTray) ++trayed;
         lab_->addChild(slot.button, 15);
         slot.button->setOpacity(125);
@@ -36,9 +37,11 @@ void TrayExperiment::buildTray(std::vector<ToolSpec> specs, TrayLayout layout) {
             slot.dragImage = tools_[size_t(shared)].dragImage;
             slot.target = tools_[size_t(shared)].target;
         } else {
-            slot.dragImage = addSprite(lab_.get(), 25, slot.spec.drag,
-                                       {.pos = lab::at(-10000, 10000), .anchor = slot.spec.dragAnchor, .visible = false});
-            slot.target = addSprite(lab_.get(), 25, "Touch-72.png", {.pos = slot.spec.target, .visible = false});
+            slot.dragImage =
+                addSprite(lab_.get(), 25, slot.spec.drag,
+                          {.pos = lab::at(-10000, 10000), .anchor = slot.spec.dragAnchor, .visible = false});
+            slot.target =
+                addSprite(lab_.get(), 25, "Touch-72.png", {.pos = slot.spec.target, .visible = false});
         }
         tools_.push_back(std::move(slot));
     }
@@ -58,9 +61,13 @@ void TrayExperiment::slide(float slots, float seconds) {
     runOnScene(seq(wait(seconds), call([this] { ZoomInOutEffect(); })));
 }
 
-void TrayExperiment::FirstAllObjectsDown() { slide(2, layout_.firstSlideSeconds); }
+void TrayExperiment::FirstAllObjectsDown() {
+    slide(2, layout_.firstSlideSeconds);
+}
 
-void TrayExperiment::MoveAllObjectsDown() { slide(1, 1); }
+void TrayExperiment::MoveAllObjectsDown() {
+    slide(1, 1);
+}
 
 void TrayExperiment::ZoomInOutEffect() {
     for (int i : layout_.zoomOrder) {
@@ -76,11 +83,13 @@ void TrayExperiment::ZoomInOutEffect() {
 }
 
 void TrayExperiment::BTN_Disble() {
-    for (auto& t : tools_) t.button->setEnabled(false);
+    for (auto& t : tools_)
+        t.button->setEnabled(false);
 }
 
 void TrayExperiment::BTN_Enable() {
-    for (auto& t : tools_) t.button->setEnabled(true);
+    for (auto& t : tools_)
+        t.button->setEnabled(true);
 }
 
 int TrayExperiment::liveTool() const {
@@ -129,8 +138,9 @@ void TrayExperiment::pickUp(int i) {
     if (t.spec.pickUpAnchor) d.setAnchor(*t.spec.pickUpAnchor);
     d.setPosition(t.spec.pickUp);
     const float u = designScale();
-    d.runAction(seq(ScaleTo::create(0.1f, 1.1f * POSX, 0.9f * POSY), ScaleTo::create(0.1f, 0.9f * POSX, 1.1f * POSY),
-                    t.spec.bounceToDesignScale ? ScaleTo::create(0.1f, u) : ScaleTo::create(0.1f, POSX, POSY)));
+    d.runAction(
+        seq(ScaleTo::create(0.1f, 1.1f * POSX, 0.9f * POSY), ScaleTo::create(0.1f, 0.9f * POSX, 1.1f * POSY),
+            t.spec.bounceToDesignScale ? ScaleTo::create(0.1f, u) : ScaleTo::create(0.1f, POSX, POSY)));
 }
 
 void TrayExperiment::openTool(int i) {
@@ -175,4 +185,6 @@ void TrayExperiment::touchEnded(Vec2) {
     Reset_Flag();
 }
 
-void TrayExperiment::retire(int i) { button(i)->setPosition(10000, 10000); }
+void TrayExperiment::retire(int i) {
+    button(i)->setPosition(10000, 10000);
+}

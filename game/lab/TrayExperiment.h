@@ -1,19 +1,19 @@
 // The tool-tray experiments: touch-down buttons in a vertical tray on the left edge, 280 design points apart,
-// that slides down one slot per step; the button in the current-tool band is live. Picking a tool up shows its
-// drag image, which follows the finger; the moment the finger enters the tool's target rectangle the step runs.
-// Lifting the finger anywhere else sends the drag image home in 0.5 s and the tool can be taken again.
+// that slides down one slot per step; the button in the current-tool band is live. Picking a tool up shows
+// its drag image, which follows the finger; the moment the finger enters the tool's target rectangle the step
+// runs. Lifting the finger anywhere else sends the drag image home in 0.5 s and the tool can be taken again.
 // See lab/ExperimentScene.h for how an experiment is written on it.
 #pragma once
+
+#include "engine/menu.h"
+#include "lab/ExperimentScene.h"
+#include "lab/MenuTouchDown.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "engine/menu.h"
-#include "lab/ExperimentScene.h"
-#include "lab/MenuTouchDown.h"
 
 // One tool as the experiment describes it. Points are window points (make them with lab::at or lab::atKeepX).
 struct ToolSpec {
@@ -119,7 +119,9 @@ class TrayExperiment : public ExperimentScene {
     // The tool leaves the tray for good: its button goes to window point (10000, 10000).
     void retire(int i);
     // MoveAllObjectsDown once after `delay` seconds.
-    void slideAfter(float delay) { after("MoveAllObjectsDown", delay, [this] { MoveAllObjectsDown(); }); }
+    void slideAfter(float delay) {
+        after("MoveAllObjectsDown", delay, [this] { MoveAllObjectsDown(); });
+    }
     eng::Sprite* dragImage(int i) const { return tools_[size_t(i)].dragImage.get(); }
     eng::Sprite* targetMarker(int i) const { return tools_[size_t(i)].target.get(); }
     MenuTouchDown* button(int i) const { return tools_[size_t(i)].button.get(); }

@@ -8,7 +8,8 @@ namespace lab {
 bool isLeaving(const eng::Node* node) {
     if (!node || !eng::Director::exists()) return true;
     const eng::Node* root = node;
-    while (root->parent()) root = root->parent();
+    while (root->parent())
+        root = root->parent();
     return root != eng::Director::get().runningScene();
 }
 

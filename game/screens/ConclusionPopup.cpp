@@ -1,9 +1,5 @@
 #include "screens/ConclusionPopup.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <string>
-
 #include "app/globals.h"
 #include "app/host.h"
 #include "app/scene_factory.h"
@@ -16,6 +12,10 @@
 #include "screens/HelloWorld.h"
 #include "screens/LanguageSelection.h"
 #include "screens/Levelscreen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
 using namespace eng;
 
@@ -42,7 +42,9 @@ std::shared_ptr<Scene> ConclusionPopup::scene() {
     return s;
 }
 
-void registerConclusionPopup() { registerPopupScene([] { return ConclusionPopup::scene(); }); }
+void registerConclusionPopup() {
+    registerPopupScene([] { return ConclusionPopup::scene(); });
+}
 
 float ConclusionPopup::instructionSeconds(int n) {
     if (n < 1 || n > kLastExperiment) return -1;
@@ -114,11 +116,13 @@ bool ConclusionPopup::init() {
 }
 
 void ConclusionPopup::OpenInstruction(int delay) {
-    scheduleOnce("StartInstruction", [this] { StartInstruction(); }, float(delay));
+    scheduleOnce(
+        "StartInstruction", [this] { StartInstruction(); }, float(delay));
 }
 
 void ConclusionPopup::OpenConclusion(int delay) {
-    scheduleOnce("StartConclusion", [this] { StartConclusion(); }, float(delay));
+    scheduleOnce(
+        "StartConclusion", [this] { StartConclusion(); }, float(delay));
 }
 
 void ConclusionPopup::StartInstruction() {
@@ -126,8 +130,11 @@ void ConclusionPopup::StartInstruction() {
     panel_->runAction(MoveTo::create(1.5f, {0, 0}));
     label_->setString(TessikMultiLanguageString(numbered("Instruction%d", phase)));
     label_->runAction(FadeIn::create(2));
-    scheduleOnce("StartInstructionSound", [this] { StartInstructionSound(); }, 1.8f);
-    if (float t = instructionSeconds(phase); t >= 0) scheduleOnce("Navigation", [this] { Navigation(); }, t);
+    scheduleOnce(
+        "StartInstructionSound", [this] { StartInstructionSound(); }, 1.8f);
+    if (float t = instructionSeconds(phase); t >= 0)
+        scheduleOnce(
+            "Navigation", [this] { Navigation(); }, t);
 }
 
 void ConclusionPopup::StartConclusion() {
@@ -135,8 +142,11 @@ void ConclusionPopup::StartConclusion() {
     panel_->runAction(MoveTo::create(0.2f, {0, 0}));
     label_->setString(TessikMultiLanguageString(numbered("Conclusion%d", phase)));
     label_->runAction(FadeIn::create(2));
-    scheduleOnce("StartConclusionSound", [this] { StartConclusionSound(); }, 1.8f);
-    if (float t = conclusionSeconds(phase); t >= 0) scheduleOnce("unLoadView", [this] { unLoadView(); }, t);
+    scheduleOnce(
+        "StartConclusionSound", [this] { StartConclusionSound(); }, 1.8f);
+    if (float t = conclusionSeconds(phase); t >= 0)
+        scheduleOnce(
+            "unLoadView", [this] { unLoadView(); }, t);
 }
 
 namespace {
@@ -196,8 +206,12 @@ void ConclusionPopup::unLoadView() {
 void ConclusionPopup::onTouchesBegan(const std::vector<Touch*>& touches) {
     if (!touches.empty()) touchPoint_ = touches.front()->location;
 }
-void ConclusionPopup::onTouchesMoved(const std::vector<Touch*>& touches) { onTouchesBegan(touches); }
-void ConclusionPopup::onTouchesEnded(const std::vector<Touch*>& touches) { onTouchesBegan(touches); }
+void ConclusionPopup::onTouchesMoved(const std::vector<Touch*>& touches) {
+    onTouchesBegan(touches);
+}
+void ConclusionPopup::onTouchesEnded(const std::vector<Touch*>& touches) {
+    onTouchesBegan(touches);
+}
 
 void ConclusionPopup::onExit() {
     // Whatever leaves the popup (the end, the Back key) also ends its narration's claim on the music volume.

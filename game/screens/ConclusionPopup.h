@@ -1,18 +1,19 @@
-// The panel that shows and speaks an experiment's text: the instruction before it and the conclusion after it.
+// The panel that shows and speaks an experiment's text: the instruction before it and the conclusion after
+// it.
 //
 // Instruction mode (isOpenConlusion false when the popup is made): the popup is a scene of its own over a
 // dimmed lab stage; after the narration it replaces itself with the experiment scene of `phase`.
-// Conclusion mode (isOpenConlusion true): the finished experiment adds the popup on top of its lab stage; after
-// the narration and the experiment's conclusion time it advances the progress and leaves for the map, or, after
-// the last experiment, for the title screen.
+// Conclusion mode (isOpenConlusion true): the finished experiment adds the popup on top of its lab stage;
+// after the narration and the experiment's conclusion time it advances the progress and leaves for the map,
+// or, after the last experiment, for the title screen.
 #pragma once
-
-#include <memory>
 
 #include "engine/label.h"
 #include "engine/menu.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
+
+#include <memory>
 
 class PlayArea;
 
@@ -33,8 +34,8 @@ class ConclusionPopup : public eng::Layer {
     // Conclusion mode: advances `phase` and the stored progress, then leaves for the map or the title screen.
     void unLoadView();
 
-    // Seconds from StartInstruction to Navigation, and from StartConclusion to unLoadView, for experiment `n`;
-    // negative for a number that is no experiment (nothing is then scheduled).
+    // Seconds from StartInstruction to Navigation, and from StartConclusion to unLoadView, for experiment
+    // `n`; negative for a number that is no experiment (nothing is then scheduled).
     static float instructionSeconds(int n);
     static float conclusionSeconds(int n);
 

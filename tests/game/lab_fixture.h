@@ -1,17 +1,8 @@
-// A fixture for the lab, the popup and the experiments: a headless engine whose pictures have the sizes of the
-// built assets (so that target rectangles, tray tiles and touch shields are as large as in the game), recording
-// audio and host, a settings store in a scratch folder, the game's scenes registered, and the globals at their
-// process-start values.
+// A fixture for the lab, the popup and the experiments: a headless engine whose pictures have the sizes of
+// the built assets (so that target rectangles, tray tiles and touch shields are as large as in the game),
+// recording audio and host, a settings store in a scratch folder, the game's scenes registered, and the
+// globals at their process-start values.
 #pragma once
-
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <fstream>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "app/globals.h"
 #include "app/host.h"
@@ -26,6 +17,14 @@
 #include "engine/settings_store.h"
 #include "experiments/registry.h"
 #include "support/temp_dir.h"
+
+#include <cstdint>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace labtest {
 
@@ -54,7 +53,9 @@ class AssetSizedGraphics final : public eng::GraphicsBackend {
         std::ifstream in(*path, std::ios::binary);
         unsigned char h[24] = {};
         if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return {64, 64};
-        auto be = [&](int at) { return int(h[at]) << 24 | int(h[at + 1]) << 16 | int(h[at + 2]) << 8 | int(h[at + 3]); };
+        auto be = [&](int at) {
+            return int(h[at]) << 24 | int(h[at + 1]) << 16 | int(h[at + 2]) << 8 | int(h[at + 3]);
+        };
         return {be(16), be(20)};
     }
     std::map<std::string, std::shared_ptr<eng::Texture>, std::less<>> cache_;
@@ -89,12 +90,14 @@ class Lab : public testing::Test {
     // Effects started at event index >= mark, by file.
     std::vector<std::string> effectsSince(size_t mark) const {
         std::vector<std::string> out;
-        for (auto& e : audio.eventsOf(eng::RecordingAudio::Kind::PlayEffect, mark)) out.push_back(e.file);
+        for (auto& e : audio.eventsOf(eng::RecordingAudio::Kind::PlayEffect, mark))
+            out.push_back(e.file);
         return out;
     }
     size_t plays(const std::string& file, size_t mark = 0) const {
         size_t n = 0;
-        for (auto& f : effectsSince(mark)) n += f == file;
+        for (auto& f : effectsSince(mark))
+            n += f == file;
         return n;
     }
     // Steps one frame at a time until `pred` holds; the seconds that took (or -1 after `limit` seconds).

@@ -1,7 +1,5 @@
-// The lab's pieces: the settings overlay's guarded buttons, the tray's touch shields, the touch-down menu, the
-// sound action, the hint pointer and the picture swap.
-#include <gtest/gtest.h>
-
+// The lab's pieces: the settings overlay's guarded buttons, the tray's touch shields, the touch-down menu,
+// the sound action, the hint pointer and the picture swap.
 #include "engine/menu.h"
 #include "lab/HintAnimation.h"
 #include "lab/ImageChange.h"
@@ -10,6 +8,8 @@
 #include "lab/SoundAction.h"
 #include "lab_fixture.h"
 #include "screens/Levelscreen.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -113,7 +113,8 @@ TEST_F(LabStage, TheTouchDownMenuFiresAtOnceAndLetsTheTouchGoOnToTheScene) {
 TEST_F(LabStage, TwoOverlappingTouchDownMenusFireOnceForOneTouch) {
     int fired[2] = {0, 0};
     for (int k : {0, 1}) {
-        auto item = eng::MenuItemImage::create("BtnJug.png", "BtnJug.png", [&, k](eng::MenuItem*) { ++fired[k]; });
+        auto item =
+            eng::MenuItemImage::create("BtnJug.png", "BtnJug.png", [&, k](eng::MenuItem*) { ++fired[k]; });
         auto menu = MenuTouchDown::createWithItems(item);
         menu->setPosition(500 + 10 * float(k), 400);
         harness->scene()->addChild(menu);

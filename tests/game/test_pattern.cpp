@@ -1,9 +1,9 @@
 // The tool-tray pattern on a small experiment of two tools: which tool responds, one tool out at a time, the
 // wrong drop, the drop on entering the target, and the narration gate.
-#include <gtest/gtest.h>
-
 #include "lab/TrayExperiment.h"
 #include "lab_fixture.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -35,9 +35,17 @@ class TwoTools : public TrayExperiment {
             retire(i);
             MoveAllObjectsDown();
         };
-        buildTray({{.name = "a", .button = kButton, .drag = kDrag, .pickUp = at(141, 357), .target = at(573, 142),
+        buildTray({{.name = "a",
+                    .button = kButton,
+                    .drag = kDrag,
+                    .pickUp = at(141, 357),
+                    .target = at(573, 142),
                     .drop = [=] { placed(0); }},
-                   {.name = "b", .button = kButton, .drag = kDrag, .pickUp = at(238, 475), .target = at(860, 526),
+                   {.name = "b",
+                    .button = kButton,
+                    .drag = kDrag,
+                    .pickUp = at(238, 475),
+                    .target = at(860, 526),
                     .drop = [=] { placed(1); }}});
     }
     void Begin() override {
@@ -82,7 +90,8 @@ TEST_F(Pattern, TwoToolsAreNeverOutAtOnce) {
     trayIn();
     harness->down(kTray, 0);
     ASSERT_EQ(scene->draggedTool(), 0);
-    for (auto& t : scene->tools()) EXPECT_FALSE(t.button->isEnabled()) << t.spec.name;
+    for (auto& t : scene->tools())
+        EXPECT_FALSE(t.button->isEnabled()) << t.spec.name;
 
     // Even a lit tool under a second finger stays in the tray while the first is out.
     scene->button(1)->setPosition(kTray);
@@ -95,7 +104,8 @@ TEST_F(Pattern, TwoToolsAreNeverOutAtOnce) {
 
     harness->up({400, 600}, 0);
     harness->advance(0.55f);
-    for (auto& t : scene->tools()) EXPECT_TRUE(t.button->isEnabled()) << t.spec.name;
+    for (auto& t : scene->tools())
+        EXPECT_TRUE(t.button->isEnabled()) << t.spec.name;
 }
 
 TEST_F(Pattern, AWrongDropGlidesHomeInHalfASecondAndTheToolIsLiveAgain) {
@@ -160,6 +170,43 @@ TEST_F(Pattern, TheNarrationGateLetsOneNarrationThroughPerSecond) {
     harness->advance(0.55f);
     scene->sound_APPRECIATION();
     EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"one.mp3", "two.mp3"}));
+}
+
+// Tools as experiment 2's jars and experiment 12's jug water are made: b uses a's drag image and target
+// marker, c stands outside the tray.
+class SharedTools : public TrayExperiment {
+  public:
+    static std::shared_ptr<SharedTools> create() { return make<SharedTools>(); }
+    static std::shared_ptr<eng::Scene> scene() { return sceneOf<SharedTools>(); }
+
+  protected:
+    void PlayArea_Create() override {}
+    void Button_Create() override {
+        buildTray({{.name = "a", .button = kButton, .drag = kDrag, .pickUp = at(141, 357), .target = at(573, 142)},
+                   {.name = "b", .button = kButton, .drag = kDrag, .pickUp = at(141, 357), .target = at(573, 142),
+                    .shareImagesOf = 0},
+                   {.name = "c", .button = kButton, .drag = kDrag, .pickUp = at(300, 300), .target = at(860, 526),
+                    .inTray = false, .buttonAt = kTray}});
+    }
+    void Begin() override { FirstAllObjectsDown(); }
+};
+
+class SharedPattern : public labtest::Lab {};
+
+TEST_F(SharedPattern, ToolsCanShareTheirPicturesAndStandOutsideTheTray) {
+    show(SharedTools::scene()); // the first scene runs at once
+    auto* scene = find<SharedTools>();
+    const auto& t = scene->tools();
+    EXPECT_EQ(t[1].dragImage, t[0].dragImage);
+    EXPECT_EQ(t[1].target, t[0].target);
+    EXPECT_NE(t[2].dragImage, t[0].dragImage);
+    // The second tray tool takes the second slot; the one outside the tray keeps its place and is never
+    // selected, although it stands in the current-tool band.
+    EXPECT_FLOAT_EQ(t[1].button->position().y, 974 + TrayExperiment::kSlot);
+    harness->advance(1.05f);
+    EXPECT_EQ(t[2].button->position(), kTray);
+    EXPECT_EQ(t[2].button->opacity(), 125);
+    EXPECT_EQ(scene->liveTool(), 0);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // Experiment 1 played with the finger: its steps in tray order, the beaker's own way home, the drip of the
 // turned beaker, the 14 s ending, and the Back key at every stage.
-#include <gtest/gtest.h>
-
 #include "engine/query.h"
 #include "experiments/Phase1_water_in_beacker_air_pressure.h"
 #include "lab_fixture.h"
 #include "screens/ConclusionPopup.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -28,11 +28,13 @@ class Experiment1 : public labtest::Lab {
     bool live(int tool) const { return scene->tools()[size_t(tool)].button->opacity() == 255; }
     // Waits for the tool to become current, then carries it from the tray onto its target.
     void place(int tool) {
-        ASSERT_GE(secondsUntil([&] { return live(tool); }, 10), 0) << "tool " << tool << " never became current";
+        ASSERT_GE(secondsUntil([&] { return live(tool); }, 10), 0)
+            << "tool " << tool << " never became current";
         harness->drag(kTray, scene->tools()[size_t(tool)].target->position(), 0.3f);
     }
     void placeAll(int upTo) {
-        for (int t = 0; t < upTo; ++t) place(t);
+        for (int t = 0; t < upTo; ++t)
+            place(t);
     }
     bool popupOpen() const { return eng::findType<ConclusionPopup>(scene) != nullptr; }
 
@@ -97,8 +99,8 @@ TEST_F(Experiment1, TheTurnedBeakerDripsOnlyWhileTiltedAndTheConclusionOpensAfte
         float at;
         bool dripping;
     };
-    const Sample samples[] = {{5.4f, false}, {5.6f, true}, {6.9f, true}, {7.1f, false},
-                              {8.2f, false}, {8.4f, true}, {9.7f, true}, {9.9f, false}, {12, false}};
+    const Sample samples[] = {{5.4f, false}, {5.6f, true}, {6.9f, true},  {7.1f, false}, {8.2f, false},
+                              {8.4f, true},  {9.7f, true}, {9.9f, false}, {12, false}};
     float t = dropAgo;
     for (const Sample& s : samples) {
         harness->advance(s.at - t);
@@ -128,9 +130,17 @@ TEST_F(Experiment1, TheBackKeyLeavesForTheMapAtEveryStage) {
         float thenWait; // seconds after the last drop
     };
     const Stage stages[] = {
-        {"tray sliding in", 0, 0},   {"beaker", 0, 1.1f},        {"jug", 1, 1.1f},          {"cellophane", 2, 4.1f},
-        {"rubber band", 3, 4.1f},    {"stick", 4, 1.1f},         {"pink paper", 5, 8.6f},   {"pouring", 2, 0.5f},
-        {"before the drip", 6, 5.2f}, {"dripping", 6, 6},        {"just before the popup", 6, 13.8f},
+        {"tray sliding in", 0, 0},
+        {"beaker", 0, 1.1f},
+        {"jug", 1, 1.1f},
+        {"cellophane", 2, 4.1f},
+        {"rubber band", 3, 4.1f},
+        {"stick", 4, 1.1f},
+        {"pink paper", 5, 8.6f},
+        {"pouring", 2, 0.5f},
+        {"before the drip", 6, 5.2f},
+        {"dripping", 6, 6},
+        {"just before the popup", 6, 13.8f},
         {"conclusion popup", 6, 16},
     };
     for (const Stage& s : stages) {

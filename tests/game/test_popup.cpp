@@ -1,11 +1,11 @@
 // The instruction and conclusion popup: its times per experiment, the narrations, the scene it goes to, the
 // stored progress, and the Back key while it is shown.
-#include <gtest/gtest.h>
-
 #include "lab/PlayArea.h"
 #include "lab_fixture.h"
 #include "screens/ConclusionPopup.h"
 #include "screens/LanguageSelection.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,7 +23,8 @@ std::shared_ptr<eng::Scene> stubScene() {
 class Popup : public labtest::Lab {
   protected:
     void stubEveryExperiment() {
-        for (int n = 1; n <= 12; ++n) registerExperimentScene(n, stubScene);
+        for (int n = 1; n <= 12; ++n)
+            registerExperimentScene(n, stubScene);
     }
     // An instruction popup as the equipment screen opens it.
     void openInstruction(int experiment) {
@@ -65,7 +66,8 @@ TEST_F(Popup, TheInstructionSpeaksAfter2_8SecondsAndOpensTheExperimentAfter9Or10
         // A tap anywhere changes nothing.
         harness->tap({512, 384});
         const float expected = (n == 3 ? 10.5f : 9.0f) - 2.8f - 2 * kFrame;
-        EXPECT_NEAR(secondsUntil([&] { return sceneClass() == "StubExperiment"; }, 10), expected, 1.5f * kFrame);
+        EXPECT_NEAR(secondsUntil([&] { return sceneClass() == "StubExperiment"; }, 10), expected,
+                    1.5f * kFrame);
         EXPECT_EQ(audio.currentMusic(), "main screen.mp3");
         EXPECT_TRUE(audio.musicLoops());
         EXPECT_FLOAT_EQ(audio.musicVolume(), 0.1f);
@@ -80,7 +82,8 @@ TEST_F(Popup, AnUnknownOrUnbuiltExperimentKeepsThePopup) {
         openInstruction(n);
         harness->advance(12);
         EXPECT_EQ(sceneClass(), "ConclusionPopup");
-        EXPECT_EQ(audio.currentMusic(), n == 2 ? "main screen.mp3" : "Instruction" + std::to_string(n) + ".mp3");
+        EXPECT_EQ(audio.currentMusic(),
+                  n == 2 ? "main screen.mp3" : "Instruction" + std::to_string(n) + ".mp3");
     }
 }
 
@@ -90,7 +93,8 @@ TEST_F(Popup, TheConclusionEndsAfterTheExperimentsOwnTime) {
         SCOPED_TRACE(n);
         store->setInt("phase", 12);
         openConclusion(n);
-        EXPECT_NEAR(secondsUntilMusic("Conclusion" + std::to_string(n) + ".mp3", 3), 1.8f + kFrame, 1.5f * kFrame);
+        EXPECT_NEAR(secondsUntilMusic("Conclusion" + std::to_string(n) + ".mp3", 3), 1.8f + kFrame,
+                    1.5f * kFrame);
         EXPECT_NEAR(secondsUntil([&] { return leavingNow(); }, 20), seconds[n - 1] - 1.8f, 1.5f * kFrame);
         if (n == 12) {
             EXPECT_FALSE(harness->director().isFading());
@@ -123,11 +127,10 @@ TEST_F(Popup, TheStoredProgressNeverGoesDownAndNothingIsWrittenAfterTheLast) {
         int stored, finished, storedAfter, phaseAfter;
     };
     const Case cases[] = {
-        {1, 1, 2, 2},    // first launch, first experiment
-        {6, 2, 6, 3},    // replaying an earlier experiment keeps the experiments reached
-        {3, 3, 4, 4},    // the newest one opens the next
-        {11, 11, 12, 12},
-        {12, 12, 12, 1}, // after the last: back to the title, nothing written
+        {1, 1, 2, 2},                      // first launch, first experiment
+        {6, 2, 6, 3},                      // replaying an earlier experiment keeps the experiments reached
+        {3, 3, 4, 4},                      // the newest one opens the next
+        {11, 11, 12, 12}, {12, 12, 12, 1}, // after the last: back to the title, nothing written
         {7, 12, 7, 1},
     };
     for (const Case& c : cases) {

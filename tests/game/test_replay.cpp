@@ -1,7 +1,5 @@
 // Scripted play: reading scripts (and naming the faulty line), the frames each command takes, and what an
 // expectation reports when it fails.
-#include <gtest/gtest.h>
-
 #include "app/replay.h"
 #include "engine/director.h"
 #include "engine/harness.h"
@@ -9,6 +7,8 @@
 #include "engine/sprite.h"
 #include "lab_fixture.h"
 #include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -82,7 +82,8 @@ TEST(ReplayScript, NamesTheFileLineAndFaultOfABadLine) {
         {"expect shown \"a b\"c", "s.replay:1: a quoted word must be followed by a blank"},
         {"tap 1\"2\" 3", "s.replay:1: a quote inside a word (quote the whole word)"},
         {"expect", "s.replay:1: expect takes scene, stored, played, shown, hidden or text"},
-        {"expect colour red", "s.replay:1: expect colour: expect takes scene, stored, played, shown, hidden or text"},
+        {"expect colour red",
+         "s.replay:1: expect colour: expect takes scene, stored, played, shown, hidden or text"},
         {"expect stored phase", "s.replay:1: expect stored takes a key and a value, not 1 words"},
         {"expect scene A B", "s.replay:1: expect scene takes a class name, not 2 words"},
     };
@@ -148,17 +149,24 @@ TEST_F(Replay, EachCommandTakesItsFrames) {
         const char* script;
         int frames;
     };
-    const Case cases[] = {{"wait 1", 60}, {"wait 0", 0},         {"tap 5 5", 2},       {"down 5 5\nup 5 5", 2},
-                          {"drag 0 0 10 10 0.5", 32}, {"back", 1}, {"expect scene Board", 0}};
-    for (const Case& c : cases) EXPECT_EQ(play(c.script), c.frames) << c.script;
+    const Case cases[] = {{"wait 1", 60},
+                          {"wait 0", 0},
+                          {"tap 5 5", 2},
+                          {"down 5 5\nup 5 5", 2},
+                          {"drag 0 0 10 10 0.5", 32},
+                          {"back", 1},
+                          {"expect scene Board", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(play(c.script), c.frames) << c.script;
 }
 
 TEST_F(Replay, TouchesArriveInTheFramesTheScriptGivesThem) {
     board->events.clear();
     const uint64_t start = harness->director().frameCount();
     play("down 10 10\nmove 10 10\nmove 20 20\nwait 0.5\nup 20 20\ntap 1 1");
-    std::vector<std::pair<char, uint64_t>> expected = {{'b', start + 1}, {'m', start + 2}, {'m', start + 3},
-                                                       {'e', start + 34}, {'b', start + 35}, {'e', start + 36}};
+    std::vector<std::pair<char, uint64_t>> expected = {{'b', start + 1},  {'m', start + 2},
+                                                       {'m', start + 3},  {'e', start + 34},
+                                                       {'b', start + 35}, {'e', start + 36}};
     EXPECT_EQ(board->events, expected) << "a move to the point the touch is at is delivered too";
 }
 
@@ -171,17 +179,22 @@ TEST_F(Replay, AFailedExpectationNamesItsLineWhatWasExpectedAndWhatWasSeen) {
         const char* failure;
     };
     const Case cases[] = {
-        {"wait 0.1\nexpect scene Board\nexpect scene Levelscreen", "t.replay:3: expected scene Levelscreen, saw Board"},
+        {"wait 0.1\nexpect scene Board\nexpect scene Levelscreen",
+         "t.replay:3: expected scene Levelscreen, saw Board"},
         {"expect stored phase 2.0\nexpect stored phase 3", "t.replay:2: expected stored phase 3, saw 2"},
         {"expect stored isGameLaunchFirstTime true\nexpect stored isGameLaunchFirstTime false",
          "t.replay:2: expected stored isGameLaunchFirstTime false, saw true"},
         {"expect stored Nothing 1", "t.replay:1: expected stored Nothing 1, saw nothing stored"},
         {"expect played beep.mp3\nexpect played beep.mp3",
          "t.replay:2: expected played beep.mp3, saw it not started since the last expect played of it"},
-        {"expect played boop.mp3", "t.replay:1: expected played boop.mp3, saw it not started since the start"},
-        {"expect shown Touch-72.png\nexpect hidden Touch-72.png", "t.replay:2: expected hidden Touch-72.png, saw it drawn"},
-        {"expect hidden Desk.png\nexpect shown Desk.png", "t.replay:2: expected shown Desk.png, saw no sprite showing it"},
-        {"expect text \"Hello there\"\nexpect text Hello", "t.replay:2: expected text Hello, saw no label drawn with it"},
+        {"expect played boop.mp3",
+         "t.replay:1: expected played boop.mp3, saw it not started since the start"},
+        {"expect shown Touch-72.png\nexpect hidden Touch-72.png",
+         "t.replay:2: expected hidden Touch-72.png, saw it drawn"},
+        {"expect hidden Desk.png\nexpect shown Desk.png",
+         "t.replay:2: expected shown Desk.png, saw no sprite showing it"},
+        {"expect text \"Hello there\"\nexpect text Hello",
+         "t.replay:2: expected text Hello, saw no label drawn with it"},
         {"expect scene Board\nquit\nexpect scene Nope", ""},
     };
     for (const Case& c : cases) {
@@ -192,7 +205,8 @@ TEST_F(Replay, AFailedExpectationNamesItsLineWhatWasExpectedAndWhatWasSeen) {
 
 TEST_F(Replay, ASoundPlayedAgainSatisfiesTheNextExpectation) {
     ReplayParse p = parseReplay("expect played beep.mp3\nwait 0.1\nexpect played beep.mp3", "t.replay");
-    ReplayRunner runner(std::move(p.script), {[] {}, [] {}, [this](std::string_view f) { return countPlays(f); }});
+    ReplayRunner runner(std::move(p.script),
+                        {[] {}, [] {}, [this](std::string_view f) { return countPlays(f); }});
     eng::audio().playEffect("beep.mp3");
     runner.beforeFrame(); // the first expectation, then the wait's first frame
     eng::audio().playEffect("beep.mp3");

@@ -59,6 +59,9 @@ class FrameObserver {
     // False lets a program with a window run as fast as it can, like a headless one. Headless runs never
     // wait for the clock.
     virtual bool realTime() { return true; }
+    // Headless, a frame is drawn only when a screenshot is due, since nobody sees it; true draws every frame
+    // (for frame statistics that include the cost of drawing).
+    virtual bool drawsEveryFrame() { return false; }
 };
 
 // Runs the program until it quits; returns its exit status (0: a normal quit).

@@ -2,12 +2,12 @@
 // scripted play can ask "was this sound heard?" of the real mixer.
 #pragma once
 
+#include "engine/audio.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-
-#include "engine/audio.h"
 
 namespace eng {
 
@@ -18,8 +18,8 @@ class AudioTap final : public AudioEngine {
     void setTarget(AudioEngine* target) { target_ = target; }
     AudioEngine* target() const { return target_; }
 
-    // How many times `file` was started, as music or as a sound effect (a missing file counts too: it was asked
-    // for).
+    // How many times `file` was started, as music or as a sound effect (a missing file counts too: it was
+    // asked for).
     std::size_t playCount(std::string_view file) const;
 
     void playMusic(std::string_view file, bool loop) override;

@@ -2,7 +2,9 @@
 
 namespace eng {
 
-void AudioTap::count(std::string_view file) { ++plays_[std::string(file)]; }
+void AudioTap::count(std::string_view file) {
+    ++plays_[std::string(file)];
+}
 
 std::size_t AudioTap::playCount(std::string_view file) const {
     auto it = plays_.find(std::string(file));
@@ -25,8 +27,12 @@ void AudioTap::resumeMusic() {
 void AudioTap::setMusicVolume(float volume) {
     if (target_) target_->setMusicVolume(volume);
 }
-float AudioTap::musicVolume() const { return target_ ? target_->musicVolume() : 0; }
-bool AudioTap::isMusicPlaying() const { return target_ && target_->isMusicPlaying(); }
+float AudioTap::musicVolume() const {
+    return target_ ? target_->musicVolume() : 0;
+}
+bool AudioTap::isMusicPlaying() const {
+    return target_ && target_->isMusicPlaying();
+}
 void AudioTap::preloadMusic(std::string_view file) {
     if (target_) target_->preloadMusic(file);
 }
@@ -50,7 +56,9 @@ void AudioTap::resumeAllEffects() {
 void AudioTap::setEffectsVolume(float volume) {
     if (target_) target_->setEffectsVolume(volume);
 }
-float AudioTap::effectsVolume() const { return target_ ? target_->effectsVolume() : 0; }
+float AudioTap::effectsVolume() const {
+    return target_ ? target_->effectsVolume() : 0;
+}
 void AudioTap::preloadEffect(std::string_view file) {
     if (target_) target_->preloadEffect(file);
 }

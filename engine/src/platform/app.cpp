@@ -63,6 +63,7 @@ class App {
     int fingerSlot(SDL_FingerID id, bool create);
     void toggleFullscreen();
     void drawFrame(FrameTiming& timing);
+    bool screenshotDue() const;
     void requestQuit();
 
     ApplicationDelegate& delegate_;
@@ -321,7 +322,15 @@ void App::pumpEvents() {
 
 // --- the loop
 
+bool App::screenshotDue() const {
+    if (!options_.screenshotEvery) return false;
+    const double gameTime = double(steps_) * kStep;
+    return uint64_t(std::floor(gameTime / *options_.screenshotEvery + 1e-6)) > shotsTaken_;
+}
+
 void App::drawFrame(FrameTiming& timing) {
+    // Headless frames that nobody looks at are not drawn: that is most of a scripted play's cost.
+    if (options_.headless && !screenshotDue() && !(observer_ && observer_->drawsEveryFrame())) return;
     const double t0 = nowSeconds();
     director_->draw(drawList_);
     renderer_->clear();
