@@ -182,11 +182,21 @@ class SharedTools : public TrayExperiment {
   protected:
     void PlayArea_Create() override {}
     void Button_Create() override {
-        buildTray({{.name = "a", .button = kButton, .drag = kDrag, .pickUp = at(141, 357), .target = at(573, 142)},
-                   {.name = "b", .button = kButton, .drag = kDrag, .pickUp = at(141, 357), .target = at(573, 142),
-                    .shareImagesOf = 0},
-                   {.name = "c", .button = kButton, .drag = kDrag, .pickUp = at(300, 300), .target = at(860, 526),
-                    .inTray = false, .buttonAt = kTray}});
+        buildTray(
+            {{.name = "a", .button = kButton, .drag = kDrag, .pickUp = at(141, 357), .target = at(573, 142)},
+             {.name = "b",
+              .button = kButton,
+              .drag = kDrag,
+              .pickUp = at(141, 357),
+              .target = at(573, 142),
+              .shareImagesOf = 0},
+             {.name = "c",
+              .button = kButton,
+              .drag = kDrag,
+              .pickUp = at(300, 300),
+              .target = at(860, 526),
+              .inTray = false,
+              .buttonAt = kTray}});
     }
     void Begin() override { FirstAllObjectsDown(); }
 };
