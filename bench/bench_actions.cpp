@@ -1,12 +1,12 @@
-// Cost of stepping running actions and timers per frame, against a plain loop doing the same moves and scales.
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <vector>
-
+// Cost of stepping running actions and timers per frame, against a plain loop doing the same moves and
+// scales.
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/node.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
 
 using namespace eng;
 
@@ -26,10 +26,14 @@ void reportPerAction(benchmark::State& state, Clock::time_point start) {
 // Long enough that no action ends during a benchmark run, so every frame steps all of them.
 ActionPtr mixedAction(int i) {
     switch (i % 4) {
-    case 0: return MoveBy::create(1e6f, {100, 50});
-    case 1: return ScaleTo::create(1e6f, 2.0f, 0.5f);
-    case 2: return Sequence::create(MoveTo::create(1e6f, {300, 300}), ScaleTo::create(1, 1));
-    default: return Ease::backInOut(MoveBy::create(1e6f, {0, -280}));
+    case 0:
+        return MoveBy::create(1e6f, {100, 50});
+    case 1:
+        return ScaleTo::create(1e6f, 2.0f, 0.5f);
+    case 2:
+        return Sequence::create(MoveTo::create(1e6f, {300, 300}), ScaleTo::create(1, 1));
+    default:
+        return Ease::backInOut(MoveBy::create(1e6f, {0, -280}));
     }
 }
 
@@ -46,10 +50,12 @@ void BM_engine_actions(benchmark::State& state) {
     }
     int fired = 0;
     for (int i = 0; i < kTimers; ++i)
-        nodes[size_t(i)]->schedule("tick", [&fired](float) { ++fired; }, i % 2 ? 0 : 0.5f);
+        nodes[size_t(i)]->schedule(
+            "tick", [&fired](float) { ++fired; }, i % 2 ? 0 : 0.5f);
     director.stepFrame(kFrame);
     auto start = Clock::now();
-    for (auto _ : state) director.stepFrame(kFrame);
+    for (auto _ : state)
+        director.stepFrame(kFrame);
     reportPerAction(state, start);
     benchmark::DoNotOptimize(fired);
 }
@@ -61,7 +67,8 @@ void BM_baseline_plain_loop(benchmark::State& state) {
         int kind; // as mixedAction: move by, scale to, move to, eased move by
     };
     std::vector<Item> items(kActions);
-    for (int i = 0; i < kActions; ++i) items[size_t(i)] = {0, 0, 1, 1, 0, 0, 100, 50, 0, 1e6f, i % 4};
+    for (int i = 0; i < kActions; ++i)
+        items[size_t(i)] = {0, 0, 1, 1, 0, 0, 100, 50, 0, 1e6f, i % 4};
     auto start = Clock::now();
     for (auto _ : state) {
         for (auto& it : items) {

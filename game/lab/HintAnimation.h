@@ -1,10 +1,10 @@
 // The pulsing pointer that shows where the tool in hand goes, and the breathing of the current tool button.
 #pragma once
 
-#include <memory>
-
 #include "engine/node.h"
 #include "engine/sprite.h"
+
+#include <memory>
 
 class HintAnimation : public eng::Layer {
   public:

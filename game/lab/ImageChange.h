@@ -2,9 +2,9 @@
 // on the sprite independently of the sequence the action sits in.
 #pragma once
 
-#include <string>
-
 #include "engine/action.h"
+
+#include <string>
 
 class ImageChange final : public eng::IntervalAction {
   public:

@@ -8,12 +8,14 @@ using namespace eng;
 void MyFacility::BouncingJelly(Node* sprite, float t, float delay) {
     sprite->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(t, 1.2f * POSX, 0.9f * POSY),
                                        ScaleTo::create(t, 0.85f * POSX, POSY),
-                                       JumpBy::create(2 * t, {0, 0}, 25 * POSY, 1), ScaleTo::create(t, designScale())));
+                                       JumpBy::create(2 * t, {0, 0}, 25 * POSY, 1),
+                                       ScaleTo::create(t, designScale())));
 }
 
 void MyFacility::FireJelly(Node* sprite, float t, float /*third*/) {
     float u = designScale();
-    sprite->runAction(Sequence::create(ScaleTo::create(t, 1.1f * u, 0.9f * u), ScaleTo::create(t, 0.9f * u, 1.1f * u),
+    sprite->runAction(Sequence::create(ScaleTo::create(t, 1.1f * u, 0.9f * u),
+                                       ScaleTo::create(t, 0.9f * u, 1.1f * u),
                                        ScaleTo::create(t, 1.1f * u, 0.9f * u), ScaleTo::create(t, u)));
 }
 

@@ -16,7 +16,8 @@ std::shared_ptr<ParticleSetup> ParticleSetup::create() {
 void ParticleSetup::ResetParticle(bool style, Vec2 point, float delay) {
     style_ = style;
     point_ = point;
-    scheduleOnce("ResetTimer", [this] { ResetTimer(); }, delay);
+    scheduleOnce(
+        "ResetTimer", [this] { ResetTimer(); }, delay);
 }
 
 void ParticleSetup::ResetTimer() {

@@ -2,9 +2,9 @@
 // falling from the top edge.
 #pragma once
 
-#include <memory>
-
 #include "engine/node.h"
+
+#include <memory>
 
 class ParticleSetup : public eng::Layer {
   public:

@@ -1,7 +1,5 @@
 #include "lab/PlayArea.h"
 
-#include <cstdio>
-
 #include "app/globals.h"
 #include "app/host.h"
 #include "app/scene_factory.h"
@@ -11,6 +9,8 @@
 #include "engine/random.h"
 #include "lab/MyFacility.h"
 #include "screens/Levelscreen.h"
+
+#include <cstdio>
 
 using namespace eng;
 
@@ -57,7 +57,8 @@ void PlayArea::init() {
     panelBack_ = add("Panle_Back_Part.png", 105, 383, 0, true);
     panelFront_ = add("Panle_Front_Part.png", 105, 383, 0, true);
     const Vec2 trayAt[6] = {{124, 588}, {80, 594}, {35, 590}, {124, 301}, {80, 293}, {35, 296}};
-    for (int i = 0; i < 6; ++i) trayBubbles_[i] = add(bubbleImages[i % 3], trayAt[i].x, trayAt[i].y, 0, true);
+    for (int i = 0; i < 6; ++i)
+        trayBubbles_[i] = add(bubbleImages[i % 3], trayAt[i].x, trayAt[i].y, 0, true);
 
     auto shield = [this](const char* image, float y, Vec2 anchor) {
         auto item = MenuItemImage::create(image, image, [this](MenuItem*) { Dummy_Fun(); });
@@ -73,7 +74,8 @@ void PlayArea::init() {
 
     startIdleLoops();
     reorderChild(panelFront_.get(), 20);
-    for (auto& b : trayBubbles_) reorderChild(b.get(), 20);
+    for (auto& b : trayBubbles_)
+        reorderChild(b.get(), 20);
 
     hint = HintAnimation::create();
     addChild(hint, 22);
@@ -86,9 +88,9 @@ void PlayArea::init() {
 
 void PlayArea::startIdleLoops() {
     auto loop = [this](float first, void (PlayArea::*effect)(), float after) {
-        runAction(RepeatForever::create(Sequence::create(DelayTime::create(first),
-                                                         CallFunc::create([this, effect] { (this->*effect)(); }),
-                                                         DelayTime::create(after))));
+        runAction(RepeatForever::create(Sequence::create(
+            DelayTime::create(first), CallFunc::create([this, effect] { (this->*effect)(); }),
+            DelayTime::create(after))));
     };
     loop(0.5f + float(eng::random().next()), &PlayArea::PinkBottelEffect, 2);
     loop(1 + 1.2f * float(eng::random().next()), &PlayArea::BlueBottelEffect, 2.5f);
@@ -101,18 +103,23 @@ void PlayArea::startIdleLoops() {
     const Rise green{0.5f, 1.2f, 1.1f, 90, 4.5f, {6, 1, -12, 2, 6, 1}};
     const Rise blue{0.3f, 0.85f, 0.75f, 90, 4.5f, {5, 0.7f, -8, 1.6f, 4, 0.7f}};
     const Rise pink{0.1f, 0.65f, 0.55f, 130, 4.5f, {10, 1.3f, -20, 2.6f, 10, 1.3f}};
-    const Rise tray[6] = {
-        {0.5f, 1.2f, 1.1f, 390, 9, {10, 1, -20, 2, 10, 1}},         {0.3f, 0.85f, 0.75f, 250, 6, {5, 0.7f, -8, 1.6f, 4, 0.7f}},
-        {0.1f, 0.65f, 0.55f, 230, 4.5f, {10, 1.3f, -20, 2.6f, 10, 1.3f}}, {0.5f, 1.2f, 1.1f, 20, 9, {5, 1, -10, 2, 5, 1}},
-        {0.5f, 0.85f, 0.75f, 8, 5, {3, 0.7f, -6, 2, 3, 0.7f}},      {0.5f, 0.65f, 0.55f, 12, 7.5f, {3, 0.5f, -6, 1, 3, 0.5f}}};
+    const Rise tray[6] = {{0.5f, 1.2f, 1.1f, 390, 9, {10, 1, -20, 2, 10, 1}},
+                          {0.3f, 0.85f, 0.75f, 250, 6, {5, 0.7f, -8, 1.6f, 4, 0.7f}},
+                          {0.1f, 0.65f, 0.55f, 230, 4.5f, {10, 1.3f, -20, 2.6f, 10, 1.3f}},
+                          {0.5f, 1.2f, 1.1f, 20, 9, {5, 1, -10, 2, 5, 1}},
+                          {0.5f, 0.85f, 0.75f, 8, 5, {3, 0.7f, -6, 2, 3, 0.7f}},
+                          {0.5f, 0.65f, 0.55f, 12, 7.5f, {3, 0.5f, -6, 1, 3, 0.5f}}};
     const Rise* top[3] = {&green, &blue, &pink};
     for (int i = 0; i < 3; ++i)
-        bubble(*topBubbles_[i], top[i]->d, top[i]->s1, top[i]->s2, top[i]->rise, top[i]->time, top[i]->wobble);
+        bubble(*topBubbles_[i], top[i]->d, top[i]->s1, top[i]->s2, top[i]->rise, top[i]->time,
+               top[i]->wobble);
     for (int i = 0; i < 6; ++i)
-        bubble(*trayBubbles_[i], tray[i].d, tray[i].s1, tray[i].s2, tray[i].rise, tray[i].time, tray[i].wobble);
+        bubble(*trayBubbles_[i], tray[i].d, tray[i].s1, tray[i].s2, tray[i].rise, tray[i].time,
+               tray[i].wobble);
 }
 
-void PlayArea::bubble(Sprite& s, float d, float s1, float s2, float rise, float riseTime, const float (&w)[6]) {
+void PlayArea::bubble(Sprite& s, float d, float s1, float s2, float rise, float riseTime,
+                      const float (&w)[6]) {
     float u = designScale();
     Vec2 start = s.position();
     s.runAction(RepeatForever::create(Sequence::create(
@@ -124,14 +131,16 @@ void PlayArea::bubble(Sprite& s, float d, float s1, float s2, float rise, float 
 }
 
 void PlayArea::PinkBottelEffect() {
-    pinkSmoke_->runAction(Sequence::create(DelayTime::create(0.8f),
-                                           Animate::create(Animation::numbered("Pink_Smoke_Animation_%d.png", 1, 13, 0.15f))));
+    pinkSmoke_->runAction(
+        Sequence::create(DelayTime::create(0.8f),
+                         Animate::create(Animation::numbered("Pink_Smoke_Animation_%d.png", 1, 13, 0.15f))));
     MyFacility::FireJelly(pinkFlask_.get(), 0.2f, 0.5f);
 }
 
 void PlayArea::BlueBottelEffect() {
-    blueSmoke_->runAction(Sequence::create(DelayTime::create(0.8f),
-                                           Animate::create(Animation::numbered("Blue_Smoke_Animation_%d.png", 1, 13, 0.11f))));
+    blueSmoke_->runAction(
+        Sequence::create(DelayTime::create(0.8f),
+                         Animate::create(Animation::numbered("Blue_Smoke_Animation_%d.png", 1, 13, 0.11f))));
     MyFacility::FireJelly(blueFlask_.get(), 0.2f, 0.5f);
 }
 
@@ -147,8 +156,12 @@ void PlayArea::call_conclusion() {
     if (auto s = makePopupScene()) Director::get().replaceScene(s);
 }
 
-void PlayArea::onTouchesBegan(const std::vector<Touch*>& t) { touchPoint_ = convertTouchToNodeSpace(*t[0]); }
-void PlayArea::onTouchesMoved(const std::vector<Touch*>& t) { touchPoint_ = convertTouchToNodeSpace(*t[0]); }
+void PlayArea::onTouchesBegan(const std::vector<Touch*>& t) {
+    touchPoint_ = convertTouchToNodeSpace(*t[0]);
+}
+void PlayArea::onTouchesMoved(const std::vector<Touch*>& t) {
+    touchPoint_ = convertTouchToNodeSpace(*t[0]);
+}
 
 void PlayArea::onBackKey() {
     audio().stopAllEffects();

@@ -3,13 +3,13 @@
 // and the settings overlay. It also owns the Back key of an experiment.
 #pragma once
 
-#include <memory>
-
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "lab/HintAnimation.h"
 #include "lab/ParticleSetup.h"
 #include "lab/SettingButtons.h"
+
+#include <memory>
 
 class PlayArea : public eng::Layer {
   public:
@@ -34,7 +34,8 @@ class PlayArea : public eng::Layer {
   private:
     void init();
     void startIdleLoops();
-    void bubble(eng::Sprite& s, float d, float s1, float s2, float rise, float riseTime, const float (&wobble)[6]);
+    void bubble(eng::Sprite& s, float d, float s1, float s2, float rise, float riseTime,
+                const float (&wobble)[6]);
     std::shared_ptr<eng::Sprite> add(const char* image, float x, float y, int z = 0, bool minusI = false);
 
     eng::Vec2 touchPoint_;

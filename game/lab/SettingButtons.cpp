@@ -37,8 +37,8 @@ void SettingButtons::init() {
     setScale(0.8f * POSX, 1);
 }
 
-std::shared_ptr<MenuItemImage> SettingButtons::button(const char* image, std::shared_ptr<Menu>& menu, float y, int z,
-                                                      void (SettingButtons::*action)()) {
+std::shared_ptr<MenuItemImage> SettingButtons::button(const char* image, std::shared_ptr<Menu>& menu, float y,
+                                                      int z, void (SettingButtons::*action)()) {
     auto item = MenuItemImage::create(image, image, [this, action](MenuItem*) { (this->*action)(); });
     item->setPosition(kColumnX * POSX + float(I5_Height), y * POSY);
     menu = Menu::createWithItems(item);
@@ -54,12 +54,14 @@ void SettingButtons::fun_setSettings() {
     soundItem_ = button(is_Sound_on == 1 ? "Btn_Soundon.png" : "Btn_Soundoff.png", soundMenu_, 460, 48,
                         &SettingButtons::fun_SoundAction);
     shareItem_ = button("Btn_Share.png", shareMenu_, 340, 46, &SettingButtons::fun_ShareAction);
-    for (auto* item : {menuItem_.get(), soundItem_.get(), shareItem_.get()}) item->setScale(0);
+    for (auto* item : {menuItem_.get(), soundItem_.get(), shareItem_.get()})
+        item->setScale(0);
     fun_settingTouchOff();
 }
 
 void SettingButtons::forEachMenu(void (*fn)(Menu&)) {
-    for (auto* m : {gearMenu_.get(), menuMenu_.get(), soundMenu_.get(), shareMenu_.get()}) fn(*m);
+    for (auto* m : {gearMenu_.get(), menuMenu_.get(), soundMenu_.get(), shareMenu_.get()})
+        fn(*m);
 }
 
 void SettingButtons::Btn_Hide() {
@@ -88,11 +90,13 @@ void SettingButtons::fun_SoundCheck() {
 }
 
 void SettingButtons::fun_settingTouchOn() {
-    for (auto* m : {menuMenu_.get(), soundMenu_.get(), shareMenu_.get()}) m->setTouchEnabled(true);
+    for (auto* m : {menuMenu_.get(), soundMenu_.get(), shareMenu_.get()})
+        m->setTouchEnabled(true);
 }
 
 void SettingButtons::fun_settingTouchOff() {
-    for (auto* m : {menuMenu_.get(), soundMenu_.get(), shareMenu_.get()}) m->setTouchEnabled(false);
+    for (auto* m : {menuMenu_.get(), soundMenu_.get(), shareMenu_.get()})
+        m->setTouchEnabled(false);
 }
 
 void SettingButtons::fun_SettingAction() {
@@ -103,11 +107,13 @@ void SettingButtons::fun_SettingAction() {
         open_ = true;
         for (auto* item : {gearItem_.get(), soundItem_.get(), menuItem_.get(), shareItem_.get()})
             item->runAction(hop(50, u));
-        schedule("fun_settingTouchOn", [this](float) { fun_settingTouchOn(); }, 0.6f);
+        schedule(
+            "fun_settingTouchOn", [this](float) { fun_settingTouchOn(); }, 0.6f);
     } else {
         open_ = false;
         gearItem_->runAction(hop(-50, u));
-        for (auto* item : {soundItem_.get(), menuItem_.get(), shareItem_.get()}) item->runAction(hop(-50, 0));
+        for (auto* item : {soundItem_.get(), menuItem_.get(), shareItem_.get()})
+            item->runAction(hop(-50, 0));
         unschedule("fun_settingTouchOn");
         fun_settingTouchOff();
     }
@@ -119,7 +125,8 @@ void SettingButtons::fun_MenuAction() {
     audio().playEffect("other button.mp3");
     menuItem_->runAction(hop(-50, designScale()));
     navigation_ = 2;
-    scheduleOnce("fun_Navigate", [this] { fun_Navigate(); }, 0.5f);
+    scheduleOnce(
+        "fun_Navigate", [this] { fun_Navigate(); }, 0.5f);
 }
 
 void SettingButtons::fun_Navigate() {
@@ -146,6 +153,12 @@ void SettingButtons::fun_SoundAction() {
     }
 }
 
-void SettingButtons::onTouchesBegan(const std::vector<Touch*>& t) { touchPoint_ = convertTouchToNodeSpace(*t[0]); }
-void SettingButtons::onTouchesMoved(const std::vector<Touch*>& t) { touchPoint_ = convertTouchToNodeSpace(*t[0]); }
-void SettingButtons::onTouchesEnded(const std::vector<Touch*>& t) { touchPoint_ = convertTouchToNodeSpace(*t[0]); }
+void SettingButtons::onTouchesBegan(const std::vector<Touch*>& t) {
+    touchPoint_ = convertTouchToNodeSpace(*t[0]);
+}
+void SettingButtons::onTouchesMoved(const std::vector<Touch*>& t) {
+    touchPoint_ = convertTouchToNodeSpace(*t[0]);
+}
+void SettingButtons::onTouchesEnded(const std::vector<Touch*>& t) {
+    touchPoint_ = convertTouchToNodeSpace(*t[0]);
+}

@@ -2,9 +2,9 @@
 // that leaves for the selection screen, a music switch and a share button.
 #pragma once
 
-#include <memory>
-
 #include "engine/menu.h"
+
+#include <memory>
 
 class SettingButtons : public eng::Layer {
   public:
@@ -36,8 +36,8 @@ class SettingButtons : public eng::Layer {
   private:
     void init();
     void fun_setSettings();
-    std::shared_ptr<eng::MenuItemImage> button(const char* image, std::shared_ptr<eng::Menu>& menu, float y, int z,
-                                               void (SettingButtons::*action)());
+    std::shared_ptr<eng::MenuItemImage> button(const char* image, std::shared_ptr<eng::Menu>& menu, float y,
+                                               int z, void (SettingButtons::*action)());
     void forEachMenu(void (*fn)(eng::Menu&));
 
     eng::Vec2 touchPoint_;

@@ -2,9 +2,9 @@
 // is stopped when the action ends or is stopped, so narrations fit inside action sequences.
 #pragma once
 
-#include <string>
-
 #include "engine/action.h"
+
+#include <string>
 
 class SoundAction final : public eng::IntervalAction {
   public:

@@ -1,12 +1,11 @@
 // Action end values and the frame on which each action ends.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <vector>
-
 #include "engine/action.h"
 #include "engine/harness.h"
 #include "engine/sprite.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
 
 using namespace eng;
 
@@ -57,33 +56,131 @@ TEST_P(ActionEnds, EndsOnItsFrameWithTheExactFinalValue) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ActionEnds,
     ::testing::Values(
-        EndCase{"moveTo", [] { return MoveTo::create(1, {300.3f, -7.7f}); }, 60, {300.3f, -7.7f}, 1, 1, 0, 100},
-        EndCase{"moveBy", [] { return MoveBy::create(0.5f, {5, 5}); }, 30, {15, 25}, 1, 1, 0, 100},
+        EndCase{"moveTo",
+                [] {
+                    return MoveTo::create(1, {300.3f, -7.7f});
+                },
+                60,
+                {300.3f, -7.7f},
+                1,
+                1,
+                0,
+                100},
+        EndCase{"moveBy",
+                [] {
+                    return MoveBy::create(0.5f, {5, 5});
+                },
+                30,
+                {15, 25},
+                1,
+                1,
+                0,
+                100},
         EndCase{"scaleUniform", [] { return ScaleTo::create(0.2f, 1.1f); }, 12, {10, 20}, 1.1f, 1.1f, 0, 100},
         EndCase{"scaleXY", [] { return ScaleTo::create(0.1f, 1.1f, 0.9f); }, 6, {10, 20}, 1.1f, 0.9f, 0, 100},
         EndCase{"rotateTo720", [] { return RotateTo::create(6, 720); }, 360, {10, 20}, 1, 1, 720, 100},
         EndCase{"rotateBy", [] { return RotateBy::create(0.5f, -360); }, 30, {10, 20}, 1, 1, -360, 100},
-        EndCase{"jumpBy", [] { return JumpBy::create(0.5f, {0, 0}, 20, 2); }, 30, {10, 20}, 1, 1, 0, 100},
-        EndCase{"jumpTo", [] { return JumpTo::create(1, {50, 60}, 10, 3); }, 60, {50, 60}, 1, 1, 0, 100},
+        EndCase{"jumpBy",
+                [] {
+                    return JumpBy::create(0.5f, {0, 0}, 20, 2);
+                },
+                30,
+                {10, 20},
+                1,
+                1,
+                0,
+                100},
+        EndCase{"jumpTo",
+                [] {
+                    return JumpTo::create(1, {50, 60}, 10, 3);
+                },
+                60,
+                {50, 60},
+                1,
+                1,
+                0,
+                100},
         EndCase{"fadeIn", [] { return FadeIn::create(0.3f); }, 18, {10, 20}, 1, 1, 0, 255},
         EndCase{"fadeOut", [] { return FadeOut::create(0.3f); }, 18, {10, 20}, 1, 1, 0, 0},
         EndCase{"fadeTo", [] { return FadeTo::create(1, 30); }, 60, {10, 20}, 1, 1, 0, 30},
         EndCase{"zeroLengthFadeIn", [] { return FadeIn::create(0); }, 1, {10, 20}, 1, 1, 0, 255},
-        EndCase{"place", [] { return Place::create({-10000, 10000}); }, 1, {-10000, 10000}, 1, 1, 0, 100},
+        EndCase{"place",
+                [] {
+                    return Place::create({-10000, 10000});
+                },
+                1,
+                {-10000, 10000},
+                1,
+                1,
+                0,
+                100},
         EndCase{"sequence",
-                [] { return Sequence::create(MoveTo::create(0.5f, {0, 0}), DelayTime::create(1), MoveBy::create(0.5f, {1, 2})); },
-                120, {1, 2}, 1, 1, 0, 100},
+                [] {
+                    return Sequence::create(MoveTo::create(0.5f, {0, 0}), DelayTime::create(1),
+                                            MoveBy::create(0.5f, {1, 2}));
+                },
+                120,
+                {1, 2},
+                1,
+                1,
+                0,
+                100},
         EndCase{"spawnTakesLongest",
-                [] { return Spawn::create(RotateTo::create(6, 90), ScaleTo::create(3, 1.2f)); }, 360, {10, 20}, 1.2f,
-                1.2f, 90, 100},
+                [] { return Spawn::create(RotateTo::create(6, 90), ScaleTo::create(3, 1.2f)); },
+                360,
+                {10, 20},
+                1.2f,
+                1.2f,
+                90,
+                100},
         EndCase{"repeatShake",
-                [] { return Repeat::create(Sequence::create(MoveBy::create(0.05f, {10, 0}), MoveBy::create(0.05f, {-10, 0})), 5); },
-                30, {10, 20}, 1, 1, 0, 100},
-        EndCase{"easedMove", [] { return Ease::backInOut(MoveBy::create(1, {0, -280})); }, 60, {10, -260}, 1, 1, 0, 100},
-        EndCase{"elastic", [] { return Ease::elasticOut(ScaleTo::create(0.5f, 0.4f, 0.3f), 1); }, 30, {10, 20}, 0.4f,
-                0.3f, 0, 100},
-        EndCase{"bounce", [] { return Ease::bounceOut(MoveTo::create(1, {272, 230})); }, 60, {272, 230}, 1, 1, 0, 100},
-        EndCase{"backOut", [] { return Ease::backOut(MoveTo::create(0.5f, {512, 420})); }, 30, {512, 420}, 1, 1, 0,
+                [] {
+                    return Repeat::create(
+                        Sequence::create(MoveBy::create(0.05f, {10, 0}), MoveBy::create(0.05f, {-10, 0})), 5);
+                },
+                30,
+                {10, 20},
+                1,
+                1,
+                0,
+                100},
+        EndCase{"easedMove",
+                [] {
+                    return Ease::backInOut(MoveBy::create(1, {0, -280}));
+                },
+                60,
+                {10, -260},
+                1,
+                1,
+                0,
+                100},
+        EndCase{"elastic",
+                [] { return Ease::elasticOut(ScaleTo::create(0.5f, 0.4f, 0.3f), 1); },
+                30,
+                {10, 20},
+                0.4f,
+                0.3f,
+                0,
+                100},
+        EndCase{"bounce",
+                [] {
+                    return Ease::bounceOut(MoveTo::create(1, {272, 230}));
+                },
+                60,
+                {272, 230},
+                1,
+                1,
+                0,
+                100},
+        EndCase{"backOut",
+                [] {
+                    return Ease::backOut(MoveTo::create(0.5f, {512, 420}));
+                },
+                30,
+                {512, 420},
+                1,
+                1,
+                0,
                 100}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -97,7 +194,8 @@ TEST_F(ActionsTest, StartedActionsTakeTheirFirstStepOnTheNextFrame) {
 
 TEST_F(ActionsTest, SequenceCallbackRunsOnTheFrameItsDelayEnds) {
     int firedAt = -1;
-    node->runAction(Sequence::create(DelayTime::create(1), CallFunc::create([&] { firedAt = int(h.director().frameCount()); })));
+    node->runAction(Sequence::create(DelayTime::create(1),
+                                     CallFunc::create([&] { firedAt = int(h.director().frameCount()); })));
     uint64_t start = h.director().frameCount();
     h.step(70);
     EXPECT_EQ(firedAt - int(start), 60);
@@ -106,8 +204,11 @@ TEST_F(ActionsTest, SequenceCallbackRunsOnTheFrameItsDelayEnds) {
 TEST_F(ActionsTest, InstantActionsAfterAMoveRunInTheSameFrameAsItsEnd) {
     std::vector<Vec2> seen;
     node->setPosition(0, 0);
-    node->runAction(Sequence::create(MoveTo::create(0.1f, {6, 0}), CallFunc::create([&] { seen.push_back(node->position()); }),
-                                     Hide::create(), CallFunc::create([&] { seen.push_back({node->visible() ? 1.f : 0.f, 0}); })));
+    node->runAction(Sequence::create(MoveTo::create(0.1f, {6, 0}),
+                                     CallFunc::create([&] { seen.push_back(node->position()); }),
+                                     Hide::create(), CallFunc::create([&] {
+                                         seen.push_back({node->visible() ? 1.f : 0.f, 0});
+                                     })));
     h.step(5);
     EXPECT_TRUE(seen.empty());
     h.step();
@@ -118,7 +219,8 @@ TEST_F(ActionsTest, InstantActionsAfterAMoveRunInTheSameFrameAsItsEnd) {
 
 TEST_F(ActionsTest, RepeatForeverKeepsGoingAndStopAllEndsIt) {
     int count = 0;
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++count; }))));
+    node->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { ++count; }))));
     h.advance(5);
     EXPECT_EQ(count, 10);
     node->stopAllActions();
@@ -177,7 +279,10 @@ TEST_F(ActionsTest, FrameAnimationKeepsItsLastFrameAndReverses) {
 
 TEST_F(ActionsTest, CustomActionHooksRunOnStartStepAndStop) {
     std::vector<std::string> log;
-    CustomAction::Hooks hooks{[&](Node*) { log.push_back("start"); }, [&](Node*, float t) { if (t == 1) log.push_back("end"); },
+    CustomAction::Hooks hooks{[&](Node*) { log.push_back("start"); },
+                              [&](Node*, float t) {
+                                  if (t == 1) log.push_back("end");
+                              },
                               [&](Node*) { log.push_back("stop"); }};
     node->runAction(Sequence::create(CustomAction::create(0.5f, hooks), CustomAction::create(2, hooks)));
     h.advance(1);

@@ -1,8 +1,8 @@
 // Bounding boxes, coordinate conversion and progress-bar geometry.
-#include <gtest/gtest.h>
-
 #include "engine/harness.h"
 #include "engine/sprite.h"
+
+#include <gtest/gtest.h>
 
 using namespace eng;
 
@@ -121,8 +121,8 @@ TEST(ProgressBar, DrawsOnlyItsShareOfThePicture) {
     bar->visit(out, Affine{});
     ASSERT_EQ(out.vertices().size(), 4u);
     EXPECT_NEAR(out.vertices()[0].y, 0, 1e-4);
-    EXPECT_NEAR(out.vertices()[2].y, 16, 1e-4);       // a quarter of 64 points
-    EXPECT_NEAR(out.vertices()[2].v, 0.75f, 1e-4);     // the bottom quarter of the picture
+    EXPECT_NEAR(out.vertices()[2].y, 16, 1e-4);    // a quarter of 64 points
+    EXPECT_NEAR(out.vertices()[2].v, 0.75f, 1e-4); // the bottom quarter of the picture
     bar->setOpacity(0);
     EXPECT_EQ(bar->sprite()->opacity(), 0);
 }

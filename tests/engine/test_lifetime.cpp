@@ -1,10 +1,10 @@
 // Nodes that remove themselves or replace the scene from inside their own call-backs, and what a replaced
 // scene leaves behind. Run under AddressSanitizer: a use after free fails the test run.
-#include <gtest/gtest.h>
-
 #include "engine/action.h"
 #include "engine/harness.h"
 #include "engine/menu.h"
+
+#include <gtest/gtest.h>
 
 using namespace eng;
 
@@ -32,10 +32,11 @@ TEST_F(LifetimeTest, NodeRemovingItselfInItsActionCallbackStaysValidUntilTheFram
     n.reset();
     bool touchedAfterRemoval = false;
     raw->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&, raw] {
-        raw->removeFromParent();
-        raw->setPosition(5, 5); // still valid here
-        touchedAfterRemoval = raw->position().x == 5;
-    }), MoveBy::create(1, {1, 1})));
+                                        raw->removeFromParent();
+                                        raw->setPosition(5, 5); // still valid here
+                                        touchedAfterRemoval = raw->position().x == 5;
+                                    }),
+                                    MoveBy::create(1, {1, 1})));
     h.advance(0.2f);
     EXPECT_TRUE(touchedAfterRemoval);
     EXPECT_EQ(Counted::alive, 0);
@@ -45,9 +46,11 @@ TEST_F(LifetimeTest, RemoveSelfActionAndScheduledSelfRemoval) {
     auto a = std::make_shared<Counted>(), b = std::make_shared<Counted>();
     scene->addChild(a);
     scene->addChild(b);
-    a->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([] { FAIL(); })));
+    a->runAction(
+        Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([] { FAIL(); })));
     Node* rb = b.get();
-    b->scheduleOnce("bye", [rb] { rb->removeFromParent(); }, 0.1f);
+    b->scheduleOnce(
+        "bye", [rb] { rb->removeFromParent(); }, 0.1f);
     a.reset(), b.reset();
     h.advance(0.5f);
     EXPECT_EQ(Counted::alive, 0);
@@ -58,14 +61,18 @@ TEST_F(LifetimeTest, ReplacingTheSceneInsideACallbackReleasesTheOldSceneWithEver
     auto child = std::make_shared<Counted>();
     scene->addChild(child);
     child->runAction(RepeatForever::create(MoveBy::create(1, {1, 0})));
-    child->schedule("forever", [](float) {}, 0);
+    child->schedule(
+        "forever", [](float) {}, 0);
     std::weak_ptr<Scene> oldScene = scene;
     Node* raw = child.get();
     child.reset();
-    raw->scheduleOnce("switch", [this] {
-        h.director().replaceScene(Scene::create());
-        scene.reset();
-    }, 0.2f);
+    raw->scheduleOnce(
+        "switch",
+        [this] {
+            h.director().replaceScene(Scene::create());
+            scene.reset();
+        },
+        0.2f);
     h.advance(0.2f);
     EXPECT_TRUE(oldScene.expired());
     EXPECT_EQ(Counted::alive, 0);

@@ -1,9 +1,9 @@
 // Particle descriptions: loading, bursts, the particle cap and finished bursts going idle.
-#include <gtest/gtest.h>
-
 #include "engine/harness.h"
 #include "engine/particles.h"
 #include "engine/plist.h"
+
+#include <gtest/gtest.h>
 
 using namespace eng;
 

@@ -8,10 +8,10 @@
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
-#include <fstream>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,11 +1,10 @@
 // Scheduled callbacks, per-frame updates and the order of things within one frame.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "engine/action.h"
 #include "engine/harness.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace eng;
 
@@ -30,7 +29,8 @@ TEST_F(SchedulerTest, OneShotFiresOnTheFrameItsDelayIsReachedAndZeroMeansNextFra
     for (Case c : {Case{0, 1}, Case{1.0f / 60, 1}, Case{0.5f, 30}, Case{1, 60}, Case{3, 180}}) {
         SCOPED_TRACE(c.delay);
         int fired = 0, at = -1;
-        node->scheduleOnce("once", [&] { ++fired, at = int(h.director().frameCount()); }, c.delay);
+        node->scheduleOnce(
+            "once", [&] { ++fired, at = int(h.director().frameCount()); }, c.delay);
         int start = int(h.director().frameCount());
         h.step(200);
         EXPECT_EQ(fired, 1);
@@ -39,8 +39,10 @@ TEST_F(SchedulerTest, OneShotFiresOnTheFrameItsDelayIsReachedAndZeroMeansNextFra
 }
 
 TEST_F(SchedulerTest, ActionCallbackRunsBeforeATimerDueInTheSameFrame) {
-    node->scheduleOnce("timer", [&] { log.push_back("timer"); }, 1);
-    node->runAction(Sequence::create(DelayTime::create(1), CallFunc::create([&] { log.push_back("action"); })));
+    node->scheduleOnce(
+        "timer", [&] { log.push_back("timer"); }, 1);
+    node->runAction(
+        Sequence::create(DelayTime::create(1), CallFunc::create([&] { log.push_back("action"); })));
     h.advance(1);
     EXPECT_EQ(log, (std::vector<std::string>{"action", "timer"}));
 }
@@ -58,7 +60,8 @@ TEST_F(SchedulerTest, FrameOrderIsInputActionsUpdatesTimers) {
     probe->scheduleUpdate();
     h.step();
     probe->runAction(CallFunc::create([&] { log.push_back("action"); }));
-    probe->scheduleOnce("t", [&] { log.push_back("timer"); }, 0);
+    probe->scheduleOnce(
+        "t", [&] { log.push_back("timer"); }, 0);
     log.clear();
     h.down({1, 1});
     EXPECT_EQ(log, (std::vector<std::string>{"input", "action", "update", "timer"}));
@@ -66,17 +69,20 @@ TEST_F(SchedulerTest, FrameOrderIsInputActionsUpdatesTimers) {
 
 TEST_F(SchedulerTest, RepeatingCallbackAndReschedulingChangesTheInterval) {
     int count = 0;
-    node->schedule("tick", [&](float) { ++count; }, 2);
+    node->schedule(
+        "tick", [&](float) { ++count; }, 2);
     h.advance(6);
     EXPECT_EQ(count, 3);
-    node->schedule("tick", [&](float) { count += 100; }, 1); // same key: only the interval changes
+    node->schedule(
+        "tick", [&](float) { count += 100; }, 1); // same key: only the interval changes
     h.advance(3);
     EXPECT_EQ(count, 6);
 }
 
 TEST_F(SchedulerTest, RepeatCountAndDelay) {
     int count = 0;
-    node->schedule("r", [&](float) { ++count; }, 1, 2, 0.5f); // at 0.5, 1.5, 2.5
+    node->schedule(
+        "r", [&](float) { ++count; }, 1, 2, 0.5f); // at 0.5, 1.5, 2.5
     h.advance(0.5f);
     EXPECT_EQ(count, 1);
     h.advance(10);
@@ -85,10 +91,13 @@ TEST_F(SchedulerTest, RepeatCountAndDelay) {
 
 TEST_F(SchedulerTest, UnscheduleInsideTheCallbackIsSafe) {
     int count = 0;
-    node->schedule("self", [&](float) {
-        ++count;
-        node->unschedule("self");
-    }, 0.1f);
+    node->schedule(
+        "self",
+        [&](float) {
+            ++count;
+            node->unschedule("self");
+        },
+        0.1f);
     h.advance(1);
     EXPECT_EQ(count, 1);
     EXPECT_FALSE(node->isScheduled("self"));
@@ -96,7 +105,8 @@ TEST_F(SchedulerTest, UnscheduleInsideTheCallbackIsSafe) {
 
 TEST_F(SchedulerTest, CallbacksPauseWhileTheNodeIsOutOfTheSceneAndThatTimeIsNotCounted) {
     int count = 0;
-    node->scheduleOnce("later", [&] { ++count; }, 1);
+    node->scheduleOnce(
+        "later", [&] { ++count; }, 1);
     h.advance(0.5f);
     node->removeFromParent(false);
     h.advance(5);
@@ -110,7 +120,8 @@ TEST_F(SchedulerTest, CallbacksPauseWhileTheNodeIsOutOfTheSceneAndThatTimeIsNotC
 
 TEST_F(SchedulerTest, StoppedAnimationFreezesEverything) {
     int timers = 0;
-    node->schedule("t", [&](float) { ++timers; }, 0);
+    node->schedule(
+        "t", [&](float) { ++timers; }, 0);
     node->runAction(MoveBy::create(1, {60, 0}));
     h.advance(0.5f);
     h.director().stopAnimation();

@@ -1,11 +1,10 @@
 // Touch dispatch: priorities, claiming, swallowing, menus and the Back key.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
 #include "engine/harness.h"
 #include "engine/menu.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace eng;
 
@@ -100,7 +99,8 @@ TEST_F(TouchTest, MenuInsideAnInvisibleParentOrDisabledIgnoresTouches) {
     parent->setVisible(true);
     h.tap({512, 384});
     EXPECT_EQ(fired, 0);
-    EXPECT_EQ(log, (std::vector<std::string>{"layer:all-began", "layer:all-ended", "layer:all-began", "layer:all-ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"layer:all-began", "layer:all-ended", "layer:all-began",
+                                             "layer:all-ended"}));
     menu->setEnabled(true);
     h.tap({512, 384});
     EXPECT_EQ(fired, 1);

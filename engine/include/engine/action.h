@@ -9,11 +9,11 @@
 // composites (Sequence, Spawn, Repeat, RepeatForever) · easings · CustomAction.
 #pragma once
 
+#include "engine/geometry.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
-
-#include "engine/geometry.h"
 
 namespace eng {
 
@@ -99,7 +99,9 @@ class Place final : public InstantAction {
 class RemoveSelf final : public InstantAction {
   public:
     explicit RemoveSelf(bool cleanup) : cleanup_(cleanup) {}
-    static std::unique_ptr<RemoveSelf> create(bool cleanup = true) { return std::make_unique<RemoveSelf>(cleanup); }
+    static std::unique_ptr<RemoveSelf> create(bool cleanup = true) {
+        return std::make_unique<RemoveSelf>(cleanup);
+    }
     void execute() override;
     ActionPtr clone() const override { return create(cleanup_); }
 
@@ -109,7 +111,9 @@ class RemoveSelf final : public InstantAction {
 class CallFunc final : public InstantAction {
   public:
     explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
-    static std::unique_ptr<CallFunc> create(std::function<void()> fn) { return std::make_unique<CallFunc>(std::move(fn)); }
+    static std::unique_ptr<CallFunc> create(std::function<void()> fn) {
+        return std::make_unique<CallFunc>(std::move(fn));
+    }
     void execute() override;
     ActionPtr clone() const override { return create(fn_); }
 
@@ -155,7 +159,9 @@ class ScaleTo final : public IntervalAction {
   public:
     ScaleTo(float d, float sx, float sy) : IntervalAction(d), toX_(sx), toY_(sy) {}
     static std::unique_ptr<ScaleTo> create(float d, float s) { return std::make_unique<ScaleTo>(d, s, s); }
-    static std::unique_ptr<ScaleTo> create(float d, float sx, float sy) { return std::make_unique<ScaleTo>(d, sx, sy); }
+    static std::unique_ptr<ScaleTo> create(float d, float sx, float sy) {
+        return std::make_unique<ScaleTo>(d, sx, sy);
+    }
     void start(Node* target) override;
     void update(float t) override;
     ActionPtr clone() const override { return create(duration_, toX_, toY_); }

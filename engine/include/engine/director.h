@@ -5,16 +5,16 @@
 // joins its manager; nodes removed during the frame are released. Drawing happens after that.
 #pragma once
 
-#include <memory>
-#include <string>
-#include <cstdint>
-#include <string_view>
-#include <vector>
-
 #include "engine/draw_list.h"
 #include "engine/notifications.h"
 #include "engine/scheduler.h"
 #include "engine/touch.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -31,7 +31,8 @@ class GraphicsBackend {
     // The rendered text of a label.
     virtual std::shared_ptr<Texture> text(const LabelSpec& spec) = 0;
     // A picture decoded from file bytes held in memory (e.g. embedded in a particle file), cached by key.
-    virtual std::shared_ptr<Texture> textureFromMemory(std::string_view key, const std::vector<uint8_t>& bytes) {
+    virtual std::shared_ptr<Texture> textureFromMemory(std::string_view key,
+                                                       const std::vector<uint8_t>& bytes) {
         (void)bytes;
         return texture(key);
     }

@@ -2,18 +2,19 @@
 // The tree appends to a DrawList while it is visited; a renderer backend submits the batches.
 #pragma once
 
+#include "engine/geometry.h"
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "engine/geometry.h"
 
 namespace eng {
 
 // A picture known to the graphics backend. Its size is the image's size in pixels (1 pixel = 1 point).
 class Texture {
   public:
-    Texture(std::string name, int width, int height) : name_(std::move(name)), width_(width), height_(height) {}
+    Texture(std::string name, int width, int height)
+        : name_(std::move(name)), width_(width), height_(height) {}
     virtual ~Texture() = default;
     const std::string& name() const { return name_; }
     int width() const { return width_; }
@@ -64,7 +65,8 @@ class DrawList {
     void addTriangles(const Texture* texture, Blend blend, const Vertex* v, int count) {
         int base = int(vertices_.size());
         vertices_.insert(vertices_.end(), v, v + count);
-        for (int i = 0; i < count; ++i) indexScratch_.push_back(base + i);
+        for (int i = 0; i < count; ++i)
+            indexScratch_.push_back(base + i);
         append(texture, blend, indexScratch_.data(), count);
         indexScratch_.clear();
     }

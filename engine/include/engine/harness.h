@@ -2,12 +2,12 @@
 // points, press Back, go to the background and back. Game tests and scripted play stand on it.
 #pragma once
 
-#include <functional>
-#include <memory>
-
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/query.h"
+
+#include <functional>
+#include <memory>
 
 namespace eng {
 

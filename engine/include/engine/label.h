@@ -1,10 +1,10 @@
 // Text in a TrueType font named by family, optionally wrapped in a box with a horizontal alignment.
 #pragma once
 
+#include "engine/sprite.h"
+
 #include <memory>
 #include <string>
-
-#include "engine/sprite.h"
 
 namespace eng {
 

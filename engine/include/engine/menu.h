@@ -4,14 +4,14 @@
 // handlers and the protected helpers.
 #pragma once
 
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "engine/touch.h"
+
 #include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
-
-#include "engine/node.h"
-#include "engine/sprite.h"
-#include "engine/touch.h"
 
 namespace eng {
 

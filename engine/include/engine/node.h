@@ -8,14 +8,14 @@
 // replace the running scene, from inside its own call-back.
 #pragma once
 
+#include "engine/draw_list.h"
+#include "engine/geometry.h"
+
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/draw_list.h"
-#include "engine/geometry.h"
 
 namespace eng {
 
@@ -91,7 +91,9 @@ class Node : public std::enable_shared_from_this<Node> {
     Vec2 convertToWorldSpace(Vec2 local) const { return nodeToWorld().apply(local); }
     Vec2 convertTouchToNodeSpace(const Touch& t) const;
     // The content rectangle in the parent's coordinates (an axis-aligned box).
-    Rect boundingBox() const { return nodeToParent().apply(Rect{0, 0, contentSize_.width, contentSize_.height}); }
+    Rect boundingBox() const {
+        return nodeToParent().apply(Rect{0, 0, contentSize_.width, contentSize_.height});
+    }
     Rect worldBoundingBox() const {
         return nodeToWorld().apply(Rect{0, 0, contentSize_.width, contentSize_.height});
     }
@@ -104,9 +106,9 @@ class Node : public std::enable_shared_from_this<Node> {
     int numberOfRunningActions() const;
 
     // --- scheduling (callbacks run only while the node is in the running scene)
-    // Runs fn every `interval` seconds (0: every frame), `repeat` extra times after the first (kRepeatForever:
-    // for ever), the first time after `delay` when it is given. Scheduling a key that is already scheduled
-    // updates its interval instead.
+    // Runs fn every `interval` seconds (0: every frame), `repeat` extra times after the first
+    // (kRepeatForever: for ever), the first time after `delay` when it is given. Scheduling a key that is
+    // already scheduled updates its interval instead.
     static constexpr unsigned kRepeatForever = ~0u;
     void schedule(std::string_view key, std::function<void(float)> fn, float interval = 0,
                   unsigned repeat = kRepeatForever, float delay = -1);

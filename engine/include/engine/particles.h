@@ -11,25 +11,25 @@
 //   "sourcePositionVarianceX", "sourcePositionVarianceY"   spread of the birth place, points
 //   "gravityX", "gravityY"     points per second squared, y up (gravity emitter)
 //   "radialAcceleration", "radialAccelVariance", "tangentialAcceleration", "tangentialAccelVariance"
-//   "startColor", "startColorVariance", "endColor", "endColorVariance"   arrays of four reals 0..1 (r, g, b, a)
-//   "startSize", "startSizeVariance", "endSize" (-1: same as start), "endSizeVariance"   points
+//   "startColor", "startColorVariance", "endColor", "endColorVariance"   arrays of four reals 0..1 (r, g, b,
+//   a) "startSize", "startSizeVariance", "endSize" (-1: same as start), "endSizeVariance"   points
 //   "startSpin", "startSpinVariance", "endSpin", "endSpinVariance"   degrees
-//   "maxRadius", "maxRadiusVariance", "minRadius", "rotatePerSecond", "rotatePerSecondVariance"   (radius emitter)
-//   "blend"                    "alpha" (default) or "additive"
-//   "positionType"             "free" (default: particles stay where they were born when the emitter moves)
+//   "maxRadius", "maxRadiusVariance", "minRadius", "rotatePerSecond", "rotatePerSecondVariance"   (radius
+//   emitter) "blend"                    "alpha" (default) or "additive" "positionType"             "free"
+//   (default: particles stay where they were born when the emitter moves)
 //                              or "grouped" (particles move with their emitter)
 //   "textureFileName"          a picture in the assets, or
 //   "textureImageData"         <data>: the bytes of a PNG file
 // A value given as "a ± v" means a + v × uniform(−1, 1), drawn from eng::random().
 #pragma once
 
+#include "engine/node.h"
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/node.h"
 
 namespace eng {
 
@@ -95,7 +95,7 @@ class ParticleSystem : public Node {
 
   private:
     struct Particle {
-        Vec2 pos, origin, dir;   // pos relative to the emitter; origin: emitter's world position at birth
+        Vec2 pos, origin, dir; // pos relative to the emitter; origin: emitter's world position at birth
         float radialAccel, tangentialAccel;
         float color[4], deltaColor[4];
         float size, deltaSize, rotation, deltaRotation, life;

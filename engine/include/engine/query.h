@@ -1,12 +1,12 @@
 // Finding nodes in the tree and asking whether they are on the screen; used by tests and scripted play.
 #pragma once
 
+#include "engine/geometry.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/geometry.h"
 
 namespace eng {
 

@@ -83,7 +83,8 @@ class SdlGraphics final : public GraphicsBackend {
     // The label's text, white (sprites tint it by the node colour), cached by spec while a label uses it.
     std::shared_ptr<Texture> text(const LabelSpec& spec) override;
     // A picture decoded from encoded file bytes (PNG and the other formats SDL_image reads), cached by key.
-    std::shared_ptr<Texture> textureFromMemory(std::string_view key, const std::vector<uint8_t>& bytes) override;
+    std::shared_ptr<Texture> textureFromMemory(std::string_view key,
+                                               const std::vector<uint8_t>& bytes) override;
 
     // SDL_RENDER_TARGETS_RESET and SDL_RENDER_DEVICE_RESET: every texture is made again in place (sprites
     // keep their Texture objects), then kEventComeToForeground is posted. Returns true for those events.

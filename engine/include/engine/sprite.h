@@ -1,13 +1,13 @@
 // Pictures on the tree: sprites, frame animations and progress bars over a sprite.
 #pragma once
 
+#include "engine/action.h"
+#include "engine/node.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "engine/action.h"
-#include "engine/node.h"
 
 namespace eng {
 

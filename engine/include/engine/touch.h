@@ -2,9 +2,9 @@
 // all touches at once.
 #pragma once
 
-#include <vector>
-
 #include "engine/geometry.h"
+
+#include <vector>
 
 namespace eng {
 

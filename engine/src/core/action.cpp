@@ -1,11 +1,11 @@
 #include "engine/action.h"
 
+#include "engine/node.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <numbers>
-
-#include "engine/node.h"
 
 namespace eng {
 
@@ -20,7 +20,9 @@ void Action::start(Node* target) {
     stopped_ = false;
 }
 
-void Action::stop() { stopped_ = true; }
+void Action::stop() {
+    stopped_ = true;
+}
 
 // --- IntervalAction
 
@@ -48,12 +50,24 @@ float InstantAction::step(float dt) {
 
 // --- instant actions
 
-void Show::execute() { target_->setVisible(true); }
-ActionPtr Show::reverse() const { return Hide::create(); }
-void Hide::execute() { target_->setVisible(false); }
-ActionPtr Hide::reverse() const { return Show::create(); }
-void Place::execute() { target_->setPosition(p_); }
-void RemoveSelf::execute() { target_->removeFromParent(cleanup_); }
+void Show::execute() {
+    target_->setVisible(true);
+}
+ActionPtr Show::reverse() const {
+    return Hide::create();
+}
+void Hide::execute() {
+    target_->setVisible(false);
+}
+ActionPtr Hide::reverse() const {
+    return Show::create();
+}
+void Place::execute() {
+    target_->setPosition(p_);
+}
+void RemoveSelf::execute() {
+    target_->removeFromParent(cleanup_);
+}
 void CallFunc::execute() {
     if (fn_) fn_();
 }
@@ -72,7 +86,9 @@ void MoveBy::start(Node* target) {
     IntervalAction::start(target);
     from_ = target->position();
 }
-void MoveBy::update(float t) { target_->setPosition(from_ + delta_ * t); }
+void MoveBy::update(float t) {
+    target_->setPosition(from_ + delta_ * t);
+}
 
 void ScaleTo::start(Node* target) {
     IntervalAction::start(target);
@@ -88,13 +104,17 @@ void RotateTo::start(Node* target) {
     IntervalAction::start(target);
     from_ = target->rotation();
 }
-void RotateTo::update(float t) { target_->setRotation(t == 1.0f ? to_ : from_ + (to_ - from_) * t); }
+void RotateTo::update(float t) {
+    target_->setRotation(t == 1.0f ? to_ : from_ + (to_ - from_) * t);
+}
 
 void RotateBy::start(Node* target) {
     IntervalAction::start(target);
     from_ = target->rotation();
 }
-void RotateBy::update(float t) { target_->setRotation(from_ + by_ * t); }
+void RotateBy::update(float t) {
+    target_->setRotation(from_ + by_ * t);
+}
 
 void JumpBy::start(Node* target) {
     IntervalAction::start(target);
@@ -124,7 +144,9 @@ void FadeIn::start(Node* target) {
     FadeTo::start(target);
     from_ = 0;
 }
-ActionPtr FadeIn::reverse() const { return FadeOut::create(duration_); }
+ActionPtr FadeIn::reverse() const {
+    return FadeOut::create(duration_);
+}
 
 void FadeOut::start(Node* target) {
     FadeTo::start(target);
@@ -176,13 +198,15 @@ void Sequence::stop() {
 
 ActionPtr Sequence::clone() const {
     std::vector<ActionPtr> v;
-    for (auto& a : actions_) v.push_back(a->clone());
+    for (auto& a : actions_)
+        v.push_back(a->clone());
     return create(std::move(v));
 }
 
 ActionPtr Sequence::reverse() const {
     std::vector<ActionPtr> v;
-    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) v.push_back((*it)->reverse());
+    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it)
+        v.push_back((*it)->reverse());
     return create(std::move(v));
 }
 
@@ -197,7 +221,8 @@ Spawn::Spawn(std::vector<ActionPtr> actions) : actions_(std::move(actions)) {
 
 void Spawn::start(Node* target) {
     Action::start(target);
-    for (auto& a : actions_) a->start(target);
+    for (auto& a : actions_)
+        a->start(target);
 }
 
 float Spawn::step(float dt) {
@@ -228,13 +253,15 @@ void Spawn::stop() {
 
 ActionPtr Spawn::clone() const {
     std::vector<ActionPtr> v;
-    for (auto& a : actions_) v.push_back(a->clone());
+    for (auto& a : actions_)
+        v.push_back(a->clone());
     return std::make_unique<Spawn>(std::move(v));
 }
 
 ActionPtr Spawn::reverse() const {
     std::vector<ActionPtr> v;
-    for (auto& a : actions_) v.push_back(a->reverse());
+    for (auto& a : actions_)
+        v.push_back(a->reverse());
     return std::make_unique<Spawn>(std::move(v));
 }
 
@@ -362,25 +389,30 @@ void Ease::start(Node* target) {
     IntervalAction::start(target);
     inner_->start(target);
 }
-void Ease::update(float t) { inner_->update(curve_(t, param_)); }
+void Ease::update(float t) {
+    inner_->update(curve_(t, param_));
+}
 void Ease::stop() {
     if (!stopped_) inner_->stop();
     IntervalAction::stop();
 }
 ActionPtr Ease::clone() const {
     auto inner = inner_->clone();
-    return std::make_unique<Ease>(std::unique_ptr<IntervalAction>(static_cast<IntervalAction*>(inner.release())),
-                                  curve_, param_);
+    return std::make_unique<Ease>(
+        std::unique_ptr<IntervalAction>(static_cast<IntervalAction*>(inner.release())), curve_, param_);
 }
 
 std::unique_ptr<Ease> Ease::backInOut(std::unique_ptr<IntervalAction> a) {
-    return std::make_unique<Ease>(std::move(a), [](float t, float) { return ease::backInOut(t); }, 0.0f);
+    return std::make_unique<Ease>(
+        std::move(a), [](float t, float) { return ease::backInOut(t); }, 0.0f);
 }
 std::unique_ptr<Ease> Ease::backOut(std::unique_ptr<IntervalAction> a) {
-    return std::make_unique<Ease>(std::move(a), [](float t, float) { return ease::backOut(t); }, 0.0f);
+    return std::make_unique<Ease>(
+        std::move(a), [](float t, float) { return ease::backOut(t); }, 0.0f);
 }
 std::unique_ptr<Ease> Ease::bounceOut(std::unique_ptr<IntervalAction> a) {
-    return std::make_unique<Ease>(std::move(a), [](float t, float) { return ease::bounceOut(t); }, 0.0f);
+    return std::make_unique<Ease>(
+        std::move(a), [](float t, float) { return ease::bounceOut(t); }, 0.0f);
 }
 std::unique_ptr<Ease> Ease::elasticOut(std::unique_ptr<IntervalAction> a, float period) {
     return std::make_unique<Ease>(std::move(a), &ease::elasticOut, period);

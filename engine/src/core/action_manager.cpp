@@ -1,8 +1,8 @@
-#include <algorithm>
-
 #include "engine/action.h"
 #include "engine/node.h"
 #include "engine/scheduler.h"
+
+#include <algorithm>
 
 namespace eng {
 
@@ -89,7 +89,8 @@ void ActionManager::compact() {
 
 void ActionManager::commit() {
     if (hasDead_) compact();
-    for (auto& e : pending_) entries_.push_back(std::move(e));
+    for (auto& e : pending_)
+        entries_.push_back(std::move(e));
     pending_.clear();
 }
 

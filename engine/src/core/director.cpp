@@ -1,11 +1,11 @@
 #include "engine/director.h"
 
-#include <cassert>
-#include <map>
-
 #include "engine/label.h"
 #include "engine/node.h"
 #include "engine/random.h"
+
+#include <cassert>
+#include <map>
 
 namespace eng {
 
@@ -65,7 +65,9 @@ Director& Director::get() {
     return *gInstance;
 }
 
-bool Director::exists() { return gInstance != nullptr; }
+bool Director::exists() {
+    return gInstance != nullptr;
+}
 
 void Director::setGraphics(std::shared_ptr<GraphicsBackend> g) {
     graphics_ = g ? std::move(g) : std::make_shared<PlaceholderGraphics>();
@@ -85,13 +87,21 @@ void Director::replaceScene(std::shared_ptr<Scene> scene, float fadeSeconds) {
     hasNext_ = true;
 }
 
-Scene* Director::runningScene() const { return running_.get(); }
+Scene* Director::runningScene() const {
+    return running_.get();
+}
 
-void Director::keepAliveUntilFrameEnd(std::shared_ptr<Node> node) { graveyard_.push_back(std::move(node)); }
+void Director::keepAliveUntilFrameEnd(std::shared_ptr<Node> node) {
+    graveyard_.push_back(std::move(node));
+}
 
-void Director::queueTouch(TouchPhase phase, int id, Vec2 location) { input_.push_back({phase, id, location, false}); }
+void Director::queueTouch(TouchPhase phase, int id, Vec2 location) {
+    input_.push_back({phase, id, location, false});
+}
 
-void Director::queueBack() { input_.push_back({TouchPhase::Began, 0, {}, true}); }
+void Director::queueBack() {
+    input_.push_back({TouchPhase::Began, 0, {}, true});
+}
 
 void Director::dispatchInput() {
     for (size_t i = 0; i < input_.size(); ++i) {
@@ -100,9 +110,11 @@ void Director::dispatchInput() {
             touches_.dispatchBack();
             continue;
         }
-        auto it = std::find_if(liveTouches_.begin(), liveTouches_.end(), [&](const Touch& t) { return t.id == in.id; });
+        auto it = std::find_if(liveTouches_.begin(), liveTouches_.end(),
+                               [&](const Touch& t) { return t.id == in.id; });
         if (in.phase == TouchPhase::Began) {
-            if (it == liveTouches_.end()) it = liveTouches_.insert(liveTouches_.end(), Touch{in.id, {}, {}, {}});
+            if (it == liveTouches_.end())
+                it = liveTouches_.insert(liveTouches_.end(), Touch{in.id, {}, {}, {}});
             *it = Touch{in.id, in.location, in.location, in.location};
         } else {
             if (it == liveTouches_.end()) continue; // never began: nothing to continue
@@ -112,7 +124,8 @@ void Director::dispatchInput() {
         touchScratch_.assign(1, &*it);
         touches_.dispatch(in.phase, touchScratch_);
         if (in.phase == TouchPhase::Ended || in.phase == TouchPhase::Cancelled) {
-            auto again = std::find_if(liveTouches_.begin(), liveTouches_.end(), [&](const Touch& t) { return t.id == in.id; });
+            auto again = std::find_if(liveTouches_.begin(), liveTouches_.end(),
+                                      [&](const Touch& t) { return t.id == in.id; });
             if (again != liveTouches_.end()) liveTouches_.erase(again);
         }
     }
@@ -192,7 +205,9 @@ void Director::draw(DrawList& out) {
     }
     if (black > 0) {
         Color4 c{0, 0, 0, uint8_t(std::clamp(black, 0.0f, 1.0f) * 255)};
-        const Vertex q[4] = {{0, 0, c, 0, 0}, {kDesignWidth, 0, c, 0, 0}, {0, kDesignHeight, c, 0, 0},
+        const Vertex q[4] = {{0, 0, c, 0, 0},
+                             {kDesignWidth, 0, c, 0, 0},
+                             {0, kDesignHeight, c, 0, 0},
                              {kDesignWidth, kDesignHeight, c, 0, 0}};
         out.addQuad(nullptr, Blend::Alpha, q);
     }

@@ -6,7 +6,8 @@ namespace eng {
 
 Label::Label(LabelSpec spec) : spec_(std::move(spec)) {}
 
-std::shared_ptr<Label> Label::create(std::string text, std::string font, float size, Size box, TextAlign align) {
+std::shared_ptr<Label> Label::create(std::string text, std::string font, float size, Size box,
+                                     TextAlign align) {
     auto l = std::make_shared<Label>(LabelSpec{std::move(text), std::move(font), size, box, align});
     l->render();
     return l;
@@ -24,6 +25,8 @@ void Label::setFontSize(float size) {
     render();
 }
 
-void Label::render() { setTexture(Director::get().graphics().text(spec_)); }
+void Label::render() {
+    setTexture(Director::get().graphics().text(spec_));
+}
 
 } // namespace eng

@@ -6,7 +6,9 @@ namespace eng {
 
 // --- MenuItem
 
-MenuItem::MenuItem() { setAnchor({0.5f, 0.5f}); }
+MenuItem::MenuItem() {
+    setAnchor({0.5f, 0.5f});
+}
 
 void MenuItem::activate() {
     if (!enabled_ || !callback_) return;
@@ -85,23 +87,30 @@ Menu::Menu() {
 
 std::shared_ptr<Menu> Menu::create(std::vector<std::shared_ptr<MenuItem>> items) {
     auto m = std::make_shared<Menu>();
-    for (auto& i : items) m->addItem(std::move(i));
+    for (auto& i : items)
+        m->addItem(std::move(i));
     return m;
 }
 
-void Menu::addItem(std::shared_ptr<MenuItem> item) { addChild(std::move(item)); }
+void Menu::addItem(std::shared_ptr<MenuItem> item) {
+    addChild(std::move(item));
+}
 
 void Menu::setOpacity(uint8_t o) {
     Layer::setOpacity(o);
-    for (auto& c : children()) c->setOpacity(o);
+    for (auto& c : children())
+        c->setOpacity(o);
 }
 
 void Menu::setColor(Color3 c) {
     Layer::setColor(c);
-    for (auto& ch : children()) ch->setColor(c);
+    for (auto& ch : children())
+        ch->setColor(c);
 }
 
-bool Menu::acceptsTouch() const { return state_ == State::Waiting && enabled_ && visibleInTree(); }
+bool Menu::acceptsTouch() const {
+    return state_ == State::Waiting && enabled_ && visibleInTree();
+}
 
 MenuItem* Menu::itemForTouch(const Touch& t) const {
     const auto& kids = children();

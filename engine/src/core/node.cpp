@@ -1,20 +1,21 @@
 #include "engine/node.h"
 
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/touch.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <numbers>
-
-#include "engine/action.h"
-#include "engine/director.h"
-#include "engine/touch.h"
 
 namespace eng {
 
 Node::Node() = default;
 
 Node::~Node() {
-    for (auto& c : children_) c->parent_ = nullptr;
+    for (auto& c : children_)
+        c->parent_ = nullptr;
     if (Director::exists()) {
         auto& d = Director::get();
         if (actionCount_ > 0) d.actions().stopAll(this);
@@ -69,7 +70,8 @@ void Node::removeFromParent(bool cleanupSelf) {
 }
 
 void Node::removeAllChildren(bool cleanupChildren) {
-    while (!children_.empty()) detachChild(children_.size() - 1, cleanupChildren);
+    while (!children_.empty())
+        detachChild(children_.size() - 1, cleanupChildren);
 }
 
 void Node::reorderChild(Node* child, int z) {
@@ -126,11 +128,14 @@ const Affine& Node::nodeToParent() const {
 
 Affine Node::nodeToWorld() const {
     Affine m = nodeToParent();
-    for (const Node* p = parent_; p; p = p->parent_) m = p->nodeToParent() * m;
+    for (const Node* p = parent_; p; p = p->parent_)
+        m = p->nodeToParent() * m;
     return m;
 }
 
-Vec2 Node::convertTouchToNodeSpace(const Touch& t) const { return convertToNodeSpace(t.location); }
+Vec2 Node::convertTouchToNodeSpace(const Touch& t) const {
+    return convertToNodeSpace(t.location);
+}
 
 // --- actions and scheduling
 
@@ -141,24 +146,39 @@ Action* Node::runAction(std::unique_ptr<Action> action) {
 void Node::stopAllActions() {
     if (actionCount_ > 0) Director::get().actions().stopAll(this);
 }
-void Node::stopAction(Action* action) { Director::get().actions().stop(this, action); }
-void Node::stopActionByTag(int tag) { Director::get().actions().stopByTag(this, tag); }
-int Node::numberOfRunningActions() const { return actionCount_ > 0 ? Director::get().actions().count(this) : 0; }
+void Node::stopAction(Action* action) {
+    Director::get().actions().stop(this, action);
+}
+void Node::stopActionByTag(int tag) {
+    Director::get().actions().stopByTag(this, tag);
+}
+int Node::numberOfRunningActions() const {
+    return actionCount_ > 0 ? Director::get().actions().count(this) : 0;
+}
 
 void Node::schedule(std::string_view key, std::function<void(float)> fn, float interval, unsigned repeat,
                     float delay) {
     Director::get().scheduler().schedule(this, key, std::move(fn), interval, repeat, delay);
 }
 void Node::scheduleOnce(std::string_view key, std::function<void()> fn, float delay) {
-    schedule(key, [f = std::move(fn)](float) { f(); }, 0, 0, delay < 0 ? 0 : delay);
+    schedule(
+        key, [f = std::move(fn)](float) { f(); }, 0, 0, delay < 0 ? 0 : delay);
 }
-void Node::unschedule(std::string_view key) { Director::get().scheduler().unschedule(this, key); }
-bool Node::isScheduled(std::string_view key) const { return Director::get().scheduler().isScheduled(this, key); }
+void Node::unschedule(std::string_view key) {
+    Director::get().scheduler().unschedule(this, key);
+}
+bool Node::isScheduled(std::string_view key) const {
+    return Director::get().scheduler().isScheduled(this, key);
+}
 void Node::unscheduleAll() {
     if (timerCount_ > 0 || hasUpdate_) Director::get().scheduler().unscheduleAll(this);
 }
-void Node::scheduleUpdate(int priority) { Director::get().scheduler().scheduleUpdate(this, priority); }
-void Node::unscheduleUpdate() { Director::get().scheduler().unscheduleUpdate(this); }
+void Node::scheduleUpdate(int priority) {
+    Director::get().scheduler().scheduleUpdate(this, priority);
+}
+void Node::unscheduleUpdate() {
+    Director::get().scheduler().unscheduleUpdate(this);
+}
 
 // --- lifecycle
 
@@ -182,7 +202,8 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAll();
     auto kids = children_;
-    for (auto& c : kids) c->cleanup();
+    for (auto& c : kids)
+        c->cleanup();
 }
 
 // --- drawing
@@ -194,9 +215,11 @@ void Node::visit(DrawList& out, const Affine& parentWorld, uint8_t parentOpacity
     uint8_t own = parentOpacity == 255 ? opacity_ : uint8_t(unsigned(opacity_) * parentOpacity / 255);
     uint8_t forChildren = cascadeOpacity_ ? own : parentOpacity;
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(out, world, forChildren);
+    for (; i < children_.size() && children_[i]->z_ < 0; ++i)
+        children_[i]->visit(out, world, forChildren);
     draw(out, world, own);
-    for (; i < children_.size(); ++i) children_[i]->visit(out, world, forChildren);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(out, world, forChildren);
 }
 
 // --- Scene
@@ -268,8 +291,8 @@ void LayerColor::draw(DrawList& out, const Affine& world, uint8_t opacity) {
     Color4 col{color().r, color().g, color().b, opacity};
     Vec2 p0 = world.apply(Vec2{0, 0}), p1 = world.apply(Vec2{s.width, 0});
     Vec2 p2 = world.apply(Vec2{0, s.height}), p3 = world.apply(Vec2{s.width, s.height});
-    const Vertex q[4] = {{p0.x, p0.y, col, 0, 0}, {p1.x, p1.y, col, 0, 0}, {p2.x, p2.y, col, 0, 0},
-                         {p3.x, p3.y, col, 0, 0}};
+    const Vertex q[4] = {
+        {p0.x, p0.y, col, 0, 0}, {p1.x, p1.y, col, 0, 0}, {p2.x, p2.y, col, 0, 0}, {p3.x, p3.y, col, 0, 0}};
     out.addQuad(nullptr, opacity == 255 ? Blend::None : Blend::Alpha, q);
 }
 

@@ -1,8 +1,8 @@
 #include "engine/scheduler.h"
 
-#include <algorithm>
-
 #include "engine/node.h"
+
+#include <algorithm>
 
 namespace eng {
 
@@ -102,7 +102,8 @@ void Scheduler::commit() {
         std::erase_if(pending_, [](const Timer& t) { return t.dead; });
         timersDirty_ = false;
     }
-    for (auto& t : pending_) timers_.push_back(std::move(t));
+    for (auto& t : pending_)
+        timers_.push_back(std::move(t));
     pending_.clear();
     if (updatesDirty_) {
         std::erase_if(updates_, [](const Update& u) { return u.dead; });
@@ -110,7 +111,8 @@ void Scheduler::commit() {
         updatesDirty_ = false;
     }
     if (!pendingUpdates_.empty()) {
-        for (auto& u : pendingUpdates_) updates_.push_back(u);
+        for (auto& u : pendingUpdates_)
+            updates_.push_back(u);
         pendingUpdates_.clear();
         std::stable_sort(updates_.begin(), updates_.end(), [](const Update& a, const Update& b) {
             return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;

@@ -1,17 +1,19 @@
 #include "engine/sprite.h"
 
+#include "engine/director.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
 
-#include "engine/director.h"
-
 namespace eng {
 
 // --- Sprite
 
-Sprite::Sprite() { setAnchor({0.5f, 0.5f}); }
+Sprite::Sprite() {
+    setAnchor({0.5f, 0.5f});
+}
 
 std::shared_ptr<Sprite> Sprite::create(std::string_view file) {
     auto s = std::make_shared<Sprite>();
@@ -19,7 +21,9 @@ std::shared_ptr<Sprite> Sprite::create(std::string_view file) {
     return s;
 }
 
-void Sprite::setTexture(std::string_view file) { setTexture(Director::get().graphics().texture(file)); }
+void Sprite::setTexture(std::string_view file) {
+    setTexture(Director::get().graphics().texture(file));
+}
 
 void Sprite::setTexture(std::shared_ptr<Texture> texture) {
     texture_ = std::move(texture);
@@ -44,8 +48,8 @@ void Sprite::draw(DrawList& out, const Affine& world, uint8_t opacity) {
     Color4 c{color().r, color().g, color().b, opacity};
     Vec2 p0 = world.apply(Vec2{x0, y0}), p1 = world.apply(Vec2{x1, y0});
     Vec2 p2 = world.apply(Vec2{x0, y1}), p3 = world.apply(Vec2{x1, y1});
-    const Vertex q[4] = {{p0.x, p0.y, c, u0, vb}, {p1.x, p1.y, c, u1, vb}, {p2.x, p2.y, c, u0, vt},
-                         {p3.x, p3.y, c, u1, vt}};
+    const Vertex q[4] = {
+        {p0.x, p0.y, c, u0, vb}, {p1.x, p1.y, c, u1, vb}, {p2.x, p2.y, c, u0, vt}, {p3.x, p3.y, c, u1, vt}};
     // Opaque pictures drawn at full opacity need no blending, which halves their cost in software.
     Blend b = blend_ == Blend::Alpha && opacity == 255 && texture_->opaque() ? Blend::None : blend_;
     out.addQuad(texture_.get(), b, q);
@@ -121,7 +125,9 @@ Rect ProgressTimer::visibleFraction() const {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void ProgressTimer::refresh() { sprite_->setVisibleFraction(visibleFraction()); }
+void ProgressTimer::refresh() {
+    sprite_->setVisibleFraction(visibleFraction());
+}
 
 void ProgressTimer::setOpacity(uint8_t o) {
     Node::setOpacity(o);

@@ -1,7 +1,7 @@
-#include <algorithm>
-
 #include "engine/node.h"
 #include "engine/touch.h"
+
+#include <algorithm>
 
 namespace eng {
 
@@ -36,7 +36,8 @@ void TouchDispatcher::removeKeypad(Layer* layer) {
 }
 
 void TouchDispatcher::compact() {
-    for (auto& t : pendingTargeted_) targeted_.push_back(std::move(t));
+    for (auto& t : pendingTargeted_)
+        targeted_.push_back(std::move(t));
     pendingTargeted_.clear();
     std::erase_if(targeted_, [](const Targeted& t) { return t.dead; });
     std::erase(standard_, nullptr);
@@ -88,10 +89,18 @@ void TouchDispatcher::dispatch(TouchPhase phase, std::vector<Touch*>& touches) {
             Layer* l = standard_[i];
             if (!l || !l->isRunning()) continue;
             switch (phase) {
-            case TouchPhase::Began: l->onTouchesBegan(scratch_); break;
-            case TouchPhase::Moved: l->onTouchesMoved(scratch_); break;
-            case TouchPhase::Ended: l->onTouchesEnded(scratch_); break;
-            case TouchPhase::Cancelled: l->onTouchesCancelled(scratch_); break;
+            case TouchPhase::Began:
+                l->onTouchesBegan(scratch_);
+                break;
+            case TouchPhase::Moved:
+                l->onTouchesMoved(scratch_);
+                break;
+            case TouchPhase::Ended:
+                l->onTouchesEnded(scratch_);
+                break;
+            case TouchPhase::Cancelled:
+                l->onTouchesCancelled(scratch_);
+                break;
             }
         }
     }

@@ -1,13 +1,13 @@
-#include <algorithm>
-#include <cmath>
-#include <numbers>
-#include <optional>
-
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/particles.h"
 #include "engine/plist.h"
 #include "engine/random.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
 
 namespace eng {
 
@@ -15,14 +15,17 @@ namespace {
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
 
-float spread(const ParticleConfig::Range& r) { return r.value + r.variance * random().uniform(-1, 1); }
+float spread(const ParticleConfig::Range& r) {
+    return r.value + r.variance * random().uniform(-1, 1);
+}
 
 float real(const PlistDict& d, std::string_view key, float fallback) {
     const PlistValue* v = d.find(key);
     return v ? v->asFloat(fallback) : fallback;
 }
 
-ParticleConfig::Range range(const PlistDict& d, std::string_view key, std::string_view varKey, ParticleConfig::Range def) {
+ParticleConfig::Range range(const PlistDict& d, std::string_view key, std::string_view varKey,
+                            ParticleConfig::Range def) {
     return {real(d, key, def.value), real(d, varKey, def.variance)};
 }
 
@@ -30,7 +33,8 @@ void colour(const PlistDict& d, std::string_view key, float (&out)[4]) {
     const PlistValue* v = d.find(key);
     if (!v || !v->isArray()) return;
     const auto& a = v->asArray();
-    for (size_t i = 0; i < 4 && i < a.size(); ++i) out[i] = std::clamp(a[i].asFloat(out[i]), -1.0f, 1.0f);
+    for (size_t i = 0; i < 4 && i < a.size(); ++i)
+        out[i] = std::clamp(a[i].asFloat(out[i]), -1.0f, 1.0f);
 }
 
 } // namespace
@@ -68,15 +72,17 @@ ParticleConfig ParticleConfig::fromPlist(const PlistValue& root) {
     c.rotatePerSecond = range(d, "rotatePerSecond", "rotatePerSecondVariance", {});
     c.additive = text("blend") == "additive";
     c.textureFile = text("textureFileName");
-    if (const PlistValue* data = d.find("textureImageData"); data && data->isData()) c.textureData = data->asData();
+    if (const PlistValue* data = d.find("textureImageData"); data && data->isData())
+        c.textureData = data->asData();
     return c;
 }
 
 std::optional<ParticleConfig> ParticleConfig::load(std::string_view file) {
     PlistValue root = loadPlist(file);
     if (!root.isDict()) {
-        log::warnOnce(std::string("particles:") + std::string(file), "particle description %.*s is missing or not a dictionary",
-                      int(file.size()), file.data());
+        log::warnOnce(std::string("particles:") + std::string(file),
+                      "particle description %.*s is missing or not a dictionary", int(file.size()),
+                      file.data());
         return std::nullopt;
     }
     return fromPlist(root);
@@ -139,8 +145,10 @@ void ParticleSystem::emit() {
     p.life = std::max(0.0f, spread(c.life));
     float life = std::max(p.life, 1e-4f);
     for (int i = 0; i < 4; ++i) {
-        float start = std::clamp(c.startColor.value[i] + c.startColor.variance[i] * random().uniform(-1, 1), 0.0f, 1.0f);
-        float end = std::clamp(c.endColor.value[i] + c.endColor.variance[i] * random().uniform(-1, 1), 0.0f, 1.0f);
+        float start = std::clamp(c.startColor.value[i] + c.startColor.variance[i] * random().uniform(-1, 1),
+                                 0.0f, 1.0f);
+        float end =
+            std::clamp(c.endColor.value[i] + c.endColor.variance[i] * random().uniform(-1, 1), 0.0f, 1.0f);
         p.color[i] = start;
         p.deltaColor[i] = (end - start) / life;
     }
@@ -166,7 +174,8 @@ void ParticleSystem::emit() {
 void ParticleSystem::update(float dt) {
     const ParticleConfig& c = config_;
     if (active_) {
-        float rate = c.emissionRate > 0 ? c.emissionRate : float(c.maxParticles) / std::max(c.life.value, 1e-3f);
+        float rate =
+            c.emissionRate > 0 ? c.emissionRate : float(c.maxParticles) / std::max(c.life.value, 1e-3f);
         emitCounter_ += dt;
         float interval = 1.0f / std::max(rate, 1e-6f);
         while (live_ < particles_.size() && emitCounter_ >= interval) {
@@ -198,7 +207,8 @@ void ParticleSystem::update(float dt) {
             p.radius += p.deltaRadius * dt;
             p.pos = {-std::cos(p.angle) * p.radius, -std::sin(p.angle) * p.radius};
         }
-        for (int k = 0; k < 4; ++k) p.color[k] += p.deltaColor[k] * dt;
+        for (int k = 0; k < 4; ++k)
+            p.color[k] += p.deltaColor[k] * dt;
         p.size = std::max(0.0f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
         ++i;
@@ -222,12 +232,18 @@ void ParticleSystem::draw(DrawList& out, const Affine& world, uint8_t opacity) {
         Vec2 centre = grouped ? world.apply(p.pos) : p.origin + Vec2{p.pos.x * sx, p.pos.y * sy};
         float hw = p.size * sx / 2, hh = p.size * sy / 2;
         float r = -p.rotation * kDegToRad, cr = std::cos(r), sr = std::sin(r);
-        auto corner = [&](float x, float y) { return Vec2{centre.x + x * cr - y * sr, centre.y + x * sr + y * cr}; };
-        Color4 col{uint8_t(std::clamp(p.color[0], 0.0f, 1.0f) * 255), uint8_t(std::clamp(p.color[1], 0.0f, 1.0f) * 255),
+        auto corner = [&](float x, float y) {
+            return Vec2{centre.x + x * cr - y * sr, centre.y + x * sr + y * cr};
+        };
+        Color4 col{uint8_t(std::clamp(p.color[0], 0.0f, 1.0f) * 255),
+                   uint8_t(std::clamp(p.color[1], 0.0f, 1.0f) * 255),
                    uint8_t(std::clamp(p.color[2], 0.0f, 1.0f) * 255),
                    uint8_t(std::clamp(p.color[3], 0.0f, 1.0f) * float(opacity))};
         Vec2 q0 = corner(-hw, -hh), q1 = corner(hw, -hh), q2 = corner(-hw, hh), q3 = corner(hw, hh);
-        const Vertex q[4] = {{q0.x, q0.y, col, 0, 1}, {q1.x, q1.y, col, 1, 1}, {q2.x, q2.y, col, 0, 0}, {q3.x, q3.y, col, 1, 0}};
+        const Vertex q[4] = {{q0.x, q0.y, col, 0, 1},
+                             {q1.x, q1.y, col, 1, 1},
+                             {q2.x, q2.y, col, 0, 0},
+                             {q3.x, q3.y, col, 1, 0}};
         out.addQuad(texture_.get(), blend, q);
     }
 }

@@ -228,7 +228,8 @@ std::shared_ptr<Texture> SdlGraphics::texture(std::string_view name) {
     return t;
 }
 
-std::shared_ptr<Texture> SdlGraphics::textureFromMemory(std::string_view key, const std::vector<uint8_t>& bytes) {
+std::shared_ptr<Texture> SdlGraphics::textureFromMemory(std::string_view key,
+                                                        const std::vector<uint8_t>& bytes) {
     auto it = impl_->pictures.find(key);
     if (it != impl_->pictures.end()) return it->second;
     auto t = std::make_shared<SdlTexture>(std::string(key), SdlTexture::Source::Memory);

@@ -1,8 +1,8 @@
 #include "engine/harness.h"
 
-#include <cmath>
-
 #include "engine/sprite.h"
+
+#include <cmath>
 
 namespace eng {
 
@@ -20,10 +20,13 @@ void Harness::run(std::shared_ptr<Scene> scene) {
 }
 
 void Harness::step(int frames) {
-    for (int i = 0; i < frames; ++i) director_->stepFrame(kFrame);
+    for (int i = 0; i < frames; ++i)
+        director_->stepFrame(kFrame);
 }
 
-void Harness::advance(float seconds) { step(int(std::lround(seconds / kFrame))); }
+void Harness::advance(float seconds) {
+    step(int(std::lround(seconds / kFrame)));
+}
 
 bool Harness::advanceUntil(const std::function<bool()>& pred, float maxSeconds) {
     int frames = int(std::lround(maxSeconds / kFrame));

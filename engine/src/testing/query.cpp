@@ -1,22 +1,22 @@
 #include "engine/query.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
-
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <typeinfo>
 
 namespace eng {
 
 void forEachNode(Node* root, const std::function<void(Node*)>& fn) {
     if (!root) return;
     fn(root);
-    for (auto& c : root->children()) forEachNode(c.get(), fn);
+    for (auto& c : root->children())
+        forEachNode(c.get(), fn);
 }
 
 std::vector<Node*> findAll(Node* root, const std::function<bool(Node*)>& pred) {
@@ -37,7 +37,8 @@ std::vector<Sprite*> spritesShowing(Node* root, std::string_view file) {
     forEachNode(root, [&](Node* n) {
         if (auto* s = dynamic_cast<Sprite*>(n); s && s->fileName() == file) out.push_back(s);
         // A progress bar's picture is not a child; look at it too.
-        if (auto* p = dynamic_cast<ProgressTimer*>(n); p && p->sprite()->fileName() == file && p->percentage() > 0)
+        if (auto* p = dynamic_cast<ProgressTimer*>(n);
+            p && p->sprite()->fileName() == file && p->percentage() > 0)
             out.push_back(p->sprite());
     });
     return out;
@@ -106,7 +107,8 @@ bool textDrawn(Node* root, std::string_view text) {
 std::string className(const Node* node) {
     const char* mangled = typeid(*node).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                             std::free);
     std::string name = status == 0 && d ? d.get() : mangled;
     auto pos = name.rfind("::");
     return pos == std::string::npos ? name : name.substr(pos + 2);
