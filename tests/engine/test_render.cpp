@@ -391,3 +391,34 @@ TEST_F(RenderTest, PictureEmbeddedInAParticleFileIsDecodedFromMemory) {
     auto bad = stage->graphics->textureFromMemory("bad#texture", {1, 2, 3});
     EXPECT_EQ(bad->size(), (Size{SdlGraphics::kPlaceholderSize, SdlGraphics::kPlaceholderSize}));
 }
+
+// A stretched picture is drawn from a stretched copy from its second frame on: the pixels must not change.
+TEST_F(RenderTest, StretchedPictureLooksTheSameOnceItIsDrawnFromItsStretchedCopy) {
+    struct Case {
+        const char* name;
+        float sx, sy;
+        bool flipX;
+        uint8_t opacity;
+    };
+    for (Case c : {Case{"doubled", 2, 2, false, 255}, Case{"wideFlippedDimmed", 3, 1.5f, true, 150}}) {
+        SCOPED_TRACE(c.name);
+        auto s = add("two.png", {512, 384});
+        s->setScale(c.sx, c.sy);
+        s->setFlipX(c.flipX);
+        s->setOpacity(c.opacity);
+        const Vec2 points[] = {
+            {512 - 40 * c.sx, 384}, {512 + 40 * c.sx, 384}, {512 - 10 * c.sx, 384 + 8 * c.sy}};
+        stage->render();
+        std::vector<Color4> first;
+        for (Vec2 p : points)
+            first.push_back(stage->at(p.x, p.y));
+        for (int frame = 0; frame < 3; ++frame)
+            stage->render();
+        for (size_t i = 0; i < first.size(); ++i)
+            EXPECT_TRUE(near(stage->at(points[i].x, points[i].y), first[i]));
+        // The left half is green unless flipped.
+        EXPECT_TRUE(
+            near(stage->at(points[0].x, points[0].y), c.flipX ? kBlue : kGreen, c.opacity == 255 ? 3 : 200));
+        s->removeFromParent();
+    }
+}

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -48,6 +49,8 @@ class SdlRenderer {
     // One frame: clear, submit what the tree drew, then (after any capture) present.
     void clear(Color4 color = {0, 0, 0, 255});
     void submit(const DrawList& list);
+    // Forgets the stretched copies of pictures (after the graphics context lost its textures).
+    void dropCaches();
     // Runs the queued drawing now (SDL batches it until present, a read-back or this call).
     void flush();
     void present();
@@ -61,6 +64,8 @@ class SdlRenderer {
   private:
     struct Impl;
     explicit SdlRenderer(std::unique_ptr<Impl> impl);
+    void drawRange(const std::vector<int>& indices, int firstIndex, int count, SDL_Texture* texture);
+    bool drawPrescaled(const int* quad, SDL_Texture* texture, int blendMode);
     std::unique_ptr<Impl> impl_;
 };
 

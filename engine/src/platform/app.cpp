@@ -241,7 +241,10 @@ void App::requestQuit() {
 }
 
 void App::handle(const SDL_Event& e) {
-    if (graphics_->handleEvent(e)) return;
+    if (graphics_->handleEvent(e)) {
+        renderer_->dropCaches();
+        return;
+    }
     switch (e.type) {
     case SDL_QUIT:
         quit_ = true;

@@ -6,6 +6,7 @@
 #include <SDL_image.h>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <system_error>
 #include <vector>
 
@@ -23,11 +24,71 @@ struct SdlRenderer::Impl {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 
+    // SDL's software renderer stretches a blended picture pixel by pixel on every frame, which makes a
+    // scaled full-screen overlay cost many milliseconds. A picture drawn at the same size on consecutive
+    // frames is stretched once into a texture of that size and copied unscaled from then on.
+    struct Prescaled {
+        SDL_Texture* source;
+        SDL_Rect src;
+        int w, h;
+        SDL_Texture* scaled = nullptr;
+        uint64_t lastFrame = 0;
+    };
+    std::vector<Prescaled> prescaled;
+    uint64_t frame = 0;
+
+    SDL_Texture* prescale(SDL_Texture* source, const SDL_Rect& src, int w, int h);
+    void dropPrescaled() {
+        for (auto& p : prescaled)
+            if (p.scaled) SDL_DestroyTexture(p.scaled);
+        prescaled.clear();
+    }
+
     ~Impl() {
+        dropPrescaled();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (target) SDL_FreeSurface(target);
     }
 };
+
+// A stretched copy of part of a texture, made the second frame in a row that it is asked for (a picture whose
+// size changes every frame, such as a pulsing button, is never copied).
+SDL_Texture* SdlRenderer::Impl::prescale(SDL_Texture* source, const SDL_Rect& src, int w, int h) {
+    for (auto& p : prescaled) {
+        if (p.source != source || p.w != w || p.h != h || p.src.x != src.x || p.src.y != src.y ||
+            p.src.w != src.w || p.src.h != src.h)
+            continue;
+        if (!p.scaled && p.lastFrame + 1 == frame) {
+            p.scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            SDL_Texture* before = SDL_GetRenderTarget(renderer);
+            if (p.scaled && SDL_SetRenderTarget(renderer, p.scaled) == 0) {
+                SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_RenderClear(renderer);
+                Uint8 r, g, b, a;
+                SDL_BlendMode mode;
+                SDL_GetTextureColorMod(source, &r, &g, &b);
+                SDL_GetTextureAlphaMod(source, &a);
+                SDL_GetTextureBlendMode(source, &mode);
+                SDL_SetTextureColorMod(source, 255, 255, 255);
+                SDL_SetTextureAlphaMod(source, 255);
+                SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+                SDL_RenderCopy(renderer, source, &src, nullptr);
+                SDL_SetTextureColorMod(source, r, g, b);
+                SDL_SetTextureAlphaMod(source, a);
+                SDL_SetTextureBlendMode(source, mode);
+                SDL_SetRenderTarget(renderer, before);
+            } else if (p.scaled) {
+                SDL_DestroyTexture(p.scaled);
+                p.scaled = nullptr;
+            }
+        }
+        p.lastFrame = frame;
+        return p.scaled;
+    }
+    prescaled.push_back({source, src, w, h, nullptr, frame});
+    return nullptr;
+}
 
 namespace {
 
@@ -132,6 +193,7 @@ void SdlRenderer::submit(const DrawList& list) {
 
     const std::vector<int>& idx = list.indices();
     m.indices.resize(idx.size());
+    ++m.frame;
     for (const DrawList::Batch& b : list.batches()) {
         if (b.indexCount <= 0) continue;
         SDL_Texture* tex = nullptr;
@@ -141,22 +203,90 @@ void SdlRenderer::submit(const DrawList& list) {
         }
         // Each call gets only the vertices its batch uses, with indices rebased onto them, so that SDL's
         // per-call work stays proportional to the batch.
-        const int* first = idx.data() + b.firstIndex;
-        int lo = INT_MAX, hi = -1;
-        for (int j = 0; j < b.indexCount; ++j)
-            lo = std::min(lo, first[j]), hi = std::max(hi, first[j]);
-        int* out = m.indices.data() + b.firstIndex;
-        for (int j = 0; j < b.indexCount; ++j)
-            out[j] = first[j] - lo;
-
         const SDL_BlendMode mode = sdlBlend(b.blend);
         if (tex)
             SDL_SetTextureBlendMode(tex, mode);
         else
             SDL_SetRenderDrawBlendMode(m.renderer, mode);
-        if (SDL_RenderGeometry(m.renderer, tex, m.vertices.data() + lo, hi - lo + 1, out, b.indexCount) != 0)
-            log::errorOnce("render-geometry", "SDL_RenderGeometry failed: %s", SDL_GetError());
+        if (!m.software || !tex || b.indexCount % 6 != 0) {
+            drawRange(idx, b.firstIndex, b.indexCount, tex);
+            continue;
+        }
+        // Software: stretched axis-aligned quads go through the prescaled copies, the rest as geometry, in
+        // their order.
+        int run = b.firstIndex;
+        for (int q = b.firstIndex; q < b.firstIndex + b.indexCount; q += 6) {
+            if (!drawPrescaled(idx.data() + q, tex, mode)) continue;
+            drawRange(idx, run, q - run, tex);
+            run = q + 6;
+        }
+        drawRange(idx, run, b.firstIndex + b.indexCount - run, tex);
     }
+    // Stretched copies not used for a few seconds are let go.
+    std::erase_if(m.prescaled, [&](const Impl::Prescaled& p) {
+        if (p.lastFrame + 180 >= m.frame) return false;
+        if (p.scaled) SDL_DestroyTexture(p.scaled);
+        return true;
+    });
+}
+
+void SdlRenderer::drawRange(const std::vector<int>& idx, int firstIndex, int count, SDL_Texture* tex) {
+    if (count <= 0) return;
+    Impl& m = *impl_;
+    const int* first = idx.data() + firstIndex;
+    int lo = INT_MAX, hi = -1;
+    for (int j = 0; j < count; ++j)
+        lo = std::min(lo, first[j]), hi = std::max(hi, first[j]);
+    int* out = m.indices.data() + firstIndex;
+    for (int j = 0; j < count; ++j)
+        out[j] = first[j] - lo;
+    if (SDL_RenderGeometry(m.renderer, tex, m.vertices.data() + lo, hi - lo + 1, out, count) != 0)
+        log::errorOnce("render-geometry", "SDL_RenderGeometry failed: %s", SDL_GetError());
+}
+
+// A quad as DrawList::addQuad writes it (bottom left, bottom right, top left, top right), drawn from a
+// prescaled copy when it is axis-aligned, of one colour and stretched. Returns whether it was drawn.
+bool SdlRenderer::drawPrescaled(const int* quad, SDL_Texture* tex, int blendMode) {
+    Impl& m = *impl_;
+    const SDL_Vertex &bl = m.vertices[size_t(quad[0])], &br = m.vertices[size_t(quad[1])];
+    const SDL_Vertex &tl = m.vertices[size_t(quad[2])], &tr = m.vertices[size_t(quad[4])];
+    if (quad[3] != quad[1] || quad[5] != quad[2]) return false;
+    auto same = [](float a, float b) { return std::abs(a - b) < 0.01f; };
+    if (!same(bl.position.y, br.position.y) || !same(tl.position.y, tr.position.y) ||
+        !same(bl.position.x, tl.position.x) || !same(br.position.x, tr.position.x))
+        return false;
+    auto sameColour = [](const SDL_Color& a, const SDL_Color& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    if (!sameColour(bl.color, br.color) || !sameColour(bl.color, tl.color) || !sameColour(bl.color, tr.color))
+        return false;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+    const float u0 = std::min(bl.tex_coord.x, br.tex_coord.x), u1 = std::max(bl.tex_coord.x, br.tex_coord.x);
+    const float v0 = std::min(bl.tex_coord.y, tl.tex_coord.y), v1 = std::max(bl.tex_coord.y, tl.tex_coord.y);
+    SDL_Rect src{int(std::lround(u0 * float(tw))), int(std::lround(v0 * float(th))), 0, 0};
+    src.w = int(std::lround(u1 * float(tw))) - src.x;
+    src.h = int(std::lround(v1 * float(th))) - src.y;
+    SDL_FRect dst{std::min(bl.position.x, br.position.x), std::min(bl.position.y, tl.position.y),
+                  std::abs(br.position.x - bl.position.x), std::abs(bl.position.y - tl.position.y)};
+    const int w = int(std::lround(dst.w)), h = int(std::lround(dst.h));
+    if (src.w <= 0 || src.h <= 0 || w <= 0 || h <= 0) return false;
+    if (std::abs(w - src.w) <= 1 && std::abs(h - src.h) <= 1)
+        return false; // unscaled: SDL's own copy is fast
+    SDL_Texture* scaled = m.prescale(tex, src, w, h);
+    if (!scaled) return false;
+    int flip = SDL_FLIP_NONE;
+    if ((br.position.x < bl.position.x) != (br.tex_coord.x < bl.tex_coord.x)) flip |= SDL_FLIP_HORIZONTAL;
+    if ((tl.position.y > bl.position.y) != (tl.tex_coord.y > bl.tex_coord.y)) flip |= SDL_FLIP_VERTICAL;
+    SDL_SetTextureColorMod(scaled, bl.color.r, bl.color.g, bl.color.b);
+    SDL_SetTextureAlphaMod(scaled, bl.color.a);
+    SDL_SetTextureBlendMode(scaled, SDL_BlendMode(blendMode));
+    SDL_RenderCopyExF(m.renderer, scaled, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    return true;
+}
+
+void SdlRenderer::dropCaches() {
+    impl_->dropPrescaled();
 }
 
 void SdlRenderer::flush() {
