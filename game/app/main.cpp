@@ -5,7 +5,9 @@
 //   brimlab --lang fr       as if the device were set to French
 //   brimlab --banner 90     as if the host showed a banner and left the game 90 % of the screen
 //   brimlab --headless --quit-after 6 --screenshot-every 1 DIR   six screenshots, no window, no sound card
+//   brimlab --engine-demo   the engine's pieces on their own, without the game
 #include "app/AppDelegate.h"
+#include "app/EngineDemo.h"
 #include "app/device_language.h"
 #include "app/host.h"
 #include "app/mouse_wheel.h"
@@ -80,6 +82,14 @@ int main(int argc, char** argv) {
                          return "";
                      }});
 
+    bool engineDemo = false;
+    commandLine.add({"--engine-demo",
+                     {},
+                     "show the engine's test scene instead of the game",
+                     [&engineDemo](const std::vector<std::string>&) -> std::string {
+                         engineDemo = true;
+                         return "";
+                     }});
     // --- Options of other modules: call their install functions here, one line each (for example the
     // scripted play's --replay FILE and the frame statistics' --frame-stats). Each one calls
     // registerOptionInstaller (app/options.h).
@@ -93,7 +103,9 @@ int main(int argc, char** argv) {
     // The popup and the experiment scenes, which the front-end opens through app/scene_factory.h.
     registerExperimentScenes();
 
-    ProgramDelegate delegate;
+    ProgramDelegate game;
+    EngineDemo demo;
+    eng::ApplicationDelegate& delegate = engineDemo ? static_cast<eng::ApplicationDelegate&>(demo) : game;
     std::optional<FanOutObserver> observers;
     if (!setup.observers.empty()) observers.emplace(std::move(setup.observers));
     return eng::runApplication(delegate, run, observers ? &*observers : nullptr);
