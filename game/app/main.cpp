@@ -108,5 +108,7 @@ int main(int argc, char** argv) {
     eng::ApplicationDelegate& delegate = engineDemo ? static_cast<eng::ApplicationDelegate&>(demo) : game;
     std::optional<FanOutObserver> observers;
     if (!setup.observers.empty()) observers.emplace(std::move(setup.observers));
-    return eng::runApplication(delegate, run, observers ? &*observers : nullptr);
+    int status = eng::runApplication(delegate, run, observers ? &*observers : nullptr);
+    if (status == 0 && observers) status = observers->exitStatus();
+    return status;
 }

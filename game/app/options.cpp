@@ -40,6 +40,12 @@ bool FanOutObserver::realTime() {
     return true;
 }
 
+int FanOutObserver::exitStatus() {
+    for (auto& o : observers_)
+        if (int status = o->exitStatus()) return status;
+    return 0;
+}
+
 bool FanOutObserver::drawsEveryFrame() {
     for (auto& o : observers_)
         if (o->drawsEveryFrame()) return true;

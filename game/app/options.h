@@ -37,6 +37,8 @@ class FanOutObserver final : public eng::FrameObserver {
     bool wantsQuit() override;
     bool realTime() override;
     bool drawsEveryFrame() override;
+    // The first non-zero status of the observers.
+    int exitStatus() override;
 
   private:
     std::vector<std::shared_ptr<eng::FrameObserver>> observers_;

@@ -546,12 +546,9 @@ class ScriptedPlay final : public eng::FrameObserver {
     ~ScriptedPlay() override {
         if (stats_) std::printf("%s\n", frameStats_.json().c_str());
         std::fflush(stdout);
-        if (runner_ && runner_->failed()) {
-            // The run is over (the program is returning from main); a failed script must not end in success.
-            std::fflush(stderr);
-            std::exit(1);
-        }
     }
+    // A failed script must not end in success.
+    int exitStatus() override { return runner_ && runner_->failed() ? 1 : 0; }
 
     void play(ReplayScript script) {
         runner_ = std::make_unique<ReplayRunner>(

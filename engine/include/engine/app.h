@@ -62,6 +62,9 @@ class FrameObserver {
     // Headless, a frame is drawn only when a screenshot is due, since nobody sees it; true draws every frame
     // (for frame statistics that include the cost of drawing).
     virtual bool drawsEveryFrame() { return false; }
+    // The program's exit status once the run is over, when the run itself ended normally (e.g. 1 for a
+    // scripted play whose expectation failed).
+    virtual int exitStatus() { return 0; }
 };
 
 // Runs the program until it quits; returns its exit status (0: a normal quit).
