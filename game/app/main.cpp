@@ -10,39 +10,18 @@
 #include "app/EngineDemo.h"
 #include "app/device_language.h"
 #include "app/host.h"
-#include "app/mouse_wheel.h"
 #include "app/options.h"
 #include "app/replay.h"
 #include "engine/app.h"
 #include "engine/command_line.h"
 #include "experiments/registry.h"
 
-#include <SDL.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
-
-// The mouse wheel is not part of the engine's input: it is read from SDL's event queue as events arrive (on
-// the main thread, between frames) and handed to the screens that scroll with it.
-int forwardWheel(void*, SDL_Event* e) {
-    if (e->type == SDL_MOUSEWHEEL) {
-        float notches = e->wheel.preciseY;
-        if (e->wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-        if (notches != 0) dispatchMouseWheel(notches);
-    }
-    return 1;
-}
-
-class ProgramDelegate final : public AppDelegate {
-  public:
-    bool didFinishLaunching() override {
-        SDL_AddEventWatch(forwardWheel, nullptr);
-        return AppDelegate::didFinishLaunching();
-    }
-};
 
 // --banner PERCENT: plays the host that shows a banner and asks the game to keep PERCENT of the screen, again
 // for every scene that starts (each new scene begins unscaled).
@@ -103,7 +82,7 @@ int main(int argc, char** argv) {
     // The popup and the experiment scenes, which the front-end opens through app/scene_factory.h.
     registerExperimentScenes();
 
-    ProgramDelegate game;
+    AppDelegate game;
     EngineDemo demo;
     eng::ApplicationDelegate& delegate = engineDemo ? static_cast<eng::ApplicationDelegate&>(demo) : game;
     std::optional<FanOutObserver> observers;

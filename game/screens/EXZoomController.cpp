@@ -1,7 +1,6 @@
 #include "screens/EXZoomController.h"
 
 #include "app/globals.h"
-#include "app/mouse_wheel.h"
 #include "engine/director.h"
 #include "engine/touch.h"
 
@@ -16,9 +15,7 @@ std::shared_ptr<EXZoomController> EXZoomController::controllerWithNode(eng::Node
     return c;
 }
 
-EXZoomController::~EXZoomController() {
-    removeWheelHandler(this);
-}
+EXZoomController::~EXZoomController() = default;
 
 bool EXZoomController::initWithNode(eng::Node* content) {
     if (!content) return false;
@@ -28,11 +25,13 @@ bool EXZoomController::initWithNode(eng::Node* content) {
     windowTopRight_ = {win.width, win.height};
     windowBottomLeft_ = {0, 0};
     setTouchEnabled(true);
-    addWheelHandler(this, [this](float notches) {
-        // Like a drag: only while the controller takes touches, and not through the language overlay.
-        if (isRunning() && touchEnabled() && !multi_lang_open) scrollWheel(notches);
-    });
+    setScrollEnabled(true);
     return true;
+}
+
+void EXZoomController::onScroll(float notches) {
+    // Like a drag: only while the controller takes touches, and not through the language overlay.
+    if (touchEnabled() && !multi_lang_open) scrollWheel(notches);
 }
 
 void EXZoomController::setBoundingRect(eng::Rect r) {

@@ -43,6 +43,7 @@ class EXZoomController : public eng::Layer {
     void updateTime(float dt);
     // The mouse wheel: positive notches (away from the user) show what lies above.
     void scrollWheel(float notches);
+    void onScroll(float notches) override;
 
     void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;
     void onTouchesMoved(const std::vector<eng::Touch*>& touches) override;

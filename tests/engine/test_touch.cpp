@@ -23,6 +23,9 @@ struct Recorder : Layer {
     void onTouchesBegan(const std::vector<Touch*>&) override { log->push_back(name + ":all-began"); }
     void onTouchesEnded(const std::vector<Touch*>&) override { log->push_back(name + ":all-ended"); }
     void onBackKey() override { log->push_back(name + ":back"); }
+    void onScroll(float notches) override {
+        log->push_back(name + ":scroll " + std::to_string(int(notches)));
+    }
 };
 
 struct TouchTest : ::testing::Test {
@@ -132,6 +135,22 @@ TEST_F(TouchTest, BackKeyReachesOnlyRunningLayersThatEnabledIt) {
     b->removeFromParent();
     h.back();
     EXPECT_EQ(log, (std::vector<std::string>{"a:back"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TouchTest, WheelReachesRunningLayersThatEnabledItButNotDuringAFade) {
+    auto a = allAtOnce("a");
+    auto off = allAtOnce("off");
+    a->setScrollEnabled(true);
+    h.scroll(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:scroll 2"}));
+    h.director().replaceScene(Scene::create(), 0.5f);
+    h.step();
+    h.scroll(1);
+    EXPECT_EQ(log.size(), 1u) << "the old scene is leaving and touches are off during the fade";
 }
 
 } // namespace

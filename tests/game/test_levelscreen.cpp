@@ -1,6 +1,5 @@
 // The experiment selection screen: icons by progress, taps against drags, back, the overlay, and the map's
 // start position.
-#include "app/mouse_wheel.h"
 #include "frontend_fixture.h"
 #include "screens/BrimlabLevel.h"
 #include "screens/EXZoomController.h"
@@ -190,7 +189,7 @@ TEST_F(MapTest, WhileTheOverlayIsOpenTheMapIgnoresTapsAndBackClosesIt) {
     const float y = map->scrollLayer()->position().y;
     harness->drag({505, 400}, {505, 360}, 0.3f);
     EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, y);
-    dispatchMouseWheel(-3);
+    harness->scroll(-3);
     EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, y);
 
     hostMark = host.mark();
@@ -227,12 +226,12 @@ TEST_F(MapTest, DecorationsShakeOneAtATime) {
 TEST_F(MapTest, TheMouseWheelScrollsWithinTheBounds) {
     Levelscreen* map = open(12, 6, 0.5f);
     const float y = map->scrollLayer()->position().y;
-    dispatchMouseWheel(1);
+    harness->scroll(1);
     EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, y) << "not before the map may move";
     harness->advance(0.6f);
-    dispatchMouseWheel(1);
+    harness->scroll(1);
     EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, y - EXZoomController::kWheelStep);
-    dispatchMouseWheel(-1000);
+    harness->scroll(-1000);
     EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, 0);
 }
 
@@ -242,14 +241,14 @@ TEST_F(MapTest, WithTheRealPicturesTheMapScrollsOverTheTilesHeight) {
     const eng::Size tile = harness->sprite("LEVEL_SCREEN_bg0.png")->contentSize();
     ASSERT_GT(tile.height, 64) << "the map picture was not built";
     // The bounds reach the tile's height plus 3302.4 points: the map's top is shown at y 768 - that.
-    dispatchMouseWheel(-1000);
+    harness->scroll(-1000);
     EXPECT_FLOAT_EQ(map->scrollLayer()->position().y, 0);
-    dispatchMouseWheel(1000);
+    harness->scroll(1000);
     EXPECT_NEAR(map->scrollLayer()->position().y, 768 - (tile.height + 3302.4f), 0.01);
     // A map as wide as the window cannot be zoomed out.
     EXPECT_FLOAT_EQ(map->zoomController()->zoomOutLimit, std::max(1.0f, 768 / (tile.height + 3302.4f)));
     // The icon of experiment 1 is where a finger finds it.
-    dispatchMouseWheel(-1000);
+    harness->scroll(-1000);
     size_t mark = audio.mark();
     harness->tap(iconOnScreen(map, 1));
     EXPECT_EQ(particleSoundsSince(mark), 1);

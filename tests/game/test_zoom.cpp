@@ -1,5 +1,4 @@
 // The pan-and-zoom controller on its own: a tall content layer seen through the 1024 x 768 window.
-#include "app/mouse_wheel.h"
 #include "frontend_fixture.h"
 #include "screens/EXZoomController.h"
 
@@ -136,9 +135,12 @@ TEST_F(ZoomTest, TheWheelMovesTheContentWithinTheSameBounds) {
     EXPECT_FLOAT_EQ(y(), -1000 - 2 * EXZoomController::kWheelStep);
     controller->scrollWheel(-100);
     EXPECT_FLOAT_EQ(y(), 0);
+    harness->scroll(1);
+    EXPECT_FLOAT_EQ(y(), -EXZoomController::kWheelStep) << "the wheel arrives as an input event";
     controller->setTouchEnabled(false);
-    dispatchMouseWheel(5);
-    EXPECT_FLOAT_EQ(y(), 0) << "a controller whose touches are off ignores the wheel";
+    harness->scroll(5);
+    EXPECT_FLOAT_EQ(y(), -EXZoomController::kWheelStep)
+        << "a controller whose touches are off ignores the wheel";
 }
 
 } // namespace

@@ -75,6 +75,7 @@ class Director {
     // --- input (dispatched at the start of the next frame)
     void queueTouch(TouchPhase phase, int id, Vec2 location);
     void queueBack();
+    void queueScroll(float notches);
 
     // --- lifetime: holds a removed node until the end of the frame.
     void keepAliveUntilFrameEnd(std::shared_ptr<Node> node);
@@ -88,10 +89,12 @@ class Director {
 
   private:
     struct QueuedInput {
+        enum class Kind { Touch, Back, Scroll };
+        Kind kind;
         TouchPhase phase;
         int id;
         Vec2 location;
-        bool back;
+        float notches;
     };
     void dispatchInput();
     void switchScene();

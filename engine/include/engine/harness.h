@@ -41,6 +41,8 @@ class Harness {
     // Down at `from`, one move per frame along the line for `seconds`, up at `to`.
     void drag(Vec2 from, Vec2 to, float seconds, int id = 0);
     void back();
+    // Turns the mouse wheel by `notches` (positive: away from the user).
+    void scroll(float notches);
     void background();
     void foreground();
 

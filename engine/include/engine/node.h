@@ -192,6 +192,8 @@ class Layer : public Node {
     // Set the mode before enabling touches.
     void setTouchMode(TouchMode m, int priority = 0, bool swallow = false);
     void setKeypadEnabled(bool enabled);
+    // The mouse wheel (a desktop addition): delivered like the Back key to the layers that enabled it.
+    void setScrollEnabled(bool enabled);
 
     // All at once: the touches of one event that no single-touch handler swallowed.
     virtual void onTouchesBegan(const std::vector<Touch*>& /*touches*/) {}
@@ -204,6 +206,8 @@ class Layer : public Node {
     virtual void onTouchEnded(Touch& /*touch*/) {}
     virtual void onTouchCancelled(Touch& t) { onTouchEnded(t); }
     virtual void onBackKey() {}
+    // Wheel notches; positive: turned away from the user.
+    virtual void onScroll(float /*notches*/) {}
 
   private:
     TouchMode mode_ = TouchMode::AllAtOnce;
@@ -211,6 +215,7 @@ class Layer : public Node {
     bool swallow_ = false;
     bool touchEnabled_ = false;
     bool keypadEnabled_ = false;
+    bool scrollEnabled_ = false;
 };
 
 // A rectangle of one colour and alpha (the node's colour and opacity).

@@ -36,6 +36,10 @@ class TouchDispatcher {
     // Delivers one event for a set of touches (all of the same phase).
     void dispatch(TouchPhase phase, std::vector<Touch*>& touches);
     void dispatchBack();
+    void addScroll(Layer* layer);
+    void removeScroll(Layer* layer);
+    // Wheel notches go to the running layers that enabled them, unless touches are off (during a fade).
+    void dispatchScroll(float notches);
     // While disabled (during a scene fade), touch events are dropped.
     void setEnabled(bool e) { enabled_ = e; }
     bool enabled() const { return enabled_; }
@@ -54,6 +58,7 @@ class TouchDispatcher {
     std::vector<Targeted> targeted_, pendingTargeted_;
     std::vector<Layer*> standard_;
     std::vector<Layer*> keypad_;
+    std::vector<Layer*> scroll_;
     std::vector<Touch*> scratch_;
     std::vector<Layer*> keypadScratch_;
     unsigned nextOrder_ = 0;

@@ -96,18 +96,26 @@ void Director::keepAliveUntilFrameEnd(std::shared_ptr<Node> node) {
 }
 
 void Director::queueTouch(TouchPhase phase, int id, Vec2 location) {
-    input_.push_back({phase, id, location, false});
+    input_.push_back({QueuedInput::Kind::Touch, phase, id, location, 0});
 }
 
 void Director::queueBack() {
-    input_.push_back({TouchPhase::Began, 0, {}, true});
+    input_.push_back({QueuedInput::Kind::Back, TouchPhase::Began, 0, {}, 0});
+}
+
+void Director::queueScroll(float notches) {
+    input_.push_back({QueuedInput::Kind::Scroll, TouchPhase::Moved, 0, {}, notches});
 }
 
 void Director::dispatchInput() {
     for (size_t i = 0; i < input_.size(); ++i) {
         QueuedInput in = input_[i];
-        if (in.back) {
+        if (in.kind == QueuedInput::Kind::Back) {
             touches_.dispatchBack();
+            continue;
+        }
+        if (in.kind == QueuedInput::Kind::Scroll) {
+            touches_.dispatchScroll(in.notches);
             continue;
         }
         auto it = std::find_if(liveTouches_.begin(), liveTouches_.end(),

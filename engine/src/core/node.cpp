@@ -242,6 +242,7 @@ Layer::~Layer() {
     if (Director::exists()) {
         Director::get().touches().remove(this);
         Director::get().touches().removeKeypad(this);
+        Director::get().touches().removeScroll(this);
     }
 }
 
@@ -270,6 +271,15 @@ void Layer::setKeypadEnabled(bool enabled) {
         Director::get().touches().addKeypad(this);
     else
         Director::get().touches().removeKeypad(this);
+}
+
+void Layer::setScrollEnabled(bool enabled) {
+    if (enabled == scrollEnabled_) return;
+    scrollEnabled_ = enabled;
+    if (enabled)
+        Director::get().touches().addScroll(this);
+    else
+        Director::get().touches().removeScroll(this);
 }
 
 // --- LayerColor

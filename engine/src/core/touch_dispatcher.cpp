@@ -35,6 +35,26 @@ void TouchDispatcher::removeKeypad(Layer* layer) {
     if (!dispatching_) compact();
 }
 
+void TouchDispatcher::addScroll(Layer* layer) {
+    if (std::find(scroll_.begin(), scroll_.end(), layer) == scroll_.end()) scroll_.push_back(layer);
+}
+
+void TouchDispatcher::removeScroll(Layer* layer) {
+    std::replace(scroll_.begin(), scroll_.end(), layer, static_cast<Layer*>(nullptr));
+    if (!dispatching_) compact();
+}
+
+void TouchDispatcher::dispatchScroll(float notches) {
+    if (!enabled_) return;
+    ++dispatching_;
+    keypadScratch_.assign(scroll_.begin(), scroll_.end());
+    for (Layer* l : keypadScratch_) {
+        if (!l || std::find(scroll_.begin(), scroll_.end(), l) == scroll_.end()) continue;
+        if (l->isRunning()) l->onScroll(notches);
+    }
+    if (--dispatching_ == 0) compact();
+}
+
 void TouchDispatcher::compact() {
     for (auto& t : pendingTargeted_)
         targeted_.push_back(std::move(t));
@@ -42,6 +62,7 @@ void TouchDispatcher::compact() {
     std::erase_if(targeted_, [](const Targeted& t) { return t.dead; });
     std::erase(standard_, nullptr);
     std::erase(keypad_, nullptr);
+    std::erase(scroll_, nullptr);
     if (needsSort_) {
         std::stable_sort(targeted_.begin(), targeted_.end(), [](const Targeted& a, const Targeted& b) {
             return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;

@@ -283,6 +283,12 @@ void App::handle(const SDL_Event& e) {
         if (e.type == SDL_FINGERUP) f.down = false;
         break;
     }
+    case SDL_MOUSEWHEEL: {
+        float notches = e.wheel.preciseY;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        if (notches != 0 && !background_) director_->queueScroll(notches);
+        break;
+    }
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK ||

@@ -69,6 +69,11 @@ void Harness::back() {
     step();
 }
 
+void Harness::scroll(float notches) {
+    director_->queueScroll(notches);
+    step();
+}
+
 void Harness::background() {
     if (hooks_.enterBackground)
         hooks_.enterBackground();
