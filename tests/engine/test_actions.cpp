@@ -229,6 +229,19 @@ TEST_F(ActionsTest, RepeatForeverKeepsGoingAndStopAllEndsIt) {
     EXPECT_EQ(count, 10);
 }
 
+TEST_F(ActionsTest, RotateToRepeatedKeepsTurningFromWithinOneTurn) {
+    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(3), RotateTo::create(6, 720))));
+    h.advance(9);
+    EXPECT_FLOAT_EQ(node->rotation(), 720);
+    h.advance(6);
+    EXPECT_NEAR(node->rotation(), 360, 0.01) << "the second loop starts again from 0 and turns again";
+    node->setRotation(-370);
+    node->stopAllActions();
+    node->runAction(RotateTo::create(1, 5));
+    h.step();
+    EXPECT_NEAR(node->rotation(), -10 + 15.0f / 60, 1e-3) << "-370 counts as -10";
+}
+
 TEST_F(ActionsTest, RepeatForeverOfATimelessActionRunsOncePerFrame) {
     int count = 0;
     node->runAction(RepeatForever::create(CallFunc::create([&] { ++count; })));

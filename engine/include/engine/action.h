@@ -170,7 +170,8 @@ class ScaleTo final : public IntervalAction {
     float fromX_ = 1, fromY_ = 1, toX_, toY_;
 };
 
-// Turns from the current angle to the given one, the whole way (720 from 0 is two turns).
+// Turns from the current angle, taken within one turn, to the given one the whole way: 720 from 0 is two
+// turns, and a rotate-to 720 repeated for ever keeps turning, since 720 counts as 0 when it starts again.
 class RotateTo final : public IntervalAction {
   public:
     RotateTo(float d, float deg) : IntervalAction(d), to_(deg) {}

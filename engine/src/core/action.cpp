@@ -102,7 +102,9 @@ void ScaleTo::update(float t) {
 
 void RotateTo::start(Node* target) {
     IntervalAction::start(target);
-    from_ = target->rotation();
+    // The same angle within one turn looks the same; the node takes it so the turn starts there.
+    from_ = std::fmod(target->rotation(), 360.0f);
+    target->setRotation(from_);
 }
 void RotateTo::update(float t) {
     target_->setRotation(t == 1.0f ? to_ : from_ + (to_ - from_) * t);
