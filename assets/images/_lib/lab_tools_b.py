@@ -227,3 +227,17 @@ def cut(points, fraction):
 
 def poly(points):
     return "M" + " L".join(f"{x:.1f} {y:.1f}" for x, y in points)
+
+
+class Frame:
+    """A picture whose top-left corner is scene point (left, top): maps scene points (y up) to SVG points."""
+
+    def __init__(self, left, top):
+        self.left, self.top = left, top
+
+    def __call__(self, x, y):
+        return f"{x - self.left:.1f} {self.top - y:.1f}"
+
+    def pt(self, x, y):
+        """The same point as numbers."""
+        return x - self.left, self.top - y

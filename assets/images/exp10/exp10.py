@@ -24,23 +24,13 @@ liquids line up wherever each picture is placed:
 """
 from style import OUTLINE, OUTLINE_WIDTH, PALETTE
 from lab_tools_b import (
-    OIL_LIGHT, SYRUP, TALL_BOX, SYRUP_LIGHT, WATER_LIGHT, circle, doc, ellipse, glass_defs, line, p, rect, streak, tile,
+    Frame, OIL_LIGHT, SYRUP, TALL_BOX, SYRUP_LIGHT, WATER_LIGHT, circle, doc, ellipse, glass_defs, line, p, rect, streak, tile,
 )
 
 SW = OUTLINE_WIDTH
 CX, IN_L, IN_R, OUT_L, OUT_R = 596, 436, 756, 430, 762
 IN_BOTTOM, OUT_BOTTOM, RIM = 184, 176, 420
 RX, RY = 160, 16
-
-
-class Frame:
-    """A picture whose top-left corner is scene point (left, top)."""
-
-    def __init__(self, left, top):
-        self.left, self.top = left, top
-
-    def __call__(self, x, y):
-        return f"{x - self.left:.1f} {self.top - y:.1f}"
 
 
 def bowl_back(f, sw=SW):

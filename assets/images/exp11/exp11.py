@@ -20,21 +20,13 @@ Everything is drawn in scene coordinates (design points, y up) through `Frame`, 
 """
 from style import OUTLINE, OUTLINE_WIDTH, PALETTE
 from lab_tools_b import (
-    TAPE, TAPE_DARK, WATER_LIGHT, circle, doc, ellipse, glass_defs, line, p, rect, tile,
+    Frame, TAPE, TAPE_DARK, WATER_LIGHT, circle, doc, ellipse, glass_defs, line, p, rect, tile,
 )
 
 SW = OUTLINE_WIDTH
 CX = 451
 FLOOR, OUT_FLOOR, RIM = 253, 245, 338
 RIM_RX, RIM_RY = 171, 16
-
-
-class Frame:
-    def __init__(self, left, top):
-        self.left, self.top = left, top
-
-    def __call__(self, x, y):
-        return f"{x - self.left:.1f} {self.top - y:.1f}"
 
 
 def inner_hw(y):

@@ -21,23 +21,12 @@ Drawn in scene coordinates (design points, y up) from one layout:
 import math
 
 from style import OUTLINE, OUTLINE_WIDTH, PALETTE
-from lab_tools_b import WATER_LIGHT, doc, ellipse, glass_defs, line, p, streak, tile
+from lab_tools_b import Frame, WATER_LIGHT, doc, ellipse, glass_defs, line, p, streak, tile
 
 SW = OUTLINE_WIDTH
 CX = 456
 FOOT_Y, FLOOR, RIM = 178, 349, 520
 RIM_RX, RIM_RY = 86, 12
-
-
-class Frame:
-    def __init__(self, left, top):
-        self.left, self.top = left, top
-
-    def __call__(self, x, y):
-        return f"{x - self.left:.1f} {self.top - y:.1f}"
-
-    def pt(self, x, y):
-        return x - self.left, self.top - y
 
 
 def bezier(p0, p1, p2, p3, n=16):

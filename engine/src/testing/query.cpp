@@ -67,27 +67,24 @@ bool isDrawn(const Node* node) {
     if (!node || !Director::exists()) return false;
     Scene* scene = Director::get().runningScene();
     if (!scene) return false;
-    unsigned opacity = 255;
-    const Node* n = node;
-    if (!n->parent() && n != scene) {
-        const Node* bar = owningBar(n, scene);
-        if (!bar) return false;
-        if (!n->visible() || n->opacity() == 0) return false;
-        n = bar;
+    // A progress bar's picture hangs off its bar rather than the tree: the bar places it.
+    const Node* placed = node;
+    if (!node->parent() && node != scene) {
+        placed = owningBar(node, scene);
+        if (!placed || !node->visible()) return false;
     }
-    const Node* top = n;
-    for (const Node* p = n; p; p = p->parent()) {
+    const Node* top = placed;
+    for (const Node* p = placed; p; p = p->parent()) {
         if (!p->visible()) return false;
         top = p;
     }
     if (top != scene) return false;
     // Effective opacity: the node's own, times its ancestors' where they cascade.
-    opacity = node->opacity();
+    unsigned opacity = node->opacity();
     for (const Node* p = node->parent(); p; p = p->parent())
         if (p->cascadesOpacity()) opacity = opacity * p->opacity() / 255;
     if (opacity == 0) return false;
-    Rect box = node->parent() ? node->worldBoundingBox() : n->worldBoundingBox();
-    return box.intersects(Rect{0, 0, Director::kDesignWidth, Director::kDesignHeight});
+    return placed->worldBoundingBox().intersects(Rect{0, 0, Director::kDesignWidth, Director::kDesignHeight});
 }
 
 bool anyDrawn(const std::vector<Sprite*>& sprites) {
