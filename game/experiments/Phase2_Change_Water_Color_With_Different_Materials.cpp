@@ -1,7 +1,9 @@
 #include "experiments/Phase2_Change_Water_Color_With_Different_Materials.h"
 
 #include "engine/audio.h"
+#include "lab/steps.h"
 
+#include <cstdio>
 #include <string>
 
 using namespace eng;
@@ -12,17 +14,11 @@ using Self = Phase2_Change_Water_Color_With_Different_Materials;
 
 namespace {
 
-// A frame animation and the same frames played backwards, with a hold between them.
-ActionPtr forwardHoldBack(std::vector<std::string> files, float delay, float hold) {
-    auto forward = Animate::create(Animation{files, delay});
-    auto back = forward->reverse();
-    return Sequence::create(std::move(forward), DelayTime::create(hold), std::move(back));
-}
-
 // The pick-up bounce of things that are not tray tools (the board, the carried pan).
 ActionPtr bounce() {
     return Sequence::create(ScaleTo::create(0.1f, 1.1f * POSX, 0.9f * POSY),
-                            ScaleTo::create(0.1f, 0.9f * POSX, 1.1f * POSY), ScaleTo::create(0.1f, designScale()));
+                            ScaleTo::create(0.1f, 0.9f * POSX, 1.1f * POSY),
+                            ScaleTo::create(0.1f, designScale()));
 }
 
 std::string numbered(const char* format, int n) {
@@ -42,19 +38,18 @@ void Self::PlayArea_Create() {
         const float dx = 180.0f * float(k);
         Jar& j = jars_[size_t(k)];
         j.back = addSprite(nullptr, 0, "jar-back.png", {.pos = atKeepX(325 + dx, 378), .visible = false});
-        j.purpleFill = ProgressTimer::create(Sprite::create("cabbige-water-fill.png"));
-        j.purpleFill->setMidpoint({0, 0});
-        j.purpleFill->setBarChangeRate({0, 1});
-        j.purpleFill->setPercentage(0);
-        j.purpleFill->setAnchor({0.5f, 0.5f});
-        j.purpleFill->setPosition(atKeepX(323 + dx, 397));
-        j.purpleFill->setScale(POSX, POSY);
-        lab_->addChild(j.purpleFill, 5);
+        j.purpleFill = lab::fillBar({.picture = "cabbige-water-fill.png",
+                                     .parent = lab_.get(),
+                                     .z = 5,
+                                     .pos = atKeepX(323 + dx, 397),
+                                     .scaleX = POSX,
+                                     .scaleY = POSY});
         j.colouredFill =
             addSprite(nullptr, 5, numbered("colorful-water-fill%d.png", k), {.pos = atKeepX(323 + dx, 397)});
         j.colouredFill->setOpacity(0);
-        j.purpleTop = addSprite(nullptr, 5, "cabbige-water-top.png",
-                                {.pos = atKeepX(282 + dx, 290), .anchor = {0.31f, 0.48f}, .scaleX = 0, .scaleY = 0});
+        j.purpleTop =
+            addSprite(nullptr, 5, "cabbige-water-top.png",
+                      {.pos = atKeepX(282 + dx, 290), .anchor = {0.31f, 0.48f}, .scaleX = 0, .scaleY = 0});
         j.colouredTop = addSprite(nullptr, 5, numbered("colorful-water-top%d.png", k),
                                   {.pos = atKeepX(282 + dx, 394),
                                    .anchor = {0.31f, 0.48f},
@@ -64,7 +59,8 @@ void Self::PlayArea_Create() {
         j.front = addSprite(nullptr, 5, "jar-front.png", {.pos = atKeepX(325 + dx, 378), .visible = false});
     }
     const float jar3X = jars_[3].front->position().x;
-    sieveBack_ = addSprite(nullptr, 0, "sieve-back.png", {.pos = {jar3X - 40 * POSX, 490 * POSY}, .visible = false});
+    sieveBack_ =
+        addSprite(nullptr, 0, "sieve-back.png", {.pos = {jar3X - 40 * POSX, 490 * POSY}, .visible = false});
     sieveFront_ = addSprite(nullptr, 5, "sieve-front.png", {.pos = atKeepX(823, 490), .visible = false});
     panStream_ = addSprite(nullptr, 4, "Pan_Fall6.png", {.pos = {jar3X + 87 * POSX, 577 * POSY}});
     ammoniaStream_ = addSprite(nullptr, 0, "ammonia_fall-0.png", {.pos = atKeepX(595, 508)});
@@ -79,7 +75,8 @@ void Self::PlayArea_Create() {
     panOnDesk_ = addSprite(nullptr, 5, "_0001_pan.png", {.pos = atKeepX(779, 227), .visible = false});
     liquidInPan_ = addSprite(nullptr, 5, "_0001_Vector-Smart-Object.png",
                              {.pos = atKeepX(671, 212), .anchor = {0.25f, 0.42f}, .scaleX = 0, .scaleY = 0});
-    board_ = addSprite(nullptr, 5, "Move_Tray.png", {.pos = atKeepX(269, 204), .anchor = {0.1f, 0.5f}, .visible = false});
+    board_ = addSprite(nullptr, 5, "Move_Tray.png",
+                       {.pos = atKeepX(269, 204), .anchor = {0.1f, 0.5f}, .visible = false});
     cabbageOnBoard_ = addSprite(nullptr, 5, "cabbige.png", {.pos = atKeepX(378, 211), .visible = false});
     // The chopped pieces lie on the board, in its own (unscaled) points.
     const Vec2 pieceAt[10] = {{148, 69}, {168, 60}, {152, 58}, {134, 68}, {91, 60},
@@ -96,7 +93,10 @@ void Self::PlayArea_Create() {
     addSprite(carriedPan_.get(), 25, "Pan_Fall1.png",
               {.pos = {pan.width / 1.94f, pan.height / 2.02f}, .scaleX = 1, .scaleY = 1});
     pourProbe_ = addSprite(nullptr, 25, "Touch-72.png",
-                           {.pos = atKeepX(992, 405), .anchor = {1, 0.9f}, .scaleX = 4 * POSX, .scaleY = 1.5f * POSY,
+                           {.pos = atKeepX(992, 405),
+                            .anchor = {1, 0.9f},
+                            .scaleX = 4 * POSX,
+                            .scaleY = 1.5f * POSY,
                             .visible = false});
     pouringPan_ = addSprite(nullptr, 25, "Move_Pan.png",
                             {.pos = atKeepX(711, 700), .anchor = {0.9f, 0.92f}, .visible = false});
@@ -107,6 +107,20 @@ void Self::PlayArea_Create() {
 
 void Self::Button_Create() {
     const Vec2 side = at(82, 330);
+    const DropBurst atTarget{.kind = DropBurst::kStage};
+    // A tool that stays where it was put: its button leaves the tray, the tray slides on at once.
+    auto setDown = [&](std::vector<Node*> show, std::string sound = "") {
+        return PlaceDrop{.show = std::move(show),
+                         .sound = std::move(sound),
+                         .burst = atTarget,
+                         .slide = {TraySlide::kNow}};
+    };
+    // A tool that does its step where it was dropped and is carried back to the tray afterwards.
+    auto inPlace = [](DropBurst burst, TraySlide slide = {}) {
+        return PlaceDrop{.keepDragImage = true, .burst = burst, .slide = slide};
+    };
+    const TraySlide onClose{TraySlide::kOnClose};
+
     std::vector<ToolSpec> tools = {
         {.name = "pan",
          .button = "BtnPan.png",
@@ -115,14 +129,12 @@ void Self::Button_Create() {
          .target = atKeepX(948, 291),
          .dragAnchor = {0.9f, 0.9f},
          .bounceToDesignScale = false,
-         .action = [this] { PanAction(); },
-         .open = [this] { Pan_Open_Animation(); },
-         .close = [this] { Pan_Close_Animation(); },
-         .drop = [this] { panPlaced(); },
+         .place = setDown({panOnDesk_.get(), panShadow_.get(), liquidInPan_.get()},
+                          "non-stick ware put on table.mp3"),
          // The pan's narration is not one that a later tool narration cuts off.
          .current =
              [this] {
-                 if (!lab::isLeaving(this)) audio().playEffect("take a pan.mp3");
+                 if (!lab::isLeaving(this)) narrate("take a pan.mp3");
              }},
         {.name = "jug of water for the pan",
          .button = "BtnJug.png",
@@ -131,10 +143,9 @@ void Self::Button_Create() {
          .target = atKeepX(935, 415),
          .dragAnchor = {0.82f, 0.52f},
          .bounceToDesignScale = false,
-         .action = [this] { JugWaterAction(); },
-         .open = [this] { JugWater_Open_Animation(); },
-         .close = [this] { JugWater_Close_Animation(); },
-         .drop = [this] { jugWaterPoured(); },
+         .place = inPlace(atTarget, onClose),
+         .carryBack = CarryBack{.delay = 2.5f, .to = atKeepX(243, 493)},
+         .then = [this] { jugWaterPoured(); },
          .current = [this] { toolNarration("take a jug.mp3"); }},
         {.name = "chopping board",
          .button = "BtnTray.png",
@@ -142,10 +153,7 @@ void Self::Button_Create() {
          .pickUp = side,
          .target = atKeepX(381, 153),
          .bounceToDesignScale = false,
-         .action = [this] { TrayAction(); },
-         .open = [this] { Tray_Open_Animation(); },
-         .close = [this] { Tray_Close_Animation(); },
-         .drop = [this] { boardPlaced(); },
+         .place = setDown({board_.get()}, "chopping board put tap.mp3"),
          .current = [this] { toolNarration("take a chopping board.mp3"); }},
         {.name = "cabbage",
          .button = "BtnCabbige.png",
@@ -153,11 +161,9 @@ void Self::Button_Create() {
          .pickUp = at(86, 362),
          .target = atKeepX(377, 171),
          .bounceToDesignScale = false,
-         .action = [this] { CobbigeAction(); },
-         .open = [this] { Cobbige_Open_Animation(); },
-         .close = [this] { Cobbige_Close_Animation(); },
-         .drop = [this] { cabbagePlaced(); },
+         .place = setDown({cabbageOnBoard_.get()}, "vegetable put in bowl.mp3"),
          .current = [this] { toolNarration("now take 1 cabbage.mp3"); }},
+        // The knife's way back ends its chopping sequence; the board, not the tray, is the next step.
         {.name = "knife",
          .button = "BtnKnife.png",
          .drag = "knife.png",
@@ -165,10 +171,12 @@ void Self::Button_Create() {
          .target = atKeepX(519, 252),
          .dragAnchor = {1, 0.3f},
          .bounceToDesignScale = false,
-         .action = [this] { KnifeAction(); },
-         .open = [this] { Knife_Open_Animation(); },
-         .close = [this] { Knife_Close_Animation(); },
-         .drop = [this] { cabbageChopped(); },
+         .place =
+             PlaceDrop{.keepButton = true,
+                       .keepDragImage = true,
+                       .burst = {.kind = DropBurst::kStage, .node = cabbageOnBoard_.get(), .delay = 4.5f}},
+         .then = [this] { cabbageChopped(); },
+         .closedAfterStep = [this] { boardReadyToTip(); },
          .current = [this] { toolNarration("chopp it in to small pieces with the help of knife.mp3"); }},
     };
     // Four jar buttons with one drag image and one target marker, which JarAction moves to the next jar.
@@ -183,30 +191,36 @@ void Self::Button_Create() {
                      .action = [this] { JarAction(); },
                      .open = [this] { Jar_Open_Animation(); },
                      .close = [this] { Jar_Close_Animation(); },
-                     .drop = [this] { jarPlaced(); }};
+                     .place = setDown({jars_[size_t(k)].front.get(), jars_[size_t(k)].back.get()}),
+                     .then =
+                         [this] {
+                             if (jarCounter_ <= 2) ++jarCounter_;
+                         }};
         if (k == 0) jar.current = [this] { toolNarration("take 4 jars.mp3"); };
         tools.push_back(std::move(jar));
     }
     std::vector<ToolSpec> rest = {
+        // The tray stays after the sieve: the pan on the desk is the next thing to take.
         {.name = "sieve",
          .button = "BtnSieve.png",
          .drag = "move_sieve.png",
          .pickUp = at(76, 358),
          .target = atKeepX(824, 466),
          .dragAnchor = {0.5f, -0.2f},
-         .action = [this] { sieveAction(); },
-         .open = [this] { sieve_Open_Animation(); },
-         .close = [this] { sieve_Close_Animation(); },
-         .drop = [this] { sievePlacedOnJar(); }},
+         .place = PlaceDrop{.show = {sieveBack_.get(), sieveFront_.get()}, .burst = atTarget},
+         .then =
+             [this] {
+                 sievePlaced_ = true;
+                 pan_scaling_effect();
+             }},
         {.name = "lemon",
          .button = "BtnLemon.png",
          .drag = "Move_Lemon.png",
          .pickUp = at(95, 369),
          .target = atKeepX(815, 574),
-         .action = [this] { LemonAction(); },
-         .open = [this] { Lemon_Open_Animation(); },
-         .close = [this] { Lemon_Close_Animation(); },
-         .drop = [this] { lemonSqueezed(); },
+         .place = inPlace({.kind = DropBurst::kStage, .node = lemonDrop_.get()}, onClose),
+         .carryBack = CarryBack{.delay = 2.5f, .to = atKeepX(82, 330)},
+         .then = [this] { lemonSqueezed(); },
          .current = [this] { toolNarration("take a lemon and add lemon drops to the 1st jar.mp3"); }},
         {.name = "vinegar",
          .button = "Btnvinegar-bottle.png",
@@ -215,10 +229,10 @@ void Self::Button_Create() {
          .target = atKeepX(534, 569),
          .dragAnchor = {0.05f, 0.7f},
          .bounceToDesignScale = false,
-         .action = [this] { VinegarAction(); },
-         .open = [this] { Vinegar_Open_Animation(); },
-         .close = [this] { Vinegar_Close_Animation(); },
-         .drop = [this] { vinegarPoured(); },
+         .place = inPlace({.kind = DropBurst::kStage, .node = vinegarStream_.get(), .delay = 2},
+                          {TraySlide::kAfter, 7}),
+         .carryBack = CarryBack{.delay = 2.5f, .to = atKeepX(82, 330)},
+         .then = [this] { vinegarPoured(); },
          .current = [this] { toolNarration("add vineger to it.mp3"); }},
         {.name = "spoon",
          .button = "BtnSpoon.png",
@@ -228,11 +242,14 @@ void Self::Button_Create() {
          .dragAnchor = {0.25f, 0.7f},
          .bounceToDesignScale = false,
          .action = [this] { SpoonAction(); },
-         .open = [this] { Spoon_Open_Animation(); },
-         .close = [this] { Spoon_Close_Animation(); },
-         .drop = [this] { powderAdded(); },
-         // The heap of powder rides on the spoon.
-         .moved = [this](Vec2 p) { powder_->setPosition(p + Vec2{195 * POSX, -95 * POSY}); },
+         .place = inPlace({}),
+         .carryBack = CarryBack{.delay = 1.2f, .to = atKeepX(82, 330)},
+         .then = [this] { powderAdded(); },
+         .closedAfterStep = [this] { blueAnnounced(); },
+         .moved =
+             [this](Vec2 p) {
+                 powder_->setPosition(p + Vec2{195 * POSX, -95 * POSY});
+             },
          .current = [this] { toolNarration("now take sodium bycarbonate and add to the second jar.mp3"); },
          .returned =
              [this] {
@@ -245,10 +262,9 @@ void Self::Button_Create() {
          .target = atKeepX(748, 571),
          .dragAnchor = {1, 0.75f},
          .bounceToDesignScale = false,
-         .action = [this] { AmmoniaAction(); },
-         .open = [this] { Ammonia_Open_Animation(); },
-         .close = [this] { Ammonia_Close_Animation(); },
-         .drop = [this] { ammoniaPoured(); },
+         .place = inPlace({.kind = DropBurst::kStage, .delay = 2}, {TraySlide::kAfter, 8}),
+         .carryBack = CarryBack{.delay = 2.5f, .to = atKeepX(82, 330)},
+         .then = [this] { ammoniaPoured(); },
          .current = [this] { toolNarration("now take some ammonia and pore it in to the third jar.mp3"); }},
         {.name = "jug of water for the jar",
          .button = "BtnJug.png",
@@ -257,22 +273,22 @@ void Self::Button_Create() {
          .target = atKeepX(584, 603),
          .dragAnchor = {0.82f, 0.52f},
          .bounceToDesignScale = false,
-         .action = [this] { JugAction(); },
-         .open = [this] { Jug_Open_Animation(); },
-         .close = [this] { Jug_Close_Animation(); },
-         .drop = [this] { waterAdded(); },
+         .place = inPlace(atTarget),
+         .carryBack = CarryBack{.delay = 2.5f, .to = atKeepX(243, 493)},
+         .then = [this] { waterAdded(); },
+         .closedAfterStep = [this] { lastColourAnnounced(); },
          .current = [this] { toolNarration("take water and add it to the 4th jar.mp3"); }},
     };
     for (auto& t : rest)
         tools.push_back(std::move(t));
 
-    buildTray(std::move(tools),
-              {.firstY = 974,
-               .firstSlideSeconds = 1,
-               .zoomOrder = {kPan, kJug, kTray, kCobbige, kKnife, kJar1, kJar2, kJar3, kJar4, kSieve, kLemon,
-                             kVinegar, kSpoon, kAmmonia, kJugWater},
-               .dragOrder = {kLemon, kVinegar, kSpoon, kAmmonia, kJug, kPan, kJugWater, kTray, kCobbige, kJar1,
-                             kJar2, kJar3, kJar4, kSieve, kKnife}});
+    buildTray(std::move(tools), {.firstY = 974,
+                                 .firstSlideSeconds = 1,
+                                 .zoomOrder = {kPan, kJug, kTray, kCobbige, kKnife, kJar1, kJar2, kJar3,
+                                               kJar4, kSieve, kLemon, kVinegar, kSpoon, kAmmonia, kJugWater},
+                                 .dragOrder = {kLemon, kVinegar, kSpoon, kAmmonia, kJug, kPan, kJugWater,
+                                               kTray, kCobbige, kJar1, kJar2, kJar3, kJar4, kSieve, kKnife},
+                                 .buttonsNeverDisabled = true});
     // Here the drag images wait off screen without being hidden.
     for (auto& t : tools_)
         t.dragImage->setVisible(true);
@@ -289,7 +305,7 @@ void Self::Begin() {
 void Self::toolNarration(const char* file) {
     // Not on the way out: the Back key has just silenced the scene.
     if (lab::isLeaving(this)) return;
-    replaceNarration(file);
+    narrate(file, Voice::kCutPrevious);
 }
 
 void Self::Cut_Sound() {
@@ -306,98 +322,49 @@ void Self::colourJar(int k, float delay) {
         s->runAction(seq(wait(delay), FadeIn::create(2)));
 }
 
-void Self::setDown(int tool) {
-    hint()->HideHint();
-    burst(targetMarker(tool)->position());
-    dragImage(tool)->setVisible(false);
-}
-
-void Self::pourJug(int tool, Sprite* stream, std::function<void()> close) {
+void Self::pourJug(int tool, Sprite* stream) {
     Sprite& jug = *dragImage(tool);
     jug.setPosition(targetMarker(tool)->position());
     jug.runAction(seq(Animate::create(Animation::numbered("WaterJug%d.png", 1, 7, 0.15f)), wait(1),
                       frames({"WaterJug1.png"}, 0.1f)));
-    stream->runAction(
-        seq(wait(0.2f), forwardHoldBack({"jugfall0.png", "jugfall1.png", "jugfall2.png", "jugfall3.png"}, 0.1f, 1.2f)));
+    stream->runAction(lab::framesThereAndBack(
+        {"jugfall0.png", "jugfall1.png", "jugfall2.png", "jugfall3.png"}, 0.1f, 1.2f, 0.2f));
     runOnScene(seq(wait(0.4f), say("water pour in bowl.mp3", 1.5f)));
-    jug.runAction(seq(wait(2.5f), MoveTo::create(0.5f, atKeepX(243, 493)), Hide::create(), call(std::move(close))));
 }
 
-void Self::pourBottle(int tool, Sprite* stream, std::function<void()> close) {
-    Sprite& bottle = *dragImage(tool);
-    bottle.runAction(MoveTo::create(0.5f, targetMarker(tool)->position()));
-    const char* frame = tool == kVinegar ? "vinegar-fall-%d.png" : "ammonia_fall-%d.png";
-    stream->runAction(seq(wait(0.5f), forwardHoldBack({numbered(frame, 0), numbered(frame, 1), numbered(frame, 2),
-                                                        numbered(frame, 3)},
-                                                       0.1f, 1)));
-    bottle.runAction(seq(wait(2.5f), MoveTo::create(0.5f, atKeepX(82, 330)), Hide::create(), call(std::move(close))));
+void Self::pourBottle(int tool, Sprite* stream, const char* frameFormat) {
+    dragImage(tool)->runAction(MoveTo::create(0.5f, targetMarker(tool)->position()));
+    stream->runAction(lab::framesThereAndBack({numbered(frameFormat, 0), numbered(frameFormat, 1),
+                                               numbered(frameFormat, 2), numbered(frameFormat, 3)},
+                                              0.1f, 1, 0.5f));
 }
 
 // --- the steps, in tray order
 
-void Self::panPlaced() {
-    // The button leaves first, so that the slide starting now carries it from out of sight.
-    retire(kPan);
-    audio().playEffect("non-stick ware put on table.mp3");
-    MoveAllObjectsDown();
-    setDown(kPan);
-    panOnDesk_->setVisible(true);
-    panShadow_->setVisible(true);
-    liquidInPan_->setVisible(true);
-}
-
 void Self::jugWaterPoured() {
-    hint()->HideHint();
-    jugWaterDone_ = true;
-    burst(targetMarker(kJugWater)->position());
-    pourJug(kJugWater, panWaterStream_.get(), [this] { JugWater_Close_Animation(); });
+    pourJug(kJugWater, panWaterStream_.get());
     liquidInPan_->runAction(seq(wait(0.4f), ScaleTo::create(1, POSX, POSY)));
 }
 
-void Self::JugWater_Close_Animation() {
-    closeTool(kJugWater);
-    if (jugWaterDone_) MoveAllObjectsDown();
-}
-
-void Self::boardPlaced() {
-    retire(kTray);
-    audio().playEffect("chopping board put tap.mp3");
-    MoveAllObjectsDown();
-    setDown(kTray);
-    board_->setVisible(true);
-}
-
-void Self::cabbagePlaced() {
-    retire(kCobbige);
-    audio().playEffect("vegetable put in bowl.mp3");
-    MoveAllObjectsDown();
-    setDown(kCobbige);
-    cabbageOnBoard_->setVisible(true);
-}
-
 void Self::cabbageChopped() {
-    knifeDone_ = true;
     dimButton(kKnife);
-    hint()->HideHint();
     Sprite& knife = *dragImage(kKnife);
     knife.runAction(MoveTo::create(0.5f, targetMarker(kKnife)->position()));
     auto cut = seq(MoveBy::create(0.2f, {0, -50 * POSY}), call([this] { Cut_Sound(); }),
                    MoveBy::create(0.2f, {15 * POSX, 50 * POSY}));
-    knife.runAction(seq(wait(0.5f), Repeat::create(std::move(cut), 10), MoveTo::create(0.5f, atKeepX(260, 415)),
-                        Hide::create(), call([this] { Knife_Close_Animation(); })));
+    knife.runAction(seq(wait(0.5f), Repeat::create(std::move(cut), 10),
+                        MoveTo::create(0.5f, atKeepX(260, 415)), Hide::create(),
+                        call([this] { Knife_Close_Animation(); })));
     for (auto& piece : pieces_)
         piece->runAction(seq(wait(4.5f), Show::create()));
     cabbageOnBoard_->runAction(seq(wait(4.5f), Hide::create()));
-    burst(cabbageOnBoard_->position(), 4.5f);
 }
 
-void Self::Knife_Close_Animation() {
-    closeTool(kKnife);
-    if (!knifeDone_) return;
-    // The tray stays where it is: the board is the next step, and its own sequence slides the tray.
+void Self::boardReadyToTip() {
+    // The knife stays dimmed in the band: the board's own sequence slides the tray.
     boardReady_ = true;
     hint()->setScalingEffect(board_.get());
-    if (!lab::isLeaving(this)) audio().playEffect("add the cabbage to the water.mp3");
+    if (!lab::isLeaving(this)) narrate("add the cabbage to the water.mp3");
 }
 
 void Self::takeBoard() {
@@ -429,25 +396,6 @@ void Self::JarAction() {
     const Vec2 front = jars_[size_t(jarCounter_)].front->position();
     targetMarker(kJar1)->setPosition(front.x - 40 * POSX, front.y - 90 * POSY);
     pickUp(kJar1 + jarCounter_);
-}
-
-void Self::jarPlaced() {
-    setDown(kJar1);
-    retire(kJar1 + jarCounter_);
-    jars_[size_t(jarCounter_)].front->setVisible(true);
-    jars_[size_t(jarCounter_)].back->setVisible(true);
-    if (jarCounter_ <= 2) ++jarCounter_;
-    MoveAllObjectsDown();
-}
-
-void Self::sievePlacedOnJar() {
-    sievePlaced_ = true;
-    setDown(kSieve);
-    retire(kSieve);
-    sieveBack_->setVisible(true);
-    sieveFront_->setVisible(true);
-    // The tray stays: the pan on the desk is the next thing to take.
-    pan_scaling_effect();
 }
 
 void Self::pan_scaling_effect() {
@@ -492,26 +440,28 @@ void Self::pour() {
     const Vec2 over{stream.x + 119 * POSX, stream.y + 123 * POSY};
 
     pouringPan_->setPosition(over);
-    pouringPan_->runAction(seq(wait(1), Show::create(), wait(2.1f), Hide::create(), wait(1),
-                               call([this] { ResetPan(); })));
+    pouringPan_->runAction(
+        seq(wait(1), Show::create(), wait(2.1f), Hide::create(), wait(1), call([this] { ResetPan(); })));
     // The sieve hops on to the next jar, or off to the left after the last one.
     const float u = 150 * POSY;
     if (p > 0) {
         const Vec2 next{jars_[size_t(p - 1)].front->position().x - 40 * POSX, 490 * POSY};
         for (Sprite* s : {sieveBack_.get(), sieveFront_.get()})
-            s->runAction(seq(wait(3.1f), Spawn::create(JumpTo::create(1, next, u, 1), RotateBy::create(1, -360))));
+            s->runAction(
+                seq(wait(3.1f), Spawn::create(JumpTo::create(1, next, u, 1), RotateBy::create(1, -360))));
     } else {
         for (Sprite* s : {sieveFront_.get(), sieveBack_.get()})
-            s->runAction(seq(wait(3.1f),
-                             Spawn::create(JumpTo::create(1, atKeepX(-300, 490), u, 1), RotateBy::create(1, -360)),
-                             MoveTo::create(0, {-10000, 490 * POSY})));
+            s->runAction(
+                seq(wait(3.1f),
+                    Spawn::create(JumpTo::create(1, atKeepX(-300, 490), u, 1), RotateBy::create(1, -360)),
+                    MoveTo::create(0, {-10000, 490 * POSY})));
         sievePlaced_ = false;
         slideAfter(5);
     }
-    carriedPan_->runAction(seq(MoveTo::create(0.5f, over), RotateTo::create(0.5f, 0), Hide::create(), wait(2.1f),
-                               Show::create(), RotateTo::create(0.5f, 20)));
-    panStream_->runAction(seq(
-        wait(0.9f), forwardHoldBack({"Pan_Fall6.png", "Pan_Fall5.png", "Pan_Fall4.png", "Pan_Fall3.png"}, 0.1f, 1.4f)));
+    carriedPan_->runAction(seq(MoveTo::create(0.5f, over), RotateTo::create(0.5f, 0), Hide::create(),
+                               wait(2.1f), Show::create(), RotateTo::create(0.5f, 20)));
+    panStream_->runAction(lab::framesThereAndBack(
+        {"Pan_Fall6.png", "Pan_Fall5.png", "Pan_Fall4.png", "Pan_Fall3.png"}, 0.1f, 1.4f, 0.9f));
     runOnScene(seq(wait(0.9f), say("coloring water pour in jar.mp3", 2.2f)));
     Jar& jar = jars_[size_t(p)];
     jar.purpleTop->runAction(seq(wait(1.4f), ScaleTo::create(0.5f, 0.8f * POSX, 0.8f * POSY),
@@ -537,33 +487,22 @@ void Self::ResetPan() {
 // --- the colours
 
 void Self::lemonSqueezed() {
-    lemonDone_ = true;
-    hint()->HideHint();
-    burst(lemonDrop_->position());
     Sprite& lemon = *dragImage(kLemon);
     lemon.runAction(seq(MoveTo::create(0.5f, atKeepX(795, 569)), ScaleTo::create(0.1f, 0.8f * POSX, POSY),
                         ScaleTo::create(0.2f, POSX, POSY)));
     runOnScene(seq(wait(2.3f), say("lemon Drop.mp3", 2.2f)));
-    lemonDrop_->runAction(seq(wait(0.6f), ScaleTo::create(0.5f, designScale()), MoveBy::create(1, {0, -150 * POSY}),
+    // The lemon alone changes no colour.
+    lemonDrop_->runAction(seq(wait(0.6f), ScaleTo::create(0.5f, designScale()),
+                              MoveBy::create(1, {0, -150 * POSY}),
                               Spawn::create(ScaleTo::create(0.5f, 0), MoveBy::create(1, {0, -50 * POSY}))));
-    lemon.runAction(seq(wait(2.5f), MoveTo::create(0.5f, atKeepX(82, 330)), Hide::create(),
-                        call([this] { Lemon_Close_Animation(); })));
-}
-
-void Self::Lemon_Close_Animation() {
-    closeTool(kLemon);
-    if (lemonDone_) MoveAllObjectsDown();
 }
 
 void Self::vinegarPoured() {
-    hint()->HideHint();
-    burst(vinegarStream_->position(), 2);
-    pourBottle(kVinegar, vinegarStream_.get(), [this] { Vinegar_Close_Animation(); });
+    pourBottle(kVinegar, vinegarStream_.get(), "vinegar-fall-%d.png");
     runOnScene(seq(wait(0.6f), say("vinegar pour in jar.mp3", 1.8f)));
     dimButton(kVinegar);
     colourJar(3, 2.5f);
     runOnScene(seq(wait(3), say("you can see that the liquid has changed to the red color.mp3", 3.75f)));
-    slideAfter(7);
 }
 
 void Self::SpoonAction() {
@@ -576,58 +515,44 @@ void Self::SpoonAction() {
 }
 
 void Self::powderAdded() {
-    spoonDone_ = true;
-    hint()->HideHint();
-    Sprite& spoon = *dragImage(kSpoon);
     const Vec2 target = targetMarker(kSpoon)->position();
-    spoon.runAction(MoveTo::create(0.5f, target));
+    dragImage(kSpoon)->runAction(MoveTo::create(0.5f, target));
     powder_->runAction(seq(MoveTo::create(0.5f, target + Vec2{195 * POSX, -95 * POSY}),
-                           MoveBy::create(0.2f, {0, -60 * POSY}), Hide::create(), say("spoon tap.mp3", 0.16f)));
+                           MoveBy::create(0.2f, {0, -60 * POSY}), Hide::create(),
+                           say("spoon tap.mp3", 0.16f)));
     fallingPowder_->runAction(
         seq(wait(0.7f), Show::create(), MoveTo::create(0.5f, atKeepX(643, 330)), Hide::create()));
     runOnScene(seq(wait(1), say("sodium bicarbonate powder put in jar.mp3", 0.63f)));
     powderInJar_->runAction(seq(wait(1.2f), Show::create(), FadeOut::create(0.5f)));
     colourJar(2, 1.5f);
-    spoon.runAction(seq(wait(1.2f), MoveTo::create(0.5f, atKeepX(82, 330)), Hide::create(),
-                        call([this] { Spoon_Close_Animation(); })));
 }
 
-void Self::Spoon_Close_Animation() {
-    closeTool(kSpoon);
-    if (!spoonDone_) return;
+void Self::blueAnnounced() {
     dimButton(kSpoon);
     runOnScene(seq(wait(0.1f), say("the liquid of the second jar changes in to blue color.mp3", 3.75f)));
     slideAfter(3.75f);
 }
 
 void Self::ammoniaPoured() {
-    hint()->HideHint();
-    burst(targetMarker(kAmmonia)->position(), 2);
+    pourBottle(kAmmonia, ammoniaStream_.get(), "ammonia_fall-%d.png");
     runOnScene(seq(wait(0.6f), say("Ammonia powder pour.mp3", 1.8f)));
-    pourBottle(kAmmonia, ammoniaStream_.get(), [this] { Ammonia_Close_Animation(); });
     colourJar(1, 2.5f);
     dimButton(kAmmonia);
-    runOnScene(seq(wait(3), say("you can see the liquid of the 3rd jar changes in to green color.mp3", 4.5f)));
-    slideAfter(8);
+    runOnScene(
+        seq(wait(3), say("you can see the liquid of the 3rd jar changes in to green color.mp3", 4.5f)));
 }
 
 void Self::waterAdded() {
-    jugDone_ = true;
-    hint()->HideHint();
-    burst(targetMarker(kJug)->position());
-    pourJug(kJug, jarWaterStream_.get(), [this] { Jug_Close_Animation(); });
+    pourJug(kJug, jarWaterStream_.get());
     colourJar(0, 2.5f);
 }
 
-void Self::Jug_Close_Animation() {
-    closeTool(kJug);
-    if (!jugDone_) return;
+void Self::lastColourAnnounced() {
     dimButton(kJug);
     runOnScene(seq(wait(0.1f), say("you can see there is a change in color of the water .mp3", 3.41f)));
     // The last slide finds no tool in the band and leaves the tray empty.
     slideAfter(3.41f);
-    celebrate(2.45f);
-    runOnScene(seq(wait(3.45f), call([this] { Call_final_Popup(); })));
+    finish({.burstDelay = 2.45f, .popupDelay = 3.45f});
 }
 
 // --- touches: the board and the pan, then the tray tools
@@ -666,7 +591,8 @@ void Self::touchEnded(Vec2 p) {
         boardHeld2_ = false;
         hint()->HideHint();
         // The board stays ready: it can be taken again once it is home.
-        board_->runAction(seq(MoveTo::create(0.5f, atKeepX(269, 204)), call([this] { cobbige_view_close(); })));
+        board_->runAction(
+            seq(MoveTo::create(0.5f, atKeepX(269, 204)), call([this] { cobbige_view_close(); })));
     }
 }
 

@@ -44,47 +44,25 @@ class Phase2_Change_Water_Color_With_Different_Materials : public TrayExperiment
         return sceneOf<Phase2_Change_Water_Color_With_Different_Materials>();
     }
 
-    void PanAction() { pickUp(kPan); }
-    void Pan_Open_Animation() { openTool(kPan); }
-    void Pan_Close_Animation() { closeTool(kPan); }
-    void JugWaterAction() { pickUp(kJugWater); }
-    void JugWater_Open_Animation() { openTool(kJugWater); }
-    void JugWater_Close_Animation();
-    void TrayAction() { pickUp(kTray); }
-    void Tray_Open_Animation() { openTool(kTray); }
-    void Tray_Close_Animation() { closeTool(kTray); }
-    void CobbigeAction() { pickUp(kCobbige); }
-    void Cobbige_Open_Animation() { openTool(kCobbige); }
-    void Cobbige_Close_Animation() { closeTool(kCobbige); }
-    void KnifeAction() { pickUp(kKnife); }
-    void Knife_Open_Animation() { openTool(kKnife); }
-    void Knife_Close_Animation();
-    // The four jar buttons share this pick-up: it takes the jar of the jar counter.
+    TRAY_TOOL_OPS(kPan, PanAction, Pan_Open_Animation, Pan_Close_Animation)
+    TRAY_TOOL_OPS(kJugWater, JugWaterAction, JugWater_Open_Animation, JugWater_Close_Animation)
+    TRAY_TOOL_OPS(kTray, TrayAction, Tray_Open_Animation, Tray_Close_Animation)
+    TRAY_TOOL_OPS(kCobbige, CobbigeAction, Cobbige_Open_Animation, Cobbige_Close_Animation)
+    TRAY_TOOL_OPS(kKnife, KnifeAction, Knife_Open_Animation, Knife_Close_Animation)
+    // The four jar buttons share these: they act on the jar of the jar counter.
     void JarAction();
     void Jar_Open_Animation() { openTool(kJar1 + jarCounter_); }
     void Jar_Close_Animation() { closeTool(kJar1 + jarCounter_); }
-    void sieveAction() { pickUp(kSieve); }
-    void sieve_Open_Animation() { openTool(kSieve); }
-    void sieve_Close_Animation() { closeTool(kSieve); }
-    void LemonAction() { pickUp(kLemon); }
-    void Lemon_Open_Animation() { openTool(kLemon); }
-    void Lemon_Close_Animation();
-    void VinegarAction() { pickUp(kVinegar); }
-    void Vinegar_Open_Animation() { openTool(kVinegar); }
-    void Vinegar_Close_Animation() { closeTool(kVinegar); }
+    TRAY_TOOL_OPS(kSieve, sieveAction, sieve_Open_Animation, sieve_Close_Animation)
+    TRAY_TOOL_OPS(kLemon, LemonAction, Lemon_Open_Animation, Lemon_Close_Animation)
+    TRAY_TOOL_OPS(kVinegar, VinegarAction, Vinegar_Open_Animation, Vinegar_Close_Animation)
+    // The spoon also takes the heap of powder that rides on it.
     void SpoonAction();
     void Spoon_Open_Animation() { openTool(kSpoon); }
-    void Spoon_Close_Animation();
-    void AmmoniaAction() { pickUp(kAmmonia); }
-    void Ammonia_Open_Animation() { openTool(kAmmonia); }
-    void Ammonia_Close_Animation() { closeTool(kAmmonia); }
-    void JugAction() { pickUp(kJug); }
-    void Jug_Open_Animation() { openTool(kJug); }
-    void Jug_Close_Animation();
+    void Spoon_Close_Animation() { closeTool(kSpoon); }
+    TRAY_TOOL_OPS(kAmmonia, AmmoniaAction, Ammonia_Open_Animation, Ammonia_Close_Animation)
+    TRAY_TOOL_OPS(kJug, JugAction, Jug_Open_Animation, Jug_Close_Animation)
 
-    // Nothing is disabled while a tool is out: the current-tool opacity test alone keeps the order.
-    void BTN_Disble() override {}
-    void BTN_Enable() override {}
     // The tools, the spoon's powder and the carried pan.
     void Reset_Flag() override;
 
@@ -138,29 +116,26 @@ class Phase2_Change_Water_Color_With_Different_Materials : public TrayExperiment
 
     // A tool narration that cuts the previous one off (none heard on the way out of the scene).
     void toolNarration(const char* file);
-    // A tool that stays where it was put: burst at its target, drag image hidden, button out of the tray.
-    void setDown(int tool);
-    // The jug's pouring, on the jug and on a stream, and its way back to the tray.
-    void pourJug(int tool, eng::Sprite* stream, std::function<void()> close);
-    // A bottle poured into a jar: its stream's frames and its way back.
-    void pourBottle(int tool, eng::Sprite* stream, std::function<void()> close);
+    // The jug's pouring frames, on the jug and on a stream.
+    void pourJug(int tool, eng::Sprite* stream);
+    // A bottle goes to its target and pours: its stream's frames.
+    void pourBottle(int tool, eng::Sprite* stream, const char* frameFormat);
     // Coloured fill and top of jar k fade in after `delay`.
     void colourJar(int k, float delay);
-    // The knife button, used: dimmed and still.
+    // A used tool's button, back in the tray: dimmed and still.
     void dimButton(int tool);
 
-    void panPlaced();
+    // What the steps add to their records.
     void jugWaterPoured();
-    void boardPlaced();
-    void cabbagePlaced();
     void cabbageChopped();
-    void jarPlaced();
-    void sievePlacedOnJar();
+    void boardReadyToTip();
     void lemonSqueezed();
     void vinegarPoured();
     void powderAdded();
+    void blueAnnounced();
     void ammoniaPoured();
     void waterAdded();
+    void lastColourAnnounced();
 
     void takeBoard();
     void tipBoard();
@@ -182,6 +157,4 @@ class Phase2_Change_Water_Color_With_Different_Materials : public TrayExperiment
     bool pouring_ = false;
     int pourCounter_ = 3;
     int jarCounter_ = 0;
-    // The drop was made, so the tool's close animation continues the chain.
-    bool lemonDone_ = false, spoonDone_ = false, jugDone_ = false, jugWaterDone_ = false, knifeDone_ = false;
 };

@@ -47,6 +47,8 @@ struct DropBurst {
 struct PlaceDrop {
     std::vector<eng::Node*> show = {};
     bool keepButton = false;
+    // The drag image stays shown: the tool itself runs the step's animation where it was dropped.
+    bool keepDragImage = false;
     std::string sound = "";
     DropBurst burst = {};
     TraySlide slide = {};
