@@ -80,6 +80,10 @@ class ExperimentScene : public eng::Layer {
 
     eng::Vec2 touchPoint() const { return touchPoint_; }
 
+    // When scene creation sends the analytics screen name: before the lab stage, after it, after the tools,
+    // or at the end.
+    enum class ScreenNameAt { kFirst, kAfterLabStage, kAfterButtons, kLast };
+
     void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;
     void onTouchesMoved(const std::vector<eng::Touch*>& touches) override;
     void onTouchesEnded(const std::vector<eng::Touch*>& touches) override;
@@ -99,6 +103,10 @@ class ExperimentScene : public eng::Layer {
     virtual void PlayArea_Create() = 0;
     virtual void Button_Create() = 0;
     virtual void Begin() = 0;
+
+    // Where scene creation sends the analytics screen name; the host sees its calls in this order (the lab
+    // stage and its overlay send names of their own).
+    virtual ScreenNameAt screenNameAt() const { return ScreenNameAt::kLast; }
 
     // --- touches, in the scene's coordinates, after the touch point is stored
     virtual void touchBegan(eng::Vec2 /*p*/) {}
