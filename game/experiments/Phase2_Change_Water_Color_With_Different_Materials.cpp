@@ -32,7 +32,6 @@ std::string numbered(const char* format, int n) {
 // --- the stage
 
 void Self::PlayArea_Create() {
-    from_class = true;
     // Stage positions keep their x as it is (no I5_Height); only the tray side and the carried pan shift.
     for (int k = 0; k < kJars; ++k) {
         const float dx = 180.0f * float(k);
