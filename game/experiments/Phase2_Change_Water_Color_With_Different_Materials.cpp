@@ -14,13 +14,6 @@ using Self = Phase2_Change_Water_Color_With_Different_Materials;
 
 namespace {
 
-// The pick-up bounce of things that are not tray tools (the board, the carried pan).
-ActionPtr bounce() {
-    return Sequence::create(ScaleTo::create(0.1f, 1.1f * POSX, 0.9f * POSY),
-                            ScaleTo::create(0.1f, 0.9f * POSX, 1.1f * POSY),
-                            ScaleTo::create(0.1f, designScale()));
-}
-
 std::string numbered(const char* format, int n) {
     char name[48];
     std::snprintf(name, sizeof name, format, n);
@@ -371,7 +364,7 @@ void Self::takeBoard() {
     audio().playEffect("Tap sound.mp3");
     boardHeld_ = boardHeld2_ = true;
     board_->stopAllActions();
-    board_->runAction(bounce());
+    board_->runAction(pickUpBounce());
     hint()->HideHint();
     const Vec2 m = boardMarker_->position();
     hint()->setHint(0, m.x, m.y);
@@ -415,7 +408,7 @@ void Self::Pan_RunningAction() {
     carriedPan_->stopAllActions();
     carriedPan_->setVisible(true);
     carriedPan_->setPosition(at(938, 290));
-    carriedPan_->runAction(bounce());
+    carriedPan_->runAction(pickUpBounce());
 }
 
 void Self::Pan_Running_Open_Animation() {
