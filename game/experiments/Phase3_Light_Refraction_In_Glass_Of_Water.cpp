@@ -2,6 +2,7 @@
 
 #include "engine/audio.h"
 #include "lab/ImageChange.h"
+#include "lab/steps.h"
 
 using namespace eng;
 // Nothing in this experiment but the tray buttons is shifted by I5_Height.
@@ -31,7 +32,6 @@ void Self::PlayArea_Create() {
 }
 
 void Self::Button_Create() {
-    auto hideHint = [this] { hint()->HideHint(); };
     buildTray(
         {
             {.name = "paper",
@@ -43,8 +43,10 @@ void Self::Button_Create() {
              .action = [this] { PaperAction(); },
              .open = [this] { Paper_Open_Animation(); },
              .close = [this] { Paper_Close_Animation(); },
-             .drop = [this] { paperPlaced(); },
-             .returned = hideHint},
+             .place = PlaceDrop{.show = {placedPaper_.get(), dottedArrow_.get()},
+                                .sound = "paper put tap.mp3",
+                                .burst = {.kind = DropBurst::kStage, .node = placedPaper_.get()},
+                                .slide = {TraySlide::kNow}}},
             {.name = "pencil",
              .button = "BtnPencil.png",
              .drag = "Move_Pencil.png",
@@ -55,10 +57,22 @@ void Self::Button_Create() {
              .action = [this] { PencilAction(); },
              .open = [this] { Pencil_Open_Animation(); },
              .close = [this] { Pencil_Close_Animation(); },
-             .drop = [this] { arrowDrawn(); },
+             .place = PlaceDrop{.keepDragImage = true,
+                                .burst = {.kind = DropBurst::kStage, .node = placedPencil_.get()}},
+             .carryBack = CarryBack{.delay = 2.5f, .to = atKeepX(78, 421)},
+             .then = [this] { drawArrow(); },
+             // Back in the tray after drawing: the next instruction, and the slide 2.1 s later.
+             .closedAfterStep =
+                 [this] {
+                     runOnScene(say("now take an empty glass.mp3", 2.06f));
+                     slideAfter(2.1f);
+                     hint()->StopScalingEffect(buttonImage(kPencil));
+                     button(kPencil)->setOpacity(125);
+                 },
              .current =
-                 [this] { runOnScene(seq(wait(0.5f), say("with a pencil make an arrow on it.mp3", 2.87f))); },
-             .returned = hideHint},
+                 [this] {
+                     runOnScene(seq(wait(0.5f), say("with a pencil make an arrow on it.mp3", 2.87f)));
+                 }},
             {.name = "glass",
              .button = "BtnGlass.png",
              .drag = "Move_Glass.png",
@@ -69,8 +83,12 @@ void Self::Button_Create() {
              .action = [this] { GlassAction(); },
              .open = [this] { Glass_Open_Animation(); },
              .close = [this] { Glass_Close_Animation(); },
-             .drop = [this] { glassPlaced(); },
-             .returned = hideHint},
+             .place = PlaceDrop{.show = {glassBack_.get(), glassFront_.get()},
+                                .sound = "glass put on table tap.mp3",
+                                .burst = {.kind = DropBurst::kStage, .node = glassFront_.get()},
+                                .slide = {TraySlide::kNow}},
+             // The glass stands in front of the arrow, which is now seen through it.
+             .then = [this] { dottedArrow_->setVisible(false); }},
             {.name = "jug",
              .button = "BtnJug.png",
              .drag = "WaterJug1.png",
@@ -81,14 +99,25 @@ void Self::Button_Create() {
              .action = [this] { JugAction(); },
              .open = [this] { Jug_Open_Animation(); },
              .close = [this] { Jug_Close_Animation(); },
-             .drop = [this] { waterPoured(); },
+             .place = PlaceDrop{.keepDragImage = true,
+                                .sound = "glass put on table tap.mp3",
+                                .burst = {.kind = DropBurst::kStage},
+                                .slide = {TraySlide::kOnClose}},
+             .carryBack = CarryBack{.delay = 2.5f, .to = atKeepX(78, 421)},
+             .then = [this] { pourWater(); },
+             .closedAfterStep =
+                 [this] {
+                     finish({.burstDelay = 2.45f,
+                             .popupDelay = 1,
+                             .saying = "you'll observe that the arrow points in the opposite direction.mp3",
+                             .sayingSeconds = 4.2f});
+                 },
              .current =
                  [this] {
                      runOnScene(seq(wait(0.5f), say("take some water and add it to the glass.mp3", 2.87f)));
-                 },
-             .returned = hideHint},
+                 }},
         },
-        {.firstY = 694, .resetOrder = {kGlass, kPencil, kPaper, kJug}});
+        {.firstY = 694, .resetOrder = {kGlass, kPencil, kPaper, kJug}, .hideHintOnReturn = true});
     hint()->setScalingEffect(buttonImage(kPaper));
 }
 
@@ -100,33 +129,17 @@ void Self::Begin() {
 
 void Self::GlassAction() {
     if (button(kGlass)->opacity() != 255) return;
-    // The glass's own instruction replaces whatever is still being said, ahead of the tap sound.
+    // The glass's own instruction replaces whatever is still being said.
     audio().stopAllEffects();
     audio().playEffect("place it in front of the arrow.mp3");
     pickUp(kGlass);
 }
 
-// --- steps
+// --- the steps' own parts
 
-void Self::paperPlaced() {
-    audio().playEffect("paper put tap.mp3");
-    burst(placedPaper_->position());
-    hint()->HideHint();
-    BTN_Enable();
-    placedPaper_->setVisible(true);
-    dottedArrow_->setVisible(true);
-    dragImage(kPaper)->setVisible(false);
-    retire(kPaper);
-    MoveAllObjectsDown();
-}
-
-void Self::arrowDrawn() {
+void Self::drawArrow() {
     runOnScene(seq(wait(1), say("pencil drag.mp3", 0.57f)));
-    pencilDone_ = true;
-    BTN_Enable();
-    burst(placedPencil_->position());
-    hint()->HideHint();
-    // The pencil itself draws the arrow over the dotted one, then goes back into the tray.
+    // The pencil itself draws the arrow over the dotted one before it is carried back.
     Sprite& pencil = *dragImage(kPencil);
     pencil.setPosition(placedPencil_->position());
     pencil.runAction(seq(wait(1), MoveTo::create(0.2f, atKeepX(539, 441)),
@@ -137,39 +150,10 @@ void Self::arrowDrawn() {
                                  ImageChange::create("Arrow Animation3.png", 0.2f),
                                  ImageChange::create("Arrow Animation4.png", 0.2f),
                                  ImageChange::create("Arrow Animation5.png", 0.2f)));
-    pencil.runAction(seq(wait(2.5f), MoveTo::create(0.5f, atKeepX(78, 421)), Hide::create(),
-                         call([this] { Pencil_Close_Animation(); })));
 }
 
-void Self::Pencil_Close_Animation() {
-    closeTool(kPencil);
-    if (!pencilDone_) return;
-    runOnScene(say("now take an empty glass.mp3", 2.06f));
-    slideAfter(2.1f);
-    hint()->StopScalingEffect(buttonImage(kPencil));
-    button(kPencil)->setOpacity(125);
-}
-
-void Self::glassPlaced() {
-    audio().playEffect("glass put on table tap.mp3");
-    BTN_Enable();
-    dragImage(kGlass)->setVisible(false);
-    retire(kGlass);
-    burst(glassFront_->position());
-    hint()->HideHint();
-    dottedArrow_->setVisible(false);
-    glassBack_->setVisible(true);
-    glassFront_->setVisible(true);
-    MoveAllObjectsDown();
-}
-
-void Self::waterPoured() {
+void Self::pourWater() {
     runOnScene(seq(wait(1), say("water pour in glass.mp3", 1.76f)));
-    audio().playEffect("glass put on table tap.mp3");
-    jugDone_ = true;
-    BTN_Enable();
-    burst(targetMarker(kJug)->position());
-    hint()->HideHint();
     // The jug tips over the glass from beside it.
     Sprite& jug = *dragImage(kJug);
     jug.setAnchor({0.5f, 0.5f});
@@ -178,21 +162,9 @@ void Self::waterPoured() {
         water->setVisible(true);
         water->runAction(seq(wait(1), ScaleTo::create(1, POSX, POSY)));
     }
-    // Seen through the rising water, the arrow turns to point the other way.
+    // Seen through the risen water, the arrow points the other way.
     arrowDrawing_->runAction(seq(wait(1.7f), call([this] { arrowDrawing_->setFlipX(true); })));
-    auto pour = Animate::create(Animation::numbered("jugfall%d.png", 0, 3, 0.1f));
-    auto unpour = pour->reverse();
-    jugPour_->runAction(seq(wait(1), std::move(pour), wait(1), std::move(unpour)));
+    jugPour_->runAction(lab::framesThereAndBack(
+        {"jugfall0.png", "jugfall1.png", "jugfall2.png", "jugfall3.png"}, 0.1f, 1, 1));
     jug.runAction(seq(wait(1), Animate::create(Animation::numbered("WaterJug%d.png", 2, 8, 0.2f))));
-    jug.runAction(seq(wait(2.5f), MoveTo::create(0.5f, atKeepX(78, 421)), Hide::create(),
-                      call([this] { Jug_Close_Animation(); })));
-}
-
-void Self::Jug_Close_Animation() {
-    closeTool(kJug);
-    if (!jugDone_) return;
-    MoveAllObjectsDown();
-    runOnScene(seq(wait(1), say("you'll observe that the arrow points in the opposite direction.mp3", 4.2f),
-                   call([this] { Call_final_Popup(); })));
-    celebrate(2.45f);
 }

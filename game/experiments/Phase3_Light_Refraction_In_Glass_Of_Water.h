@@ -20,20 +20,15 @@ class Phase3_Light_Refraction_In_Glass_Of_Water : public TrayExperiment {
         return sceneOf<Phase3_Light_Refraction_In_Glass_Of_Water>();
     }
 
-    void PaperAction() { pickUp(kPaper); }
-    void Paper_Open_Animation() { openTool(kPaper); }
-    void Paper_Close_Animation() { closeTool(kPaper); }
-    void PencilAction() { pickUp(kPencil); }
-    void Pencil_Open_Animation() { openTool(kPencil); }
-    void Pencil_Close_Animation();
+    TRAY_TOOL_OPS(kPaper, PaperAction, Paper_Open_Animation, Paper_Close_Animation)
+    TRAY_TOOL_OPS(kPencil, PencilAction, Pencil_Open_Animation, Pencil_Close_Animation)
+    // The glass says where it goes before the tap sound.
     void GlassAction();
     void Glass_Open_Animation() { openTool(kGlass); }
     void Glass_Close_Animation() { closeTool(kGlass); }
-    void JugAction() { pickUp(kJug); }
-    void Jug_Open_Animation() { openTool(kJug); }
-    void Jug_Close_Animation();
+    TRAY_TOOL_OPS(kJug, JugAction, Jug_Open_Animation, Jug_Close_Animation)
 
-    // The stage objects and the two step flags, for tests.
+    // The stage objects, for tests.
     eng::Sprite* placedPaper() const { return placedPaper_.get(); }
     eng::Sprite* dottedArrow() const { return dottedArrow_.get(); }
     eng::Sprite* arrowDrawing() const { return arrowDrawing_.get(); }
@@ -42,8 +37,6 @@ class Phase3_Light_Refraction_In_Glass_Of_Water : public TrayExperiment {
     eng::Sprite* waterFill() const { return waterFill_.get(); }
     eng::Sprite* waterTop() const { return waterTop_.get(); }
     eng::Sprite* jugPour() const { return jugPour_.get(); }
-    bool pencilDone() const { return pencilDone_; }
-    bool jugDone() const { return jugDone_; }
 
   protected:
     void PlayArea_Create() override;
@@ -51,13 +44,9 @@ class Phase3_Light_Refraction_In_Glass_Of_Water : public TrayExperiment {
     void Begin() override;
 
   private:
-    void paperPlaced();
-    void arrowDrawn();
-    void glassPlaced();
-    void waterPoured();
+    void drawArrow();
+    void pourWater();
 
     std::shared_ptr<eng::Sprite> placedPaper_, arrowDrawing_, dottedArrow_, placedPencil_, glassFront_,
         glassBack_, waterFill_, waterTop_, jugPour_;
-    // Set once the pencil's / the jug's step has run: only then does its close animation go on to the next.
-    bool pencilDone_ = false, jugDone_ = false;
 };
