@@ -108,6 +108,25 @@ class Lab : public testing::Test {
         }
         return -1;
     }
+    // Presses the Back key in an experiment and follows the 0.5 s fade to the map; while the scene fades out
+    // the popup neither opens nor closes. Returns the audio mark taken just before the key.
+    size_t leaveWithBackKey(const std::function<bool()>& popupOpen) {
+        const bool popupBefore = popupOpen();
+        const size_t mark = audio.mark();
+        harness->back();
+        EXPECT_TRUE(harness->director().isFading());
+        EXPECT_EQ(plays("other button.mp3", mark), 1u);
+        EXPECT_EQ(audio.eventsOf(eng::RecordingAudio::Kind::StopAllEffects, mark).size(), 1u);
+        int fadeFrames = 0;
+        while (harness->director().isFading() && fadeFrames < 600) {
+            EXPECT_EQ(popupOpen(), popupBefore);
+            harness->step();
+            ++fadeFrames;
+        }
+        EXPECT_NEAR(fadeFrames, 30, 1) << "a 0.5 s fade";
+        EXPECT_EQ(sceneClass(), "Levelscreen");
+        return mark;
+    }
     // The class of the screen on show, as scripted play names it.
     static std::string sceneClass() { return ReplayRunner::runningSceneClass(); }
 

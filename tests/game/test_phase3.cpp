@@ -232,20 +232,7 @@ TEST_F(Experiment3, TheBackKeyLeavesForTheMapAtEveryStage) {
         start();
         placeUpTo(s.toolsPlaced);
         harness->advance(s.thenWait);
-        const bool popupBefore = popupOpen();
-        const size_t mark = audio.mark();
-        harness->back();
-        EXPECT_TRUE(harness->director().isFading());
-        EXPECT_EQ(plays("other button.mp3", mark), 1u);
-        EXPECT_EQ(audio.eventsOf(Kind::StopAllEffects, mark).size(), 1u);
-        int fadeFrames = 0;
-        while (harness->director().isFading() && fadeFrames < 600) {
-            EXPECT_EQ(popupOpen(), popupBefore);
-            harness->step();
-            ++fadeFrames;
-        }
-        EXPECT_NEAR(fadeFrames, 30, 1) << "a 0.5 s fade";
-        EXPECT_EQ(sceneClass(), "Levelscreen");
+        const size_t mark = leaveWithBackKey([&] { return popupOpen(); });
         harness->advance(1);
         // Nothing the experiment started on its way out goes on speaking over the map.
         for (const char* voice : {"now take an empty glass.mp3", "water pour in glass.mp3",
