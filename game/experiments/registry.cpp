@@ -1,6 +1,7 @@
 #include "experiments/registry.h"
 
 #include "app/scene_factory.h"
+#include "experiments/Phase10_See_How_Liquid_Floats.h"
 #include "experiments/Phase1_water_in_beacker_air_pressure.h"
 #include "experiments/Phase3_Light_Refraction_In_Glass_Of_Water.h"
 #include "experiments/Phase5_Lava_Bottle.h"
@@ -11,4 +12,5 @@ void registerExperimentScenes() {
     registerExperimentScene(1, [] { return Phase1_water_in_beacker_air_pressure::scene(); });
     registerExperimentScene(3, [] { return Phase3_Light_Refraction_In_Glass_Of_Water::scene(); });
     registerExperimentScene(5, [] { return Phase5_Lava_Bottle::scene(); });
+    registerExperimentScene(10, [] { return Phase10_See_How_Liquid_Floats::scene(); });
 }
