@@ -167,7 +167,6 @@ void Self::Button_Create() {
 }
 
 void Self::Begin() {
-    from_class = true;
     FirstAllObjectsDown();
     runOnScene(seq(wait(0.5f), say("take a glass bowl.mp3", 1.72f)));
 }
@@ -182,8 +181,16 @@ void Self::SugarAction() {
     pickUp(kSugar);
 }
 
+// Narrations that fall due while the scene fades out after the Back key would go on over the map: they are
+// not started then.
 void Self::speakKeeping(const std::string& file) {
+    if (lab::isLeaving(this)) return;
     narrationId_ = audio().playEffect(file);
+}
+
+void Self::speakInstead(const std::string& file) {
+    if (lab::isLeaving(this)) return;
+    replaceNarration(file);
 }
 
 void Self::Vocal_Sound() {

@@ -58,6 +58,7 @@ class Phase10_See_How_Liquid_Floats : public TrayExperiment {
     int observationState() const { return observation_; }
 
   protected:
+    ScreenNameAt screenNameAt() const override { return ScreenNameAt::kAfterLabStage; }
     void PlayArea_Create() override;
     void Button_Create() override;
     void Begin() override;
@@ -66,7 +67,7 @@ class Phase10_See_How_Liquid_Floats : public TrayExperiment {
     // Plays a narration as a sound effect and keeps its id, so that a later one can stop it.
     void speakKeeping(const std::string& file);
     // Stops the last narration and speaks `file` in its place.
-    void speakInstead(const std::string& file) { replaceNarration(file); }
+    void speakInstead(const std::string& file);
     // The bottle or jug stands on its target and the pour starts.
     void pourSyrup();
     void pourOil();

@@ -39,6 +39,7 @@ class Phase3_Light_Refraction_In_Glass_Of_Water : public TrayExperiment {
     eng::Sprite* jugPour() const { return jugPour_.get(); }
 
   protected:
+    ScreenNameAt screenNameAt() const override { return ScreenNameAt::kAfterLabStage; }
     void PlayArea_Create() override;
     void Button_Create() override;
     void Begin() override;

@@ -16,6 +16,7 @@
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "experiments/registry.h"
+#include "lab/TrayExperiment.h"
 #include "support/temp_dir.h"
 
 #include <cstdint>
@@ -107,6 +108,16 @@ class Lab : public testing::Test {
             harness->step();
         }
         return -1;
+    }
+    // Waits until tool `t` of a tray experiment is current, then takes it from the current slot (78, 414)
+    // and moves the finger straight into its target: the step has run on return; the finger is still down.
+    void dropTool(const TrayExperiment& e, int t) {
+        const ToolSlot& tool = e.tools()[size_t(t)];
+        ASSERT_GE(secondsUntil([&] { return tool.button->opacity() == 255; }, 10), 0)
+            << tool.spec.name << " never became current";
+        harness->down({78, 414});
+        harness->move(tool.target->position());
+        ASSERT_FALSE(tool.dragging) << tool.spec.name << " was not dropped";
     }
     // Presses the Back key in an experiment and follows the 0.5 s fade to the map; while the scene fades out
     // the popup neither opens nor closes. Returns the audio mark taken just before the key.

@@ -35,14 +35,7 @@ class Experiment3 : public labtest::Lab {
     void waitLive(int t) {
         ASSERT_GE(secondsUntil([&] { return live(t); }, 10), 0) << "tool " << t << " never became current";
     }
-    // Takes the current tool and moves the finger straight into its target: the step has run on return,
-    // in this very frame. The finger is still down.
-    void dropNow(int t) {
-        waitLive(t);
-        harness->down(kTray);
-        harness->move(tool(t).target->position());
-        ASSERT_FALSE(tool(t).dragging) << "tool " << t << " was not dropped";
-    }
+    void dropNow(int t) { dropTool(*scene, t); }
     // Places tool `t` and lifts the finger.
     void place(int t) {
         dropNow(t);
