@@ -223,6 +223,8 @@ TEST_F(Experiment10, AWrongDropGlidesToThePickUpPointHidesTheHintAndGivesTheFrui
         ASSERT_TRUE(tool(c.tool).dragging);
         EXPECT_EQ(scene->hint()->pointer()->opacity(), 255);
         EXPECT_EQ(tool(c.tool).button->visible(), c.fruitOnButton);
+        for (const ToolSlot& t : scene->tools())
+            EXPECT_TRUE(t.button->isEnabled()) << t.spec.name << ": BTN_Disble does nothing here";
         if (c.fruitOnButton) {
             EXPECT_FALSE(scene->tomatoOnButton()->visible());
         }
@@ -247,10 +249,12 @@ TEST_F(Experiment10, ThePopupOpensEightSecondsAfterTheTomatoAndTheTrayIsEmpty) {
     placeUpTo(Exp::kTomato);
     dropTool(*scene, Exp::kTomato);
     const size_t mark = audio.mark();
-    const float burst = secondsUntil([&] { return plays("particle.mp3", mark) > 1; }, 9);
-    EXPECT_NEAR(burst, 8, 2 * kFrame) << "the small burst at the drop, then the big one";
-    EXPECT_EQ(scene->liveTool(), -1);
-    EXPECT_NEAR(secondsUntil([&] { return popupOpen(); }, 1), 0, 2 * kFrame);
+    // The small burst of the drop comes first; the big one and the popup come together, 8 s after the drop.
+    const float end = secondsUntil([&] { return plays("particle.mp3", mark) > 1 || popupOpen(); }, 9);
+    EXPECT_NEAR(end, 8, 2 * kFrame);
+    EXPECT_EQ(plays("particle.mp3", mark), 2u);
+    EXPECT_TRUE(popupOpen());
+    EXPECT_EQ(scene->liveTool(), -1) << "the slide after the tomato finds no tool";
     EXPECT_EQ(eng::findType<ConclusionPopup>(scene)->zOrder(), 5000);
 }
 
@@ -261,9 +265,11 @@ TEST_F(Experiment10, TheBackKeyLeavesForTheMapAtEveryStage) {
         float thenWait; // seconds after the last drop
     };
     const Stage stages[] = {
-        {"tray sliding in", 0, 1},          {"syrup pouring", 2, 1},     {"jug on its way back", 4, 2.8f},
-        {"bolt sinking", 5, 0.5f},          {"grape sinking", 6, 1.9f},  {"tomato observation", 7, 3},
-        {"just before the popup", 7, 7.8f}, {"conclusion popup", 7, 10},
+        {"tray sliding in", 0, 1},        {"syrup pouring", 2, 1},
+        {"jug on its way back", 4, 2.8f}, {"bolt sinking", 5, 0.5f},
+        {"grape sinking", 6, 1.9f},       {"just before the grape is current", 5, 3.85f},
+        {"tomato observation", 7, 3},     {"just before the popup", 7, 7.8f},
+        {"conclusion popup", 7, 10},
     };
     for (const Stage& s : stages) {
         SCOPED_TRACE(s.name);
@@ -272,9 +278,9 @@ TEST_F(Experiment10, TheBackKeyLeavesForTheMapAtEveryStage) {
         harness->advance(s.thenWait);
         const size_t mark = leaveWithBackKey([&] { return popupOpen(); });
         harness->advance(1);
-        for (const char* voice :
-             {"put a bolt in the liquid.mp3", "you can see the graps sattles in water.mp3",
-              "you can observe the piece of tomato sattling in the vegetable oil.mp3"})
+        for (const char* voice : {"put a bolt in the liquid.mp3", "now put 1 grap in to it.mp3",
+                                  "you can see the graps sattles in water.mp3",
+                                  "you can observe the piece of tomato sattling in the vegetable oil.mp3"})
             EXPECT_FALSE(audio.isEffectPlaying(voice)) << voice;
         EXPECT_FALSE(audio.musicPlayedSince("Conclusion10.mp3", mark));
     }
