@@ -4,6 +4,7 @@
 #include "lab/steps.h"
 
 using namespace eng;
+// The tray's pick-up points subtract I5_Height (lab::at); targets, stage objects and carry-backs do not.
 using lab::at;
 using lab::atKeepX;
 
@@ -79,7 +80,7 @@ void Self::Button_Create() {
              .open = [this] { Oil_Open_Animation(); },
              .close = [this] { Oil_Close_Animation(); },
              .place = PlaceDrop{.keepDragImage = true, .burst = stageBurst(), .slide = {TraySlide::kOnClose}},
-             .carryBack = CarryBack{.delay = 2.5f},
+             .carryBack = CarryBack{.delay = 2.5f, .to = atKeepX(93, 328)},
              .then = [this] { pourOil(); },
              .current = [this] { speakInstead("now add some vegetable oil to it.mp3"); }},
             {.name = "jug",
@@ -93,7 +94,7 @@ void Self::Button_Create() {
              .open = [this] { Jug_Open_Animation(); },
              .close = [this] { Jug_Close_Animation(); },
              .place = PlaceDrop{.keepDragImage = true, .burst = stageBurst(), .slide = {TraySlide::kOnClose}},
-             .carryBack = CarryBack{.delay = 2.5f},
+             .carryBack = CarryBack{.delay = 2.5f, .to = atKeepX(113, 449)},
              .then = [this] { pourWater(); },
              .current = [this] { speakInstead("add some water.mp3"); }},
             {.name = "bolt",

@@ -13,10 +13,12 @@
 #include "engine/files.h"
 #include "engine/harness.h"
 #include "engine/label.h"
+#include "engine/query.h"
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "experiments/registry.h"
 #include "lab/TrayExperiment.h"
+#include "screens/ConclusionPopup.h"
 #include "support/temp_dir.h"
 
 #include <cstdint>
@@ -109,16 +111,6 @@ class Lab : public testing::Test {
         }
         return -1;
     }
-    // Waits until tool `t` of a tray experiment is current, then takes it from the current slot (78, 414)
-    // and moves the finger straight into its target: the step has run on return; the finger is still down.
-    void dropTool(const TrayExperiment& e, int t) {
-        const ToolSlot& tool = e.tools()[size_t(t)];
-        ASSERT_GE(secondsUntil([&] { return tool.button->opacity() == 255; }, 10), 0)
-            << tool.spec.name << " never became current";
-        harness->down({78, 414});
-        harness->move(tool.target->position());
-        ASSERT_FALSE(tool.dragging) << tool.spec.name << " was not dropped";
-    }
     // Presses the Back key in an experiment and follows the 0.5 s fade to the map; while the scene fades out
     // the popup neither opens nor closes. Returns the audio mark taken just before the key.
     size_t leaveWithBackKey(const std::function<bool()>& popupOpen) {
@@ -146,6 +138,50 @@ class Lab : public testing::Test {
     eng::RecordingAudio audio;
     RecordingHost host;
     std::unique_ptr<eng::Harness> harness;
+};
+
+// A tray experiment on show (experiment `Number`, its instruction already heard), and the child's moves on
+// it: wait for a tool to be current, carry it from the current slot (78, 414) into its target.
+template <class Exp, int Number> class TrayLab : public Lab {
+  protected:
+    static constexpr eng::Vec2 kTray{78, 414};
+
+    TrayLab() { start(); }
+    // (Re)opens the experiment.
+    void start() {
+        phase = Number;
+        isOpenConlusion = true;
+        show(Exp::scene());
+        harness->step();
+        scene = find<Exp>();
+    }
+    const ToolSlot& tool(int t) const { return scene->tools()[size_t(t)]; }
+    bool live(int t) const { return tool(t).button->opacity() == 255; }
+    void waitLive(int t) {
+        ASSERT_GE(secondsUntil([&] { return live(t); }, 10), 0)
+            << tool(t).spec.name << " never became current";
+    }
+    // Takes the current tool `t` and moves the finger straight into its target: the step has run on return,
+    // in this very frame; the finger is still down.
+    void dropNow(int t) {
+        waitLive(t);
+        harness->down(kTray);
+        harness->move(tool(t).target->position());
+        ASSERT_FALSE(tool(t).dragging) << tool(t).spec.name << " was not dropped";
+    }
+    // Places tool `t` and lifts the finger.
+    void place(int t) {
+        dropNow(t);
+        harness->up(tool(t).target->position());
+    }
+    // Places the tools before `t`, in tray order.
+    void placeUpTo(int t) {
+        for (int k = 0; k < t; ++k)
+            place(k);
+    }
+    bool popupOpen() const { return eng::findType<ConclusionPopup>(scene) != nullptr; }
+
+    Exp* scene = nullptr;
 };
 
 } // namespace labtest

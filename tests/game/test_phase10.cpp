@@ -17,29 +17,10 @@ using Kind = eng::RecordingAudio::Kind;
 const Vec2 kBesideTheDesk{300, 700};
 constexpr float kFrame = 1.0f / 60;
 
-class Experiment10 : public labtest::Lab {
+class Experiment10 : public labtest::TrayLab<Exp, 10> {
   protected:
-    Experiment10() { start(); }
-    void start() {
-        phase = 10;
-        isOpenConlusion = true;
-        show(Exp::scene());
-        harness->step();
-        scene = find<Exp>();
-    }
-    const ToolSlot& tool(int t) const { return scene->tools()[size_t(t)]; }
-    bool live(int t) const { return tool(t).button->opacity() == 255; }
-    void place(int t) {
-        dropTool(*scene, t);
-        harness->up(tool(t).target->position());
-    }
-    void placeUpTo(int t) {
-        for (int k = 0; k < t; ++k)
-            place(k);
-    }
     // Waits until the tray has moved on after the last drop (the next tool is current, or none is left).
     void settle() { harness->advance(5); }
-    bool popupOpen() const { return eng::findType<ConclusionPopup>(scene) != nullptr; }
     bool settingsShown() const { return scene->settingsOverlay()->gearMenu()->visible(); }
     // The id the narration `file` was last played with.
     unsigned idOf(const std::string& file) const {
@@ -53,8 +34,6 @@ class Experiment10 : public labtest::Lab {
             if (e.id == id) return true;
         return false;
     }
-
-    Exp* scene = nullptr;
 };
 
 TEST_F(Experiment10, TheLayersAndTheDroppedThingsComeToRestAtTheirLevels) {
@@ -84,7 +63,7 @@ TEST_F(Experiment10, TheLayersAndTheDroppedThingsComeToRestAtTheirLevels) {
         {"bolt", scene->bolt(), 245}, {"grape", scene->grape(), 310}, {"tomato", scene->tomatoPiece(), 365}};
     for (int t = Exp::kBolt; t <= Exp::kTomato; ++t) {
         const Rest& r = drops[t - Exp::kBolt];
-        dropTool(*scene, t);
+        dropNow(t);
         EXPECT_EQ(r.sprite->position(), tool(t).spec.target) << r.what << " starts where it was dropped";
         harness->up(tool(t).spec.target);
         settle();
@@ -154,7 +133,7 @@ TEST_F(Experiment10, OilAndJugCutOffTheNarrationBeforeThemTheFruitsDoNot) {
 
 TEST_F(Experiment10, TheJugsReturnAsksForTheBoltAndTheObservationsComeInTheirOrder) {
     placeUpTo(Exp::kJug);
-    ASSERT_GE(secondsUntil([&] { return live(Exp::kJug); }, 6), 0);
+    waitLive(Exp::kJug);
     const unsigned water = idOf("add some water.mp3");
     place(Exp::kJug);
     size_t mark = audio.mark();
@@ -188,9 +167,9 @@ TEST_F(Experiment10, TheJugsReturnAsksForTheBoltAndTheObservationsComeInTheirOrd
 
 TEST_F(Experiment10, TheGrapesButtonStaysInTheTrayDimmedWithoutItsFruit) {
     placeUpTo(Exp::kGraphs);
-    ASSERT_GE(secondsUntil([&] { return live(Exp::kGraphs); }, 6), 0);
+    waitLive(Exp::kGraphs);
     EXPECT_TRUE(scene->grapeOnButton()->visible());
-    harness->down({78, 414});
+    harness->down(kTray);
     EXPECT_FALSE(scene->grapeOnButton()->visible()) << "the finger takes the fruit";
     EXPECT_TRUE(tool(Exp::kGraphs).button->visible()) << "the button stays";
     EXPECT_TRUE(tool(Exp::kGraphs).button->isEnabled()) << "buttons are never disabled here";
@@ -217,8 +196,8 @@ TEST_F(Experiment10, AWrongDropGlidesToThePickUpPointHidesTheHintAndGivesTheFrui
         SCOPED_TRACE(tool(c.tool).spec.name);
         start();
         placeUpTo(c.tool);
-        ASSERT_GE(secondsUntil([&] { return live(c.tool); }, 6), 0);
-        harness->down({78, 414});
+        waitLive(c.tool);
+        harness->down(kTray);
         harness->move(kBesideTheDesk);
         ASSERT_TRUE(tool(c.tool).dragging);
         EXPECT_EQ(scene->hint()->pointer()->opacity(), 255);
@@ -247,7 +226,7 @@ TEST_F(Experiment10, AWrongDropGlidesToThePickUpPointHidesTheHintAndGivesTheFrui
 
 TEST_F(Experiment10, ThePopupOpensEightSecondsAfterTheTomatoAndTheTrayIsEmpty) {
     placeUpTo(Exp::kTomato);
-    dropTool(*scene, Exp::kTomato);
+    dropNow(Exp::kTomato);
     const size_t mark = audio.mark();
     // The small burst of the drop comes first; the big one and the popup come together, 8 s after the drop.
     const float end = secondsUntil([&] { return plays("particle.mp3", mark) > 1 || popupOpen(); }, 9);

@@ -15,47 +15,19 @@ using eng::Vec2;
 using Exp = Phase3_Light_Refraction_In_Glass_Of_Water;
 using Kind = eng::RecordingAudio::Kind;
 
-const Vec2 kTray{78, 414};
 // Off every target, and the straight line from the tray to it crosses none.
 const Vec2 kBesideTheDesk{300, 700};
 constexpr float kFrame = 1.0f / 60;
 
-class Experiment3 : public labtest::Lab {
+class Experiment3 : public labtest::TrayLab<Exp, 3> {
   protected:
-    Experiment3() { start(); }
-    void start() {
-        phase = 3;
-        isOpenConlusion = true;
-        show(Exp::scene());
-        harness->step();
-        scene = find<Exp>();
-    }
-    const ToolSlot& tool(int t) const { return scene->tools()[size_t(t)]; }
-    bool live(int t) const { return tool(t).button->opacity() == 255; }
-    void waitLive(int t) {
-        ASSERT_GE(secondsUntil([&] { return live(t); }, 10), 0) << "tool " << t << " never became current";
-    }
-    void dropNow(int t) { dropTool(*scene, t); }
-    // Places tool `t` and lifts the finger.
-    void place(int t) {
-        dropNow(t);
-        harness->up(tool(t).target->position());
-    }
-    // Places the tools before `t`, in tray order.
-    void placeUpTo(int t) {
-        for (int k = 0; k < t; ++k)
-            place(k);
-    }
     float pointerOpacity() const { return scene->hint()->pointer()->opacity(); }
-    bool popupOpen() const { return eng::findType<ConclusionPopup>(scene) != nullptr; }
     size_t indexOf(Kind kind, const std::string& file, size_t since) const {
         const auto& ev = audio.events();
         for (size_t i = since; i < ev.size(); ++i)
             if (ev[i].kind == kind && ev[i].file == file) return i;
         return ev.size();
     }
-
-    Exp* scene = nullptr;
 };
 
 TEST_F(Experiment3, AWrongDropGlidesToTheToolsReturnPointHidesTheHintAndStartsNoStep) {
