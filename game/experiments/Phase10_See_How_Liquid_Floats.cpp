@@ -40,6 +40,8 @@ void Self::PlayArea_Create() {
     bowlFront_ = add("Bowl_front_part.png", 596, 311, centre, 1, false);
 }
 
+// Narrations are remembered (kKept) so that a later one can cut them off (kCutPrevious): the oil's and the
+// jug's instructions, the call for the bolt and the observations do, the others do not.
 void Self::Button_Create() {
     // Every drop hides the hint and bursts on the stage's particle layer; the records below add the rest.
     auto stageBurst = [](Node* node = nullptr) { return DropBurst{.kind = DropBurst::kStage, .node = node}; };
@@ -56,7 +58,7 @@ void Self::Button_Create() {
              .place = PlaceDrop{.show = {bowlFront_.get(), bowlTop_.get(), bowlBottom_.get()},
                                 .burst = stageBurst(bowlFront_.get()),
                                 .slide = {TraySlide::kNow}},
-             .then = [this] { speakKeeping("add some sugar syrup in to it.mp3"); }},
+             .then = [this] { narrate("add some sugar syrup in to it.mp3", Voice::kKept); }},
             {.name = "sugar syrup",
              .button = "BtnSugarSyrup.png",
              .drag = "Move_SugarSyrup.png",
@@ -82,7 +84,7 @@ void Self::Button_Create() {
              .place = PlaceDrop{.keepDragImage = true, .burst = stageBurst(), .slide = {TraySlide::kOnClose}},
              .carryBack = CarryBack{.delay = 2.5f, .to = atKeepX(93, 328)},
              .then = [this] { pourOil(); },
-             .current = [this] { speakInstead("now add some vegetable oil to it.mp3"); }},
+             .current = [this] { narrate("now add some vegetable oil to it.mp3", Voice::kCutPrevious); }},
             {.name = "jug",
              .button = "BtnJug.png",
              .drag = "WaterJug1.png",
@@ -96,7 +98,7 @@ void Self::Button_Create() {
              .place = PlaceDrop{.keepDragImage = true, .burst = stageBurst(), .slide = {TraySlide::kOnClose}},
              .carryBack = CarryBack{.delay = 2.5f, .to = atKeepX(113, 449)},
              .then = [this] { pourWater(); },
-             .current = [this] { speakInstead("add some water.mp3"); }},
+             .current = [this] { narrate("add some water.mp3", Voice::kCutPrevious); }},
             {.name = "bolt",
              .button = "BtnBolt.png",
              .drag = "Move_Bolt.png",
@@ -128,7 +130,7 @@ void Self::Button_Create() {
                      hint()->StopScalingEffect(buttonImage(kGraphs));
                      dropIn(kGraphs, *grape_);
                  },
-             .current = [this] { speakKeeping("now put 1 grap in to it.mp3"); }},
+             .current = [this] { narrate("now put 1 grap in to it.mp3", Voice::kKept); }},
             {.name = "tomato",
              .button = "BtnTomato.png",
              .drag = "Move_Tomato.png",
@@ -149,7 +151,9 @@ void Self::Button_Create() {
                      finish({.burstDelay = 8, .popupDelay = 8});
                  },
              .current =
-                 [this] { speakKeeping("take a small piece of tomato and place it on the liquide.mp3"); }},
+                 [this] {
+                     narrate("take a small piece of tomato and place it on the liquide.mp3", Voice::kKept);
+                 }},
         },
         {.firstSlideSeconds = 2,
          .dragOrder = {kSugar, kBowl, kOil, kJug, kBolt, kGraphs, kTomato},
@@ -182,30 +186,18 @@ void Self::SugarAction() {
     pickUp(kSugar);
 }
 
-// Narrations that fall due while the scene fades out after the Back key would go on over the map: they are
-// not started then.
-void Self::speakKeeping(const std::string& file) {
-    if (lab::isLeaving(this)) return;
-    narrationId_ = audio().playEffect(file);
-}
-
-void Self::speakInstead(const std::string& file) {
-    if (lab::isLeaving(this)) return;
-    replaceNarration(file);
-}
-
 void Self::Vocal_Sound() {
-    if (observation_ == 2) speakInstead("you can see the graps sattles in water.mp3");
+    if (observation_ == 2) narrate("you can see the graps sattles in water.mp3", Voice::kCutPrevious);
     if (observation_ == 1) {
         observation_ = 2;
-        speakInstead("you'll observe the bolt satteling in the sugar syrup.mp3");
+        narrate("you'll observe the bolt satteling in the sugar syrup.mp3", Voice::kCutPrevious);
     }
 }
 
 void Self::MoveAllObjectsDown() {
     const float y = button(kJug)->position().y;
     if (y > tools_[kJug].spec.bandLow * POSY && y < tools_[kJug].spec.bandHigh * POSY)
-        speakInstead("put a bolt in the liquid.mp3");
+        narrate("put a bolt in the liquid.mp3", Voice::kCutPrevious);
     TrayExperiment::MoveAllObjectsDown();
 }
 

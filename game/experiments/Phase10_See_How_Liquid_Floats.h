@@ -64,10 +64,6 @@ class Phase10_See_How_Liquid_Floats : public TrayExperiment {
     void Begin() override;
 
   private:
-    // Plays a narration as a sound effect and keeps its id, so that a later one can stop it.
-    void speakKeeping(const std::string& file);
-    // Stops the last narration and speaks `file` in its place.
-    void speakInstead(const std::string& file);
     // The bottle or jug stands on its target and the pour starts.
     void pourSyrup();
     void pourOil();

@@ -93,16 +93,22 @@ unsigned ExperimentScene::replaceNarration(const std::string& file) {
 }
 
 void ExperimentScene::narrate(const std::string& file, Voice voice) {
-    if (voice == Voice::kCutPrevious)
-        replaceNarration(file);
-    else
+    if (lab::isLeaving(this)) return;
+    switch (voice) {
+    case Voice::kPlain:
         audio().playEffect(file);
+        break;
+    case Voice::kCutPrevious:
+        replaceNarration(file);
+        break;
+    case Voice::kKept:
+        narrationId_ = audio().playEffect(file);
+        break;
+    }
 }
 
 void ExperimentScene::narrateAfter(float delay, const std::string& file, Voice voice) {
-    runOnScene(seq(wait(delay), call([this, file, voice] {
-                       if (!lab::isLeaving(this)) narrate(file, voice);
-                   })));
+    runOnScene(seq(wait(delay), call([this, file, voice] { narrate(file, voice); })));
 }
 
 void ExperimentScene::sound_SFX(int n) {
