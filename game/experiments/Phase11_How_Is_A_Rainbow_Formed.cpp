@@ -1,6 +1,7 @@
 #include "experiments/Phase11_How_Is_A_Rainbow_Formed.h"
 
 #include "engine/audio.h"
+#include "lab/steps.h"
 
 #include <string>
 #include <vector>
@@ -33,13 +34,13 @@ void Self::PlayArea_Create() {
     // mirror, its front above them; the torch, its cover and the strips share one place and anchor.
     bowlBack_ = addSprite(nullptr, 0, "Move_BowlBack.png", {.pos = atKeepX(451, 288), .visible = false});
 
-    waterBar_ = ProgressTimer::create(Sprite::create("Bowl_water_fill.png"));
-    waterBar_->setMidpoint({0, 0});
-    waterBar_->setBarChangeRate({0, 1});
-    waterBar_->setPercentage(12);
-    waterBar_->setPosition(atKeepX(451, 288));
-    waterBar_->setScale(POSX, POSY);
-    lab_->addChild(waterBar_, 0);
+    waterBar_ = lab::fillBar({.picture = "Bowl_water_fill.png",
+                              .from = lab::Fill::kFromBottom,
+                              .percent = 12,
+                              .parent = lab_.get(),
+                              .pos = atKeepX(451, 288),
+                              .scaleX = POSX,
+                              .scaleY = POSY});
 
     waterfall_ = addSprite(nullptr, 0, "PlayArea12waterfall0.png", {.pos = atKeepX(533, 351)});
     waterTop_ = addSprite(nullptr, 0, "Bowl_water_fill_top.png",
@@ -56,12 +57,18 @@ void Self::PlayArea_Create() {
     const SpriteOptions onTheDesk{.pos = design(kAssemblyAt), .anchor = {0.85f, 1}, .visible = false};
     placedTorch_ = addSprite(nullptr, 0, "Torch2.png", onTheDesk);
     torchCover_ = addSprite(nullptr, 0, "Move_Cd.png", onTheDesk);
+    const std::vector<std::string> strips = Animation::numbered("tape-%d.png", 1, 3, 0).frames;
     for (size_t k = 0; k < tapes_.size(); ++k)
-        tapes_[k] = addSprite(nullptr, 0, "tape-" + std::to_string(k + 1) + ".png", onTheDesk);
+        tapes_[k] = addSprite(nullptr, 0, strips[k], onTheDesk);
 }
 
 void Self::Button_Create() {
     const Vec2 tray = atKeepX(82, 330);
+    // Every drop marks its place with the stage's small burst.
+    const auto sparkle = [](DropBurst b) {
+        b.kind = DropBurst::kStage;
+        return b;
+    };
     buildTray(
         {
             {.name = "Bowl",
@@ -69,14 +76,14 @@ void Self::Button_Create() {
              .drag = "Move_Bowl2.png",
              .pickUp = tray,
              .target = atKeepX(452, 224),
-             .action = [this] { BowlAction(); },
-             .open = [this] { Bowl_Open_Animation(); },
-             .close = [this] { Bowl_Close_Animation(); },
-             .drop = [this] { bowlPlaced(); },
+             .place = PlaceDrop{.show = {bowlBack_.get(), bowlFront_.get()},
+                                .sound = "bowl put on table tap.mp3",
+                                .burst = sparkle({.node = bowlBack_.get()}),
+                                .slide = {TraySlide::kNow}},
              .current =
                  [this] {
                      // The first narration is a plain effect that nothing cuts short.
-                     if (!lab::isLeaving(this)) audio().playEffect("take a glass bowl.mp3");
+                     if (!lab::isLeaving(this)) narrate("take a glass bowl.mp3");
                  }},
             {.name = "Jug",
              .button = "BtnJug.png",
@@ -84,22 +91,23 @@ void Self::Button_Create() {
              .pickUp = atKeepX(243, 493),
              .target = atKeepX(801, 449),
              .dragAnchor = {0.82f, 0.52f},
-             .action = [this] { JugAction(); },
-             .open = [this] { Jug_Open_Animation(); },
-             .close = [this] { Jug_Close_Animation(); },
-             .drop = [this] { jugPoured(); },
-             .current = [this] { narrate("now add some water to the bowl.mp3"); }},
+             // The jug pours where it was dropped and then goes home; only then does the tray move on.
+             .carryBack = CarryBack{.delay = 2.5f},
+             .then = [this] { jugPoured(); },
+             .closedAfterStep = [this] { MoveAllObjectsDown(); },
+             .current = [this] { narrateOver("now add some water to the bowl.mp3"); }},
             {.name = "WhitePaper",
              .button = "BtnWhitePaper.png",
              .drag = "Move_WhitePaper.png",
              .pickUp = tray,
              .target = atKeepX(958, 189),
              .dragAnchor = {0.4f, 0},
-             .action = [this] { WhitePaperAction(); },
-             .open = [this] { WhitePaper_Open_Animation(); },
-             .close = [this] { WhitePaper_Close_Animation(); },
-             .drop = [this] { paperPlaced(); },
-             .current = [this] { narrate("take a sheet of paper and place it on the stand.mp3"); }},
+             .place = PlaceDrop{.show = {placedPaper_.get()},
+                                .sound = "paper stand put on table.mp3",
+                                .burst = sparkle({.node = placedPaper_.get()}),
+                                .slide = {TraySlide::kAfter, 1}},
+             .then = [this] { targetMarker(kPaper)->setPosition(10000, 10000); },
+             .current = [this] { narrateOver("take a sheet of paper and place it on the stand.mp3"); }},
             {.name = "Mirror",
              .button = "BtnMirror.png",
              .drag = "Move_MIrror.png",
@@ -107,49 +115,46 @@ void Self::Button_Create() {
              .target = atKeepX(318, 378),
              .home = atKeepX(143, 490),
              .dragAnchor = {0.12f, 1},
-             .action = [this] { MirrorAction(); },
-             .open = [this] { Mirror_Open_Animation(); },
-             .close = [this] { Mirror_Close_Animation(); },
-             .drop = [this] { mirrorPlaced(); },
-             .current = [this] { narrate("now place the mirror in the bowl of water.mp3"); }},
+             .place = PlaceDrop{.show = {placedMirror_.get()},
+                                .sound = "mirror put in bowl.mp3",
+                                .burst = sparkle({.node = placedMirror_.get()}),
+                                .slide = {TraySlide::kNow}},
+             .current = [this] { narrateOver("now place the mirror in the bowl of water.mp3"); }},
             {.name = "Tourch",
              .button = "BtnTorch.png",
              .drag = "Torch2.png",
              .pickUp = atKeepX(143, 490),
              .target = atKeepX(759, 321),
              .dragAnchor = {0.7f, 1},
-             .action = [this] { TourchAction(); },
-             .open = [this] { Tourch_Open_Animation(); },
-             .close = [this] { Tourch_Close_Animation(); },
-             .drop = [this] { torchPlaced(); },
-             .current = [this] { narrate("now take a torch.mp3"); }},
+             // The only drop without a sound of its own.
+             .place = PlaceDrop{.show = {placedTorch_.get()},
+                                .burst = sparkle({.node = placedTorch_.get()}),
+                                .slide = {TraySlide::kNow}},
+             .current = [this] { narrateOver("now take a torch.mp3"); }},
             {.name = "Black_Cd",
              .button = "BtnCd.png",
              .drag = "Move_Cd.png",
              .pickUp = tray,
              .target = atKeepX(638, 157),
              .dragAnchor = {0.15f, 0},
-             .action = [this] { Black_CdAction(); },
-             .open = [this] { Black_Cd_Open_Animation(); },
-             .close = [this] { Black_Cd_Close_Animation(); },
-             .drop = [this] { blackPaperPlaced(); },
-             .current = [this] { narrate("take a black paper and place it in front of the torch.mp3"); }},
+             .place = PlaceDrop{.show = {torchCover_.get()},
+                                .sound = "CD joint with torch tap.mp3",
+                                .burst = sparkle({.point = atKeepX(634, 226)}),
+                                .slide = {TraySlide::kAfter, 1}},
+             .current = [this] { narrateOver("take a black paper and place it in front of the torch.mp3"); }},
             {.name = "Tap",
              .button = "BtnTape.png",
              .drag = "Move_Tape.png",
              .pickUp = tray,
              .target = design(kTapeAt[0]),
-             .action = [this] { TapAction(); },
              .open = [this] { Tap_Open_Animation(); },
              .close = [this] { Tap_Close_Animation(); },
-             .drop = [this] { tapeFixed(); },
-             .current = [this] { narrate("stick with the help of duct tap.mp3"); }},
+             // Used three times: the button stays, the burst marks where this strip went.
+             .place = PlaceDrop{.keepButton = true, .burst = sparkle({})},
+             .then = [this] { tapeFixed(); },
+             .current = [this] { narrateOver("stick with the help of duct tap.mp3"); }},
         },
-        {.firstY = 974, .firstSlideSeconds = 2});
-    // Here a wrong drop also takes the hint pointer away; a tape strip that comes home leaves the tape count
-    // and the tape's target where they were.
-    for (ToolSlot& t : tools_)
-        t.spec.returned = [this] { hint()->HideHint(); };
+        {.firstY = 974, .firstSlideSeconds = 2, .buttonsNeverDisabled = true, .hideHintOnReturn = true});
 
     // Made like a target marker: first the assembly's mount, later the switch.
     torchTarget_ = addSprite(lab_.get(), 25, "Touch-72.png", {.pos = design(kMountAt), .visible = false});
@@ -161,22 +166,15 @@ void Self::Begin() {
     FirstAllObjectsDown();
 }
 
-void Self::narrate(const char* file) {
-    if (lab::isLeaving(this)) return;
-    replaceNarration(file);
+void Self::narrateOver(const char* file) {
+    if (!lab::isLeaving(this)) narrate(file, Voice::kCutPrevious);
 }
 
 std::array<Sprite*, 5> Self::assembly() const {
     return {placedTorch_.get(), torchCover_.get(), tapes_[0].get(), tapes_[1].get(), tapes_[2].get()};
 }
 
-// --- the tools' own open and close animations
-
-void Self::Jug_Close_Animation() {
-    closeTool(kJug);
-    // A jug that comes home from a wrong drop leaves the tray where it is.
-    if (jugDone_) MoveAllObjectsDown();
-}
+// --- the tape's own open and close animations: its button stays in its slot
 
 void Self::Tap_Open_Animation() {
     button(kTape)->setOpacity(125);
@@ -186,84 +184,26 @@ void Self::Tap_Close_Animation() {
     button(kTape)->setOpacity(255);
 }
 
-// --- the tray steps; each starts with the drag flag cleared and the hint hidden
-
-void Self::bowlPlaced() {
-    hint()->HideHint();
-    burst(bowlBack_->position());
-    dragImage(kBowl)->setVisible(false);
-    MoveAllObjectsDown();
-    retire(kBowl);
-    bowlBack_->setVisible(true);
-    bowlFront_->setVisible(true);
-    audio().playEffect("bowl put on table tap.mp3");
-}
+// --- the steps' own parts
 
 void Self::jugPoured() {
     hint()->HideHint();
-    jugDone_ = true;
     Sprite* jug = dragImage(kJug);
     burst(targetMarker(kJug)->position());
     jug->setPosition(targetMarker(kJug)->position());
-    // The jug tips, pours and stands up again; meanwhile it waits, goes home, and the tray moves on.
+    // The jug tips, pours and stands up again (its way home runs beside this).
     jug->runAction(seq(Animate::create(Animation::numbered("WaterJug%d.png", 1, 7, 0.15f)), wait(1),
                        frames({"WaterJug1.png"}, 0.1f)));
-    jug->runAction(seq(wait(2.5f), MoveTo::create(0.5f, atKeepX(243, 493)), Hide::create(),
-                       call([this] { Jug_Close_Animation(); })));
     waterTop_->runAction(
         seq(wait(0.5f), ScaleTo::create(0.5f, POSX, POSY), MoveTo::create(1, atKeepX(430, 295))));
     waterBar_->runAction(seq(wait(1), ProgressFromTo::create(1, 12, 60)));
-    const std::vector<std::string> fall{"jugfall0.png", "jugfall1.png", "jugfall2.png", "jugfall3.png"};
-    waterfall_->runAction(
-        seq(wait(0.2f), frames(fall, 0.1f), wait(1.2f), frames({fall.rbegin(), fall.rend()}, 0.1f)));
+    waterfall_->runAction(lab::framesThereAndBack(
+        {"jugfall0.png", "jugfall1.png", "jugfall2.png", "jugfall3.png"}, 0.1f, 1.2f, 0.2f));
     runOnScene(seq(wait(0.4f), say("water pour in bowl.mp3", 1.5f)));
 }
 
-void Self::paperPlaced() {
-    hint()->HideHint();
-    burst(placedPaper_->position());
-    dragImage(kPaper)->setVisible(false);
-    targetMarker(kPaper)->setPosition(10000, 10000);
-    retire(kPaper);
-    placedPaper_->setVisible(true);
-    audio().playEffect("paper stand put on table.mp3");
-    slideAfter(1);
-}
-
-void Self::mirrorPlaced() {
-    hint()->HideHint();
-    MoveAllObjectsDown();
-    burst(placedMirror_->position());
-    dragImage(kMirror)->setVisible(false);
-    retire(kMirror);
-    placedMirror_->setVisible(true);
-    audio().playEffect("mirror put in bowl.mp3");
-}
-
-void Self::torchPlaced() {
-    hint()->HideHint();
-    MoveAllObjectsDown();
-    burst(placedTorch_->position());
-    dragImage(kTorch)->setVisible(false);
-    retire(kTorch);
-    placedTorch_->setVisible(true);
-}
-
-void Self::blackPaperPlaced() {
-    hint()->HideHint();
-    slideAfter(1);
-    burst(atKeepX(634, 226));
-    dragImage(kBlackPaper)->setVisible(false);
-    retire(kBlackPaper);
-    torchCover_->setVisible(true);
-    audio().playEffect("CD joint with torch tap.mp3");
-}
-
 void Self::tapeFixed() {
-    hint()->HideHint();
     button(kTape)->setOpacity(255);
-    burst(targetMarker(kTape)->position());
-    dragImage(kTape)->setVisible(false);
     tapes_[size_t(tapeCount_)]->setVisible(true);
     ++tapeCount_;
     if (tapeCount_ < 3) {
@@ -332,7 +272,7 @@ void Self::Torch_start() {
     const Vec2 at = design(kSwitchAt);
     hint()->setHint(0, at.x, at.y);
     torchTarget_->setPosition(at);
-    narrate("switch it on.mp3");
+    narrateOver("switch it on.mp3");
 }
 
 bool Self::tapSwitch(Vec2 p) {
@@ -347,10 +287,9 @@ bool Self::tapSwitch(Vec2 p) {
     };
     lightBeam_->runAction(springOut());
     rainbow_->runAction(seq(wait(0.1f), springOut()));
-    narrate("you'll see a rainbow effect on the sheet of paper.mp3");
+    narrateOver("you'll see a rainbow effect on the sheet of paper.mp3");
     burst(atKeepX(911, 482), 0.7f);
-    runOnScene(seq(wait(4), call([this] { Call_final_Popup(); })));
-    celebrate(4);
+    finish({.burstDelay = 4, .popupDelay = 4});
     return true;
 }
 

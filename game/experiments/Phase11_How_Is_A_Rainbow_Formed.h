@@ -25,39 +25,23 @@ class Phase11_How_Is_A_Rainbow_Formed : public TrayExperiment {
     }
     static std::shared_ptr<eng::Scene> scene() { return sceneOf<Phase11_How_Is_A_Rainbow_Formed>(); }
 
-    void BowlAction() { pickUp(kBowl); }
-    void Bowl_Open_Animation() { openTool(kBowl); }
-    void Bowl_Close_Animation() { closeTool(kBowl); }
-    void JugAction() { pickUp(kJug); }
-    void Jug_Open_Animation() { openTool(kJug); }
-    // Shows the jug again; once it has poured, the tray moves on from here.
-    void Jug_Close_Animation();
-    void WhitePaperAction() { pickUp(kPaper); }
-    void WhitePaper_Open_Animation() { openTool(kPaper); }
-    void WhitePaper_Close_Animation() { closeTool(kPaper); }
-    void MirrorAction() { pickUp(kMirror); }
-    void Mirror_Open_Animation() { openTool(kMirror); }
-    void Mirror_Close_Animation() { closeTool(kMirror); }
-    void TourchAction() { pickUp(kTorch); }
-    void Tourch_Open_Animation() { openTool(kTorch); }
-    void Tourch_Close_Animation() { closeTool(kTorch); }
-    void Black_CdAction() { pickUp(kBlackPaper); }
-    void Black_Cd_Open_Animation() { openTool(kBlackPaper); }
-    void Black_Cd_Close_Animation() { closeTool(kBlackPaper); }
+    TRAY_TOOL_OPS(kBowl, BowlAction, Bowl_Open_Animation, Bowl_Close_Animation)
+    // The jug's close animation goes on with the tray's slide once the jug has poured.
+    TRAY_TOOL_OPS(kJug, JugAction, Jug_Open_Animation, Jug_Close_Animation)
+    TRAY_TOOL_OPS(kPaper, WhitePaperAction, WhitePaper_Open_Animation, WhitePaper_Close_Animation)
+    TRAY_TOOL_OPS(kMirror, MirrorAction, Mirror_Open_Animation, Mirror_Close_Animation)
+    TRAY_TOOL_OPS(kTorch, TourchAction, Tourch_Open_Animation, Tourch_Close_Animation)
+    TRAY_TOOL_OPS(kBlackPaper, Black_CdAction, Black_Cd_Open_Animation, Black_Cd_Close_Animation)
     void TapAction() { pickUp(kTape); }
     // The tape's button stays in its slot: dimmed while a strip is out, lit again when it is back or fixed.
     void Tap_Open_Animation();
     void Tap_Close_Animation();
 
-    // Only the lit button can be taken, so the tray needs no disabling here.
-    void BTN_Disble() override {}
-    void BTN_Enable() override {}
-
     // The torch is mounted: the switch is armed and the torch target moves onto it.
     void Torch_start();
 
     // --- for tests and scripted play
-    bool jugDone() const { return jugDone_; }
+    bool jugDone() const { return tools_[kJug].stepDone; }
     int tapeCount() const { return tapeCount_; }
     bool assemblyReady() const { return assemblyReady_; }
     bool assemblyDragging() const { return assemblyDragging_; }
@@ -83,14 +67,9 @@ class Phase11_How_Is_A_Rainbow_Formed : public TrayExperiment {
   private:
     // The narration of a tool that became current, of the armed switch and of the rainbow: each cuts the
     // previous one short. Nothing new is said once the scene is on its way out.
-    void narrate(const char* file);
+    void narrateOver(const char* file);
 
-    void bowlPlaced();
     void jugPoured();
-    void paperPlaced();
-    void mirrorPlaced();
-    void torchPlaced();
-    void blackPaperPlaced();
     void tapeFixed();
 
     void startAssemblyPulse();
@@ -105,7 +84,6 @@ class Phase11_How_Is_A_Rainbow_Formed : public TrayExperiment {
         torchCover_;
     std::array<std::shared_ptr<eng::Sprite>, 3> tapes_;
     std::shared_ptr<eng::Sprite> torchInAir_, lightBeam_, rainbow_;
-    bool jugDone_ = false;
     int tapeCount_ = 0;
     bool assemblyReady_ = false;
     bool assemblyDragging_ = false;
