@@ -2,8 +2,10 @@
 // on after each drop, which narrations cut which short, the jug that slides the tray only once it has
 // poured, the tape used three times, the torch assembly carried as one, the switch, the 4 s ending, and the
 // Back key at every stage.
+#include "engine/particles.h"
 #include "engine/query.h"
 #include "experiments/Phase11_How_Is_A_Rainbow_Formed.h"
+#include "lab/ParticleSetup.h"
 #include "lab_fixture.h"
 #include "screens/ConclusionPopup.h"
 
@@ -72,27 +74,34 @@ class Experiment11 : public labtest::Lab {
         ASSERT_GE(secondsUntil([&] { return scene->switchArmed(); }, 1), 0);
     }
     bool popupOpen() const { return eng::findType<ConclusionPopup>(scene) != nullptr; }
+    // Where the stage's particle layer fired its latest small burst.
+    Vec2 lastBurst() const {
+        Vec2 at{-1, -1};
+        for (auto& child : scene->stageParticles()->children())
+            if (dynamic_cast<eng::ParticleSystem*>(child.get())) at = child->position();
+        return at;
+    }
 
     Exp* scene = nullptr;
 };
 
-TEST_F(Experiment11, TheTrayMovesOnAtOnceOrLaterAsEachDropSays) {
-    // From the drop to the next tool being current: the slide's start plus its 1 s.
+TEST_F(Experiment11, EachDropSparklesAtItsPlaceAndTheTrayMovesOnAtOnceOrLater) {
     struct Case {
         const char* drop;
         int dropsBefore;
-        int next; // the tool that becomes current, or -1 when the tray is done
-        float seconds;
+        Vec2 burst;
+        int next;      // the tool that becomes current
+        float seconds; // from the drop: the slide's start plus its 1 s
     };
     const Case cases[] = {
-        {"bowl", 0, Exp::kJug, 1},
-        {"jug, after pouring", 1, Exp::kPaper, 4},
-        {"paper, a second later", 2, Exp::kMirror, 2},
-        {"mirror", 3, Exp::kTorch, 1},
-        {"torch", 4, Exp::kBlackPaper, 1},
-        {"black paper, a second later", 5, Exp::kTape, 2},
-        {"first tape strip: the tape is live again at once", 6, Exp::kTape, 0},
-        {"second tape strip", 7, Exp::kTape, 0},
+        {"bowl, at the bowl's back", 0, {451, 288}, Exp::kJug, 1},
+        {"jug, after pouring", 1, {801, 449}, Exp::kPaper, 4},
+        {"paper, a second later", 2, {994, 399}, Exp::kMirror, 2},
+        {"mirror", 3, {352, 309}, Exp::kTorch, 1},
+        {"torch", 4, {791, 321}, Exp::kBlackPaper, 1},
+        {"black paper, a second later, with its burst beside the target", 5, {634, 226}, Exp::kTape, 2},
+        {"first tape strip: the tape is live again at once", 6, {652, 263}, Exp::kTape, 0},
+        {"second tape strip", 7, {666, 153}, Exp::kTape, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drop);
@@ -100,7 +109,9 @@ TEST_F(Experiment11, TheTrayMovesOnAtOnceOrLaterAsEachDropSays) {
         playDrops(c.dropsBefore);
         take(kDrops[c.dropsBefore]);
         harness->move(target(kDrops[c.dropsBefore])->position());
-        EXPECT_NEAR(secondsUntil([&] { return live(c.next); }, 6), c.seconds, 0.05f);
+        harness->step(); // a burst without delay fires on the next frame
+        EXPECT_EQ(lastBurst(), c.burst);
+        EXPECT_NEAR(secondsUntil([&] { return live(c.next); }, 6) + 1.0f / 60, c.seconds, 0.05f);
     }
 
     // After the third strip the tray slides once more and nothing is current any more.
@@ -254,6 +265,7 @@ TEST_F(Experiment11, TheTapeIsTakenThreeTimesAndItsTargetMovesAfterEachStrip) {
         EXPECT_FALSE(scene->assemblyReady());
         harness->move(at);
         harness->up(at);
+        EXPECT_EQ(lastBurst(), at) << "where this strip went";
         EXPECT_EQ(scene->tapeCount(), k + 1);
         EXPECT_TRUE(scene->assembly()[size_t(2 + k)]->visible());
     }
@@ -299,6 +311,7 @@ TEST_F(Experiment11, TheTorchAssemblyIsCarriedAsOneAndJumpsBackWhenLetGo) {
     // Carried into the mount: a 0.5 s glide with a turn, during which the switch cannot be worked.
     harness->drag(kOnTheTorch, kMount, 0.3f);
     EXPECT_FALSE(scene->assemblyReady());
+    EXPECT_EQ(lastBurst(), kMount);
     harness->advance(0.25f);
     mark = audio.mark();
     harness->tap(kMount);
@@ -348,6 +361,7 @@ TEST_F(Experiment11, TheSwitchLightsTheRainbowAndThePopupOpensFourSecondsLater) 
     EXPECT_EQ(plays("particle.mp3", mark), 0u);
     harness->advance(0.1f);
     EXPECT_EQ(plays("particle.mp3", mark), 1u);
+    EXPECT_EQ(lastBurst(), (Vec2{911, 482}));
 
     // Nothing the child does now changes the experiment.
     harness->tap(kSwitch);
