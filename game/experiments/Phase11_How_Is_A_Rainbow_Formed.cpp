@@ -29,7 +29,6 @@ Vec2 design(Vec2 p) {
 } // namespace
 
 void Self::PlayArea_Create() {
-    from_class = true;
     // All on the lab stage at z 0, each drawn over the ones before: the bowl's back below the water and the
     // mirror, its front above them; the torch, its cover and the strips share one place and anchor.
     bowlBack_ = addSprite(nullptr, 0, "Move_BowlBack.png", {.pos = atKeepX(451, 288), .visible = false});

@@ -57,6 +57,8 @@ class Phase11_How_Is_A_Rainbow_Formed : public TrayExperiment {
     eng::Sprite* waterTop() const { return waterTop_.get(); }
 
   protected:
+    // The screen name goes out before the window size is copied and the lab stage is made.
+    ScreenNameAt screenNameAt() const override { return ScreenNameAt::kFirst; }
     void PlayArea_Create() override;
     void Button_Create() override;
     void Begin() override;

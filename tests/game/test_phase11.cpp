@@ -85,6 +85,17 @@ class Experiment11 : public labtest::Lab {
     Exp* scene = nullptr;
 };
 
+TEST_F(Experiment11, CreationNamesTheScreenBeforeTheLabStageNamesItsOwn) {
+    const size_t mark = host.mark();
+    start();
+    std::vector<std::string> names;
+    for (const HostCall& call : host.callsSince(mark))
+        if (call.method == "sendScreen") names.push_back(call.argument);
+    EXPECT_EQ(names, (std::vector<std::string>{"Brimlab_Phase11_How_Is_A_Rainbow_Formed",
+                                               "Brimlab_SettingButtons", "Brimlab_PlayArea"}));
+    EXPECT_TRUE(from_class);
+}
+
 TEST_F(Experiment11, EachDropSparklesAtItsPlaceAndTheTrayMovesOnAtOnceOrLater) {
     struct Case {
         const char* drop;
