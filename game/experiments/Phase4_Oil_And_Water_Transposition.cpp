@@ -1,6 +1,7 @@
 #include "experiments/Phase4_Oil_And_Water_Transposition.h"
 
 #include "engine/audio.h"
+#include "lab/steps.h"
 
 #include <algorithm>
 
@@ -23,16 +24,13 @@ uint8_t stepped(uint8_t o, int by) {
     return uint8_t(std::clamp(int(o) + by, 0, 255));
 }
 
+// A bar of the glass's height that fills from the bottom up, in the middle of the glass.
 std::shared_ptr<ProgressTimer> fillBar(const char* picture, Node& glass) {
-    auto bar = ProgressTimer::create(Sprite::create(picture));
-    // Fills from the bottom up.
-    bar->setMidpoint({1, 0});
-    bar->setBarChangeRate({0, 1});
-    bar->setPercentage(0);
-    bar->setAnchor({0.5f, 0.5f});
-    bar->setPosition(glass.contentSize().width / 2, glass.contentSize().height / 2);
-    glass.addChild(bar, 9);
-    return bar;
+    return lab::fillBar({.picture = picture,
+                         .from = lab::Fill::kFromBottomRight,
+                         .parent = &glass,
+                         .z = 9,
+                         .pos = {glass.contentSize().width / 2, glass.contentSize().height / 2}});
 }
 
 } // namespace
@@ -112,6 +110,12 @@ void Self::Button_Create() {
             sound_APPRECIATION();
         };
     };
+    // Every drop marks the object it has just shown with the scene's own burst.
+    auto sparkle = [](Node* at) { return DropBurst{.kind = DropBurst::kScene, .node = at}; };
+    // The jug and the two bottles go back to the tray from the jug's place, 0.5 s after their pour.
+    auto carried = [](Node* tool, float after) {
+        return CarryBack{.node = tool, .delay = after, .to = at(244, 493)};
+    };
     buildTray(
         {
             {.name = "oil glass",
@@ -119,10 +123,10 @@ void Self::Button_Create() {
              .drag = kGlass,
              .pickUp = at(115, 321),
              .target = at(437, 167),
-             .action = [this] { Oil_glassAction(); },
-             .open = [this] { Oil_glass_OOil_glass_Animation(); },
-             .close = [this] { Oil_glass_Close_Animation(); },
-             .drop = [this] { oilGlassPlaced(); },
+             .place = PlaceDrop{.show = {oilGlass_.get()},
+                                .burst = sparkle(oilGlass_.get()),
+                                .slide = {TraySlide::kNow}},
+             .then = [this] { oilGlassPlaced(); },
              .current = announce(2)},
             // The other five take no notice of the button's opacity: the tray keeps the order for them.
             {.name = "water glass",
@@ -131,10 +135,10 @@ void Self::Button_Create() {
              .pickUp = at(115, 321),
              .target = at(667, 167),
              .onlyWhenLive = false,
-             .action = [this] { Water_glassAction(); },
-             .open = [this] { Water_glass_OWater_glass_Animation(); },
-             .close = [this] { Water_glass_Close_Animation(); },
-             .drop = [this] { waterGlassPlaced(); },
+             .place = PlaceDrop{.show = {waterGlass_.get()},
+                                .burst = sparkle(waterGlass_.get()),
+                                .slide = {TraySlide::kNow}},
+             .then = [this] { waterGlassPlaced(); },
              .current = announce(3)},
             {.name = "jug",
              .button = "Phase4_Oil_And_Water_Transposition_PANEL_jug.png",
@@ -143,10 +147,11 @@ void Self::Button_Create() {
              .target = at(975, 479),
              .dragAnchor = {0.82f, 0.52f},
              .onlyWhenLive = false,
-             .action = [this] { water_jugAction(); },
-             .open = [this] { water_jug_Owater_jug_Animation(); },
-             .close = [this] { water_jug_Close_Animation(); },
-             .drop = [this] { waterPoured(); },
+             .place = PlaceDrop{.show = {jug_.get()},
+                                .burst = sparkle(jug_.get()),
+                                .slide = {TraySlide::kAfter, 1.5f}},
+             .carryBack = carried(jug_.get(), 1.5f),
+             .then = [this] { waterPoured(); },
              .current = announce(4)},
             {.name = "oil bottle",
              .button = "Phase4_Oil_And_Water_Transposition_PANEL_oil-bottle.png",
@@ -154,20 +159,23 @@ void Self::Button_Create() {
              .pickUp = at(142, 344),
              .target = at(312, 372),
              .onlyWhenLive = false,
-             .action = [this] { Oil_bottleAction(); },
-             .open = [this] { Oil_bottle_OOil_bottle_Animation(); },
-             .close = [this] { Oil_bottle_Close_Animation(); },
-             .drop = [this] { oilPoured(); }},
+             .place = PlaceDrop{.show = {oilBottle_.get()},
+                                .burst = sparkle(oilBottle_.get()),
+                                .slide = {TraySlide::kAfter, 1.5f}},
+             .carryBack = carried(oilBottle_.get(), 1.5f),
+             .then = [this] { oilPoured(); }},
             {.name = "colour bottle",
              .button = "Phase4_Oil_And_Water_Transposition_PANEL_green-bottle.png",
              .drag = "Phase4_Oil_And_Water_Transposition_bottle.png",
              .pickUp = at(85, 383),
              .target = at(739, 435),
              .onlyWhenLive = false,
-             .action = [this] { Color_bottleAction(); },
-             .open = [this] { Color_bottle_OColor_bottle_Animation(); },
-             .close = [this] { Color_bottle_Close_Animation(); },
-             .drop = [this] { colourDropped(); }},
+             .place = PlaceDrop{.show = {colorBottle_.get()},
+                                .burst = sparkle(colorBottle_.get()),
+                                .slide = {TraySlide::kAfter, 4.6f}},
+             .carryBack = carried(colorBottle_.get(), 4.2f),
+             .then = [this] { colourDropped(); }},
+            // The sheet's button stays (hidden) in the tray; its burst marks the sheet's target.
             {.name = "card",
              .button = "Phase4_Oil_And_Water_Transposition_PANEL_card-board.png",
              .drag = kCardPicture,
@@ -175,9 +183,10 @@ void Self::Button_Create() {
              .target = at(670, 384),
              .onlyWhenLive = false,
              .action = [this] { Green_PaperAction(); },
-             .open = [this] { Green_Paper_OGreen_Paper_Animation(); },
-             .close = [this] { Green_Paper_Close_Animation(); },
-             .drop = [this] { cardPlaced(); }},
+             .place = PlaceDrop{.show = {cardOnGlass_.get()},
+                                .keepButton = true,
+                                .burst = {.kind = DropBurst::kScene}},
+             .then = [this] { cardPlaced(); }},
         },
         {.firstY = 974, .firstSlideSeconds = 1});
 }
@@ -219,45 +228,23 @@ void Self::Green_PaperAction() {
     sound_APPRECIATION();
 }
 
-// --- steps
-
-void Self::placed(int tool, Sprite* shown) {
-    BTN_Enable();
-    dragImage(tool)->setVisible(false);
-    shown->setVisible(true);
-}
-
-void Self::sparkleAt(const Node& shown) {
-    particlePoint_ = shown.position();
-    particles();
-}
+// --- steps: what each drop adds to its record
 
 void Self::oilGlassPlaced() {
     runOnScene(say("glass put on table tap.mp3", 0.3f));
-    placed(kOilGlass, oilGlass_.get());
-    retire(kOilGlass);
-    hint()->HideHint();
-    MoveAllObjectsDown();
-    sparkleAt(*oilGlass_);
     setSoundIndex(2);
     sound_APPRECIATION();
 }
 
 void Self::waterGlassPlaced() {
     runOnScene(say("glass put on table tap.mp3", 0.3f));
-    placed(kWaterGlass, waterGlass_.get());
     // The sheet comes with its own step.
     cardOnGlass_->setVisible(false);
-    retire(kWaterGlass);
-    hint()->HideHint();
-    MoveAllObjectsDown();
-    sparkleAt(*waterGlass_);
     setSoundIndex(3);
     sound_APPRECIATION();
 }
 
 void Self::waterPoured() {
-    placed(kJug, jug_.get());
     waterTop_->setScale(1);
     runOnScene(say("water pour in glass.mp3", 1.5f));
     waterBar_->runAction(ProgressFromTo::create(1.5f, 0, 100));
@@ -267,18 +254,11 @@ void Self::waterPoured() {
                 "PlayArea12waterfall3.png", "PlayArea12waterfall3.png", "PlayArea12waterfall0.png"},
                0.3f));
     jug_->runAction(Animate::create(Animation::numbered("WaterJug%d.png", 1, 6, 0.3f)));
-    // The jug goes back to the tray, where its button shows again.
-    jug_->runAction(seq(wait(1.5f), MoveTo::create(0.5f, at(244, 493)), Hide::create(),
-                        call([this] { water_jug_Close_Animation(); })));
-    hint()->HideHint();
-    slideAfter(1.5f);
-    sparkleAt(*jug_);
     setSoundIndex(4);
     after("sound_APPRECIATION", 1.5f, [this] { sound_APPRECIATION(); });
 }
 
 void Self::oilPoured() {
-    placed(kOilBottle, oilBottle_.get());
     oilTop_->setScale(1);
     oilBar_->runAction(ProgressFromTo::create(1.5f, 0, 100));
     oilTop_->runAction(MoveTo::create(1.5f, {oilGlass_->contentSize().width / 2, 130 * POSY}));
@@ -288,18 +268,11 @@ void Self::oilPoured() {
          "Phase4_Oil_And_Water_Transposition_fall2.png", "Phase4_Oil_And_Water_Transposition_fall2.png",
          "Phase4_Oil_And_Water_Transposition_fall2.png", "Phase4_Oil_And_Water_Transposition_fall0.png"},
         0.3f));
-    // Back to where the jug went, not to the bottle's own pick-up point.
-    oilBottle_->runAction(seq(wait(1.5f), MoveTo::create(0.5f, at(244, 493)), Hide::create(),
-                              call([this] { Oil_bottle_Close_Animation(); })));
-    hint()->HideHint();
-    slideAfter(1.5f);
-    sparkleAt(*oilBottle_);
     setSoundIndex(5);
     after("sound_APPRECIATION", 1.7f, [this] { sound_APPRECIATION(); });
 }
 
 void Self::colourDropped() {
-    placed(kColorBottle, colorBottle_.get());
     const float s = designScale();
     // Five drops swell at the bottle's mouth, fall into the water glass and vanish; each one is heard as it
     // starts to fall.
@@ -310,20 +283,14 @@ void Self::colourDropped() {
                                  ScaleTo::create(0.2f, 0)));
         runOnScene(seq(wait(swell[k] + 0.5f), say("color Drop.mp3", heard[k])));
     }
-    colorBottle_->runAction(seq(wait(4.2f), MoveTo::create(0.5f, at(244, 493)), Hide::create(),
-                                call([this] { Color_bottle_Close_Animation(); })));
     schedule(
         "color_water_opacity", [this](float) { color_water_opacity(); }, 0.5f);
-    hint()->HideHint();
-    slideAfter(4.6f);
-    sparkleAt(*colorBottle_);
     setSoundIndex(7);
     after("sound_APPRECIATION", 4.6f, [this] { sound_APPRECIATION(); });
 }
 
 void Self::cardPlaced() {
     runOnScene(seq(wait(0), say("plastic sheet put on glass tap.mp3", 0.18f)));
-    placed(kCard, cardOnGlass_.get());
     // The plain water gives way to the green; its bar comes back only in the swap.
     waterBar_->setOpacity(0);
     waterBar_->setPosition(waterGlass_->contentSize().width / 2, waterGlass_->contentSize().height / 2);
@@ -334,9 +301,7 @@ void Self::cardPlaced() {
                                MoveTo::create(1, {w.x, 650 * POSY}),
                                MoveTo::create(1, {oilGlass_->position().x, 650 * POSY})));
     after("temp", 5, [this] { temp(); });
-    hint()->HideHint();
     after("dummy", 4.6f, [this] { dummy(); });
-    sparkleAt(*targetMarker(kCard));
 }
 
 void Self::green_part_zorder() {

@@ -21,21 +21,13 @@ class Phase4_Oil_And_Water_Transposition : public TrayExperiment {
     }
     static std::shared_ptr<eng::Scene> scene() { return sceneOf<Phase4_Oil_And_Water_Transposition>(); }
 
-    void Oil_glassAction() { pickUp(kOilGlass); }
-    void Oil_glass_OOil_glass_Animation() { openTool(kOilGlass); }
-    void Oil_glass_Close_Animation() { closeTool(kOilGlass); }
-    void Water_glassAction() { pickUp(kWaterGlass); }
-    void Water_glass_OWater_glass_Animation() { openTool(kWaterGlass); }
-    void Water_glass_Close_Animation() { closeTool(kWaterGlass); }
-    void water_jugAction() { pickUp(kJug); }
-    void water_jug_Owater_jug_Animation() { openTool(kJug); }
-    void water_jug_Close_Animation() { closeTool(kJug); }
-    void Oil_bottleAction() { pickUp(kOilBottle); }
-    void Oil_bottle_OOil_bottle_Animation() { openTool(kOilBottle); }
-    void Oil_bottle_Close_Animation() { closeTool(kOilBottle); }
-    void Color_bottleAction() { pickUp(kColorBottle); }
-    void Color_bottle_OColor_bottle_Animation() { openTool(kColorBottle); }
-    void Color_bottle_Close_Animation() { closeTool(kColorBottle); }
+    TRAY_TOOL_OPS(kOilGlass, Oil_glassAction, Oil_glass_OOil_glass_Animation, Oil_glass_Close_Animation)
+    TRAY_TOOL_OPS(kWaterGlass, Water_glassAction, Water_glass_OWater_glass_Animation,
+                  Water_glass_Close_Animation)
+    TRAY_TOOL_OPS(kJug, water_jugAction, water_jug_Owater_jug_Animation, water_jug_Close_Animation)
+    TRAY_TOOL_OPS(kOilBottle, Oil_bottleAction, Oil_bottle_OOil_bottle_Animation, Oil_bottle_Close_Animation)
+    TRAY_TOOL_OPS(kColorBottle, Color_bottleAction, Color_bottle_OColor_bottle_Animation,
+                  Color_bottle_Close_Animation)
     // Taking the sheet also asks for narration 6, which has none: an open gate closes for a second.
     void Green_PaperAction();
     void Green_Paper_OGreen_Paper_Animation() { openTool(kCard); }
@@ -76,11 +68,6 @@ class Phase4_Oil_And_Water_Transposition : public TrayExperiment {
     void touchBegan(eng::Vec2 p) override;
 
   private:
-    // What every drop starts with.
-    void placed(int tool, eng::Sprite* shown);
-    // The burst at an object the step has just shown.
-    void sparkleAt(const eng::Node& shown);
-
     void oilGlassPlaced();
     void waterGlassPlaced();
     void waterPoured();
