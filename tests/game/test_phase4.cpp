@@ -14,7 +14,6 @@ namespace {
 
 using eng::Vec2;
 using Exp = Phase4_Oil_And_Water_Transposition;
-using Kind = eng::RecordingAudio::Kind;
 
 const Vec2 kTray{78, 414};
 // Beside the desk, on no target and on no line from the tray to one.
@@ -383,18 +382,7 @@ TEST_F(Experiment4, TheBackKeyLeavesForTheMapAtEveryStageAndNothingIsSaidOnTheWa
         at(s.thenWait);
         const bool popupBefore = popupOpen();
         const size_t mark = audio.mark();
-        harness->back();
-        EXPECT_TRUE(harness->director().isFading());
-        EXPECT_EQ(plays("other button.mp3", mark), 1u);
-        EXPECT_EQ(audio.eventsOf(Kind::StopAllEffects, mark).size(), 1u);
-        int fadeFrames = 0;
-        while (harness->director().isFading() && fadeFrames < 600) {
-            EXPECT_EQ(popupOpen(), popupBefore);
-            harness->step();
-            ++fadeFrames;
-        }
-        EXPECT_NEAR(fadeFrames, 30, 1) << "a 0.5 s fade";
-        EXPECT_EQ(sceneClass(), "Levelscreen");
+        leaveWithBack([&] { EXPECT_EQ(popupOpen(), popupBefore) << "nothing opens on the way out"; });
         harness->advance(1);
         for (const std::string& n : kNarrations)
             EXPECT_FALSE(audio.isEffectPlaying(n)) << n << " goes on over the map";
