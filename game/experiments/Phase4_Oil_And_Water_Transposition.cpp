@@ -36,7 +36,6 @@ std::shared_ptr<ProgressTimer> fillBar(const char* picture, Node& glass) {
 } // namespace
 
 void Self::PlayArea_Create() {
-    from_class = true;
     const float s = designScale();
     // The glasses' own parts are placed in the glass's unscaled points.
     oilGlass_ =

@@ -65,6 +65,7 @@ class Phase4_Oil_And_Water_Transposition : public TrayExperiment {
     void PlayArea_Create() override;
     void Button_Create() override;
     void Begin() override;
+    ScreenNameAt screenNameAt() const override { return ScreenNameAt::kAfterButtons; }
     void touchBegan(eng::Vec2 p) override;
 
   private:
