@@ -390,4 +390,23 @@ TEST_F(Experiment4, TheBackKeyLeavesForTheMapAtEveryStageAndNothingIsSaidOnTheWa
     }
 }
 
+TEST_F(Experiment4, TheUsedColourBottleCannotBeTakenAgainAsTheTraySlidesOn) {
+    placeAll(Exp::kColorBottle + 1);
+    // Back in the tray 4.7 s after its drop, its button is still at the current slot when the slide starts.
+    at(4.8f);
+    const ToolSlot& bottle = scene->tools()[Exp::kColorBottle];
+    ASSERT_TRUE(bottle.button->visible());
+    ASSERT_TRUE(bottle.image->worldBoundingBox().contains(kTray));
+    const size_t mark = audio.mark();
+    harness->down(kTray);
+    EXPECT_EQ(plays("Tap sound.mp3", mark), 0u);
+    EXPECT_EQ(scene->draggedTool(), -1);
+    harness->move(target(Exp::kColorBottle));
+    harness->up(target(Exp::kColorBottle));
+    EXPECT_EQ(plays("color Drop.mp3", mark), 0u) << "the step does not run twice";
+    // No second slide comes to take the sheet out of the current slot.
+    at(14);
+    EXPECT_TRUE(live(Exp::kCard));
+}
+
 } // namespace
