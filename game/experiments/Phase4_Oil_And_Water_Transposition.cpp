@@ -204,13 +204,15 @@ void Self::Begin() {
          .file = "",
          .run = onScene("take a plastic sheet and place it on the glass of water.mp3", 3.47f)},
         {.index = 8, .file = "", .run = onScene("now very carefully remove the plastic sheet.mp3", 2.8f)},
+        // The completion: the conclusion after 3 s, then the popup; the burst after 6 s.
         {.index = 10,
          .file = "",
          .run =
              [this] {
-                 runOnScene(seq(wait(3), say("you'll see that the water taking the place of oil.mp3", 4),
-                                call([this] { Call_final_Popup(); })));
-                 celebrate(6);
+                 finish({.burstDelay = 6,
+                         .popupDelay = 3,
+                         .saying = "you'll see that the water taking the place of oil.mp3",
+                         .sayingSeconds = 4});
              }},
     });
     cardRemovable_ = false;
