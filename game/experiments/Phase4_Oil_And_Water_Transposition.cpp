@@ -111,7 +111,8 @@ void Self::Button_Create() {
     };
     // Every drop marks the object it has just shown with the scene's own burst.
     auto sparkle = [](Node* at) { return DropBurst{.kind = DropBurst::kScene, .node = at}; };
-    // The jug and the two bottles go back to the tray from the jug's place, 0.5 s after their pour.
+    // Once they have poured, the jug and both bottles glide to the jug's pick-up point in 0.5 s and their
+    // buttons show again in the tray.
     auto carried = [](Node* tool, float after) {
         return CarryBack{.node = tool, .delay = after, .to = at(244, 493)};
     };
