@@ -1,0 +1,379 @@
+#include "experiments/Phase8_PurifyWater.h"
+
+#include "app/globals.h"
+#include "engine/action.h"
+#include "engine/audio.h"
+#include "engine/random.h"
+#include "lab/MyFacility.h"
+#include "lab/PlayArea.h"
+
+#include <cstdio>
+#include <string>
+
+using namespace eng;
+
+namespace {
+
+// Each tool: its panel picture, and its target: a square whose origin (not centre) is the target point.
+struct ToolRow {
+    const char* picture;
+    Vec2 target;
+    float size;
+};
+const ToolRow kTools[Phase8_PurifyWater::kToolCount] = {
+    {"Phase8_Panel_empty-glass.png", {418, 283}, 30},
+    {"Phase8_Panel_box.png", {689, 255}, 30},
+    {"Phase8_Panel_dirty-water-glass.png", {657, 436}, 60},
+    {"Phase8_Panel_paper-towel.png", {543, 433}, 60},
+};
+
+// The side of the square around the finger that must meet the target.
+constexpr float kTouchSide = 30;
+
+const Vec2 kStart{79, 1000};    // above the top edge, where everything waits
+const Vec2 kLive{79, 406};      // the live tool
+const Vec2 kWaiting{82, 677};   // the next one
+const Vec2 kAway{50000, 50000}; // used tool pictures and the hidden pointer, in pixels
+
+const char* narrationFile(int n) {
+    switch (n) {
+    case 1:
+        return "leave 1 end in the empty glass.mp3";
+    case 2:
+        return "now leave it untouched for sometime.mp3";
+    case 3:
+        return "place the glass with the dirty water on the stand.mp3";
+    case 4:
+        return "take a small stand.mp3";
+    case 5:
+        return "leave it for sometime.mp3";
+    case 6:
+        return "take a small towel and place it on the dirty water.mp3";
+    case 7:
+        return "take a small towel.mp3";
+    case 8:
+        return "take an empty glass.mp3";
+    case 9:
+        return "you will observe that the clean water passes from the towel to the glass.mp3";
+    default:
+        return nullptr;
+    }
+}
+
+Vec2 P(Vec2 p) {
+    return lab::atKeepX(p.x, p.y);
+}
+
+std::unique_ptr<Ease> glide(float seconds, Vec2 to) {
+    return Ease::backInOut(MoveTo::create(seconds, P(to)));
+}
+
+} // namespace
+
+Vec2 Phase8_PurifyWater::targetPoint(int n) {
+    return kTools[size_t(n - 1)].target;
+}
+
+Vec2 Phase8_PurifyWater::onStage(Vec2 p) const {
+    return lab_->convertToNodeSpace(convertToWorldSpace(p));
+}
+
+// --- building the scene
+
+std::shared_ptr<Sprite> Phase8_PurifyWater::makeGlass(std::shared_ptr<Sprite>& back,
+                                                      std::shared_ptr<ProgressTimer>& water,
+                                                      const char* waterFile, float percent) {
+    auto glass =
+        addSprite(nullptr, 100, "Phase8_Used_glass-down-part.png", {.pos = P(kStart), .visible = false});
+    const Size g = glass->contentSize();
+    const Vec2 middle{g.width / 2, g.height / 2};
+    // The parts share the glass's canvas, so each is centred on it; they inherit its scale.
+    back = addSprite(glass.get(), 0, "Phase8_Used_glass-back-part.png",
+                     {.pos = middle, .scaleX = 1, .scaleY = 1});
+    water = ProgressTimer::create(Sprite::create(waterFile));
+    water->setMidpoint({0, 0});
+    water->setBarChangeRate({0, 1});
+    water->setPercentage(percent);
+    water->setAnchor({0.5f, 0.5f});
+    water->setPosition(middle);
+    glass->addChild(water, 0);
+    addSprite(glass.get(), 0, "Phase8_Used_glass-front.png", {.pos = middle, .scaleX = 1, .scaleY = 1});
+    return glass;
+}
+
+void Phase8_PurifyWater::PlayArea_Create() {
+    from_class = true;
+    const float s = designScale();
+    // This scene has no tray buttons for the stage's touch shields to guard, and its waiting tool sits under
+    // the top one: every tool picture on the screen must take the finger.
+    playArea()->topShield()->setEnabled(false);
+    playArea()->bottomShield()->setEnabled(false);
+
+    lowerBack_ =
+        addSprite(nullptr, 80, "Phase8_Used_glass-back-part.png", {.pos = P({419, 281}), .visible = false});
+    upperBack_ =
+        addSprite(nullptr, 80, "Phase8_Used_glass-back-part.png", {.pos = P({656, 434}), .visible = false});
+
+    objects_[kEmptyGlass] = makeGlass(emptyBack_, cleanWater_, "Phase8_Used_fill-water.png", 0);
+    objects_[kBox] = addSprite(nullptr, 100, "Phase8_Used_box.png", {.pos = P(kStart), .visible = false});
+    objects_[kDirtyGlass] = makeGlass(dirtyBack_, dirtyWater_, "Phase8_Used_dirt-water-fill.png", 100);
+    objects_[kTowel] =
+        addSprite(nullptr, 100, "Phase8_Used_PaperTowel_1.png", {.pos = P(kStart), .visible = false});
+
+    // The dirt: floating near the water line and lying near the bottom, at random across the glass.
+    Sprite* dirty = objects_[kDirtyGlass].get();
+    const Size g = dirty->contentSize();
+    auto dirt = [&](float y) {
+        char file[64];
+        std::snprintf(file, sizeof file, "Phase8_Used_dirt%d.png", eng::random().uniformInt(1, 4));
+        const float u = float(eng::random().next());
+        return addSprite(dirty, 100, file, {.pos = {g.width / (1 + 5 * u), y}, .scaleX = 1, .scaleY = 1});
+    };
+    for (auto& d : upperDirt_)
+        d = dirt(g.height / 1.1f);
+    for (auto& d : lowerDirt_)
+        d = dirt(g.height / 4);
+
+    towelAnimation_ = Animation::numbered("Phase8_Used_PaperTowel_%d.png", 1, 6, 0.3f);
+
+    waterDrops_ = ParticleSystem::create("Phase8_WaterParticles.plist");
+    waterDrops_->setPosition(P({466, 329}));
+    waterDrops_->setScale(s);
+    waterDrops_->stopSystem();
+    lab_->addChild(waterDrops_, 99);
+    stepBurst_ = ParticleSystem::create("Z_Fernhollow_locks.plist");
+    stepBurst_->setPosition(P({466, 329}));
+    stepBurst_->setScale(s);
+    stepBurst_->stopSystem();
+    lab_->addChild(stepBurst_, 1009);
+
+    DesignClockLayer();
+
+    pointer_ = addSprite(nullptr, 10000, "Indication.png", {.pos = P({1000000, 541})});
+}
+
+void Phase8_PurifyWater::DesignClockLayer() {
+    clockLayer_ = Layer::create();
+    clockLayer_->setContentSize(winSize_);
+    // One window height above its place, until the clock comes down.
+    clockLayer_->setPosition(0, winSize_.height);
+    lab_->addChild(clockLayer_, 100000);
+    Node* layer = clockLayer_.get();
+    clockFace_ = addSprite(layer, 0, "Phase08_clock.png", {.pos = P({866, 550})});
+    minuteHand_ = addSprite(layer, 0, "Phase08_minute.png", {.pos = P({870, 541}), .anchor = {0.5f, 0.45f}});
+    hourHands_ =
+        addSprite(layer, 0, "Phase08_hour&sec.png", {.pos = P({869, 541}), .anchor = {0.48f, 0.43f}});
+}
+
+void Phase8_PurifyWater::Button_Create() {
+    for (int k = 0; k < kToolCount; ++k) {
+        tools_[size_t(k)] = addSprite(nullptr, 0, kTools[k].picture, {.pos = P(kStart)});
+        tools_[size_t(k)]->setOpacity(k == kEmptyGlass ? 255 : 150);
+    }
+}
+
+void Phase8_PurifyWater::Begin() {
+    // The panel comes in: the empty glass to the live place, the box to the waiting one.
+    tools_[kEmptyGlass]->runAction(seq(wait(0.5f), glide(2, kLive)));
+    tools_[kBox]->runAction(seq(wait(0.5f), glide(2, kWaiting)));
+    narrate(8, 0.5f);
+}
+
+// --- panel, pointer, bursts, narration
+
+void Phase8_PurifyWater::ShowNextTool() {
+    // A tool picture goes where the newest glide sends it, and one that has been used never comes back (when
+    // the waiting tool was used first, the step a later drop leaves may name it).
+    auto move = [this](int k, Vec2 to, bool light) {
+        if (k >= kToolCount || used_[size_t(k)]) return;
+        Sprite* t = tools_[size_t(k)].get();
+        if (light) t->setOpacity(255);
+        t->stopAllActions();
+        t->runAction(glide(1, to));
+    };
+    if (stepIndex_ < 1 || stepIndex_ >= kToolCount) return;
+    move(stepIndex_, kLive, true);
+    move(stepIndex_ + 1, kWaiting, false);
+}
+
+void Phase8_PurifyWater::HintManagement(int n) {
+    const float s = designScale();
+    pointer_->stopAllActions();
+    pointer_->setPosition(P(targetPoint(n)));
+    pointer_->runAction(
+        RepeatForever::create(seq(ScaleTo::create(0.5f, 0.8f * s), ScaleTo::create(0.5f, s))));
+}
+
+void Phase8_PurifyWater::HideHint() {
+    pointer_->stopAllActions();
+    pointer_->setPosition(kAway);
+}
+
+void Phase8_PurifyWater::CompleteParticle(int n) {
+    stepBurst_->setPosition(P(targetPoint(n)));
+    stepBurst_->resetSystem();
+    audio().playEffect("particle.mp3");
+}
+
+void Phase8_PurifyWater::PlayVocal() {
+    // Left with the Back key or the menu button: no narration on the way out.
+    if (lab::isLeaving(this)) return;
+    audio().stopEffect(narrationSound_);
+    if (const char* file = narrationFile(narrationNumber_)) narrationSound_ = audio().playEffect(file);
+}
+
+void Phase8_PurifyWater::narrate(int n, float delay) {
+    auto play = [this, n] {
+        narrationNumber_ = n;
+        PlayVocal();
+    };
+    if (delay <= 0) return play();
+    after(("PlayVocal " + std::to_string(n)).c_str(), delay, play);
+}
+
+// --- touches: take a tool, drag it, drop it on its target or let it go
+
+void Phase8_PurifyWater::touchBegan(Vec2 p) {
+    touchPoint_ = onStage(p);
+    if (dragging_) return;
+    for (int k = 0; k < kToolCount; ++k)
+        if (tools_[size_t(k)]->boundingBox().contains(touchPoint_)) return take(k);
+}
+
+void Phase8_PurifyWater::take(int tool) {
+    Sprite* picture = tools_[size_t(tool)].get();
+    Sprite* object = objects_[size_t(tool)].get();
+    settingsOverlay()->Btn_Hide();
+    picture->stopAllActions();
+    object->stopAllActions();
+    dragging_ = true;
+    stepIndex_ = tool;
+    home_ = picture->position();
+    picture->setVisible(false);
+    object->setPosition(picture->position());
+    object->setVisible(true);
+    MyFacility::Shake_Effect(object);
+    audio().playEffect("other button.mp3");
+    HintManagement(tool + 1);
+}
+
+void Phase8_PurifyWater::touchMoved(Vec2 p) {
+    touchPoint_ = onStage(p);
+    if (!dragging_) return;
+    objects_[size_t(stepIndex_)]->setPosition(touchPoint_);
+    const ToolRow& row = kTools[stepIndex_];
+    const Rect finger{touchPoint_.x, touchPoint_.y, kTouchSide * POSX, kTouchSide * POSY};
+    const Vec2 t = P(row.target);
+    if (finger.intersects(Rect{t.x, t.y, row.size * POSX, row.size * POSY})) drop(stepIndex_);
+}
+
+void Phase8_PurifyWater::touchEnded(Vec2 p) {
+    touchPoint_ = onStage(p);
+    settingsOverlay()->Btn_Show();
+    if (!dragging_) return;
+    HideHint();
+    objects_[size_t(stepIndex_)]->runAction(seq(MoveTo::create(0.2f, home_), Hide::create()));
+    dragging_ = false;
+    tools_[size_t(stepIndex_)]->runAction(seq(wait(0.2f), Show::create()));
+}
+
+void Phase8_PurifyWater::drop(int tool) {
+    dragging_ = false;
+    switch (tool) {
+    case kEmptyGlass:
+        return glassPlaced();
+    case kBox:
+        return boxPlaced();
+    case kDirtyGlass:
+        return dirtyGlassPlaced();
+    default:
+        return towelPlaced();
+    }
+}
+
+void Phase8_PurifyWater::place(int tool) {
+    Sprite* object = objects_[size_t(tool)].get();
+    // The shake of the take would otherwise go on moving it from where the finger was.
+    object->stopAllActions();
+    object->setPosition(P(kTools[tool].target));
+    if (tool != kTowel) MyFacility::BouncingJelly(object, 0.2f, 0.3f);
+    tools_[size_t(tool)]->setPosition(kAway);
+    used_[size_t(tool)] = true;
+}
+
+void Phase8_PurifyWater::glassPlaced() {
+    stepIndex_ = kBox;
+    place(kEmptyGlass);
+    ShowNextTool();
+    HideHint();
+    CompleteParticle(1);
+    audio().playEffect("Phase8_glass put on table tap.mp3");
+    narrate(4, 0.1f);
+}
+
+void Phase8_PurifyWater::boxPlaced() {
+    stepIndex_ = kDirtyGlass;
+    place(kBox);
+    ShowNextTool();
+    HideHint();
+    CompleteParticle(2);
+    audio().playEffect("Phase8_brown metal box.mp3");
+    narrate(3, 0.1f);
+}
+
+void Phase8_PurifyWater::dirtyGlassPlaced() {
+    stepIndex_ = kTowel;
+    place(kDirtyGlass);
+    ShowNextTool();
+    HideHint();
+    CompleteParticle(3);
+    narrate(6, 0.1f);
+}
+
+void Phase8_PurifyWater::towelPlaced() {
+    place(kTowel);
+    lab_->reorderChild(objects_[kEmptyGlass].get(), 105);
+    lab_->reorderChild(objects_[kDirtyGlass].get(), 105);
+    after("StartWaterTransfer", 2, [this] { StartWaterTransfer(); });
+    objects_[kTowel]->runAction(Animate::create(towelAnimation_));
+    CompleteParticle(4);
+    StartClock();
+    HideHint();
+    audio().playEffect("Phase8_paper napkin put on glass.mp3");
+    // The towel now lies between each glass's back (on the stage, behind it) and its front.
+    lowerBack_->setVisible(true);
+    upperBack_->setVisible(true);
+    emptyBack_->setOpacity(0);
+    dirtyBack_->setOpacity(0);
+    narrate(5);
+    narrate(9, 3);
+}
+
+// --- the clock and the purification
+
+void Phase8_PurifyWater::StartClock() {
+    clockSound_ = audio().playEffect("Phase8_Time clock.mp3", true);
+    clockLayer_->runAction(Ease::backInOut(MoveTo::create(0.5f, {0, 0})));
+    hourHands_->runAction(RepeatForever::create(RotateBy::create(0.01f, 1)));
+    minuteHand_->runAction(RepeatForever::create(seq(wait(1), RotateBy::create(0, 1))));
+}
+
+void Phase8_PurifyWater::StartWaterTransfer() {
+    cleanWater_->runAction(ProgressFromTo::create(10, 0, 85));
+    dirtyWater_->runAction(ProgressFromTo::create(10, 100, 25));
+    waterDrops_->resetSystem();
+    for (auto& d : upperDirt_)
+        d->runAction(Repeat::create(MoveBy::create(0.5f, {0, -9.5f * POSY}), 20));
+    after("HideClock", 12, [this] { HideClock(); });
+    setTouchEnabled(false);
+    settingsOverlay()->Btn_Show();
+}
+
+void Phase8_PurifyWater::HideClock() {
+    audio().stopEffect(clockSound_);
+    clockLayer_->runAction(Ease::backInOut(MoveBy::create(0.5f, {0, winSize_.height})));
+    minuteHand_->stopAllActions();
+    hourHands_->stopAllActions();
+    runOnScene(seq(wait(3), call([this] { Call_final_Popup(); })));
+    celebrate(3);
+}
