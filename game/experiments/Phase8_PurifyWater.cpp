@@ -6,6 +6,7 @@
 #include "engine/random.h"
 #include "lab/MyFacility.h"
 #include "lab/PlayArea.h"
+#include "lab/steps.h"
 
 #include <cstdio>
 #include <string>
@@ -90,13 +91,7 @@ std::shared_ptr<Sprite> Phase8_PurifyWater::makeGlass(std::shared_ptr<Sprite>& b
     // The parts share the glass's canvas, so each is centred on it; they inherit its scale.
     back = addSprite(glass.get(), 0, "Phase8_Used_glass-back-part.png",
                      {.pos = middle, .scaleX = 1, .scaleY = 1});
-    water = ProgressTimer::create(Sprite::create(waterFile));
-    water->setMidpoint({0, 0});
-    water->setBarChangeRate({0, 1});
-    water->setPercentage(percent);
-    water->setAnchor({0.5f, 0.5f});
-    water->setPosition(middle);
-    glass->addChild(water, 0);
+    water = lab::fillBar({.picture = waterFile, .percent = percent, .parent = glass.get(), .pos = middle});
     addSprite(glass.get(), 0, "Phase8_Used_glass-front.png", {.pos = middle, .scaleX = 1, .scaleY = 1});
     return glass;
 }
@@ -176,7 +171,7 @@ void Phase8_PurifyWater::Begin() {
     // The panel comes in: the empty glass to the live place, the box to the waiting one.
     tools_[kEmptyGlass]->runAction(seq(wait(0.5f), glide(2, kLive)));
     tools_[kBox]->runAction(seq(wait(0.5f), glide(2, kWaiting)));
-    narrate(8, 0.5f);
+    vocal(8, 0.5f);
 }
 
 // --- panel, pointer, bursts, narration
@@ -218,11 +213,10 @@ void Phase8_PurifyWater::CompleteParticle(int n) {
 void Phase8_PurifyWater::PlayVocal() {
     // Left with the Back key or the menu button: no narration on the way out.
     if (lab::isLeaving(this)) return;
-    audio().stopEffect(narrationSound_);
-    if (const char* file = narrationFile(narrationNumber_)) narrationSound_ = audio().playEffect(file);
+    if (const char* file = narrationFile(narrationNumber_)) replaceNarration(file);
 }
 
-void Phase8_PurifyWater::narrate(int n, float delay) {
+void Phase8_PurifyWater::vocal(int n, float delay) {
     auto play = [this, n] {
         narrationNumber_ = n;
         PlayVocal();
@@ -308,7 +302,7 @@ void Phase8_PurifyWater::glassPlaced() {
     HideHint();
     CompleteParticle(1);
     audio().playEffect("Phase8_glass put on table tap.mp3");
-    narrate(4, 0.1f);
+    vocal(4, 0.1f);
 }
 
 void Phase8_PurifyWater::boxPlaced() {
@@ -318,7 +312,7 @@ void Phase8_PurifyWater::boxPlaced() {
     HideHint();
     CompleteParticle(2);
     audio().playEffect("Phase8_brown metal box.mp3");
-    narrate(3, 0.1f);
+    vocal(3, 0.1f);
 }
 
 void Phase8_PurifyWater::dirtyGlassPlaced() {
@@ -327,7 +321,7 @@ void Phase8_PurifyWater::dirtyGlassPlaced() {
     ShowNextTool();
     HideHint();
     CompleteParticle(3);
-    narrate(6, 0.1f);
+    vocal(6, 0.1f);
 }
 
 void Phase8_PurifyWater::towelPlaced() {
@@ -345,8 +339,8 @@ void Phase8_PurifyWater::towelPlaced() {
     upperBack_->setVisible(true);
     emptyBack_->setOpacity(0);
     dirtyBack_->setOpacity(0);
-    narrate(5);
-    narrate(9, 3);
+    vocal(5);
+    vocal(9, 3);
 }
 
 // --- the clock and the purification
@@ -374,6 +368,5 @@ void Phase8_PurifyWater::HideClock() {
     clockLayer_->runAction(Ease::backInOut(MoveBy::create(0.5f, {0, winSize_.height})));
     minuteHand_->stopAllActions();
     hourHands_->stopAllActions();
-    runOnScene(seq(wait(3), call([this] { Call_final_Popup(); })));
-    celebrate(3);
+    finish({.burstDelay = 3, .popupDelay = 3});
 }

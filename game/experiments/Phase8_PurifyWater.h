@@ -86,7 +86,7 @@ class Phase8_PurifyWater : public ExperimentScene {
     // The stage object of a placed tool goes to its target and jellies; its picture leaves for good.
     void place(int tool);
     // Narration n, at once or after `delay` seconds.
-    void narrate(int n, float delay = 0);
+    void vocal(int n, float delay = 0);
     eng::Vec2 onStage(eng::Vec2 p) const;
 
     eng::Vec2 home_;
@@ -104,7 +104,7 @@ class Phase8_PurifyWater : public ExperimentScene {
     std::shared_ptr<eng::Sprite> clockFace_, minuteHand_, hourHands_;
     std::shared_ptr<eng::Layer> clockLayer_;
     unsigned clockSound_ = 0;
-    unsigned narrationSound_ = 0;
+    // The narration sound is the base's narrationId_ (replaceNarration).
     int narrationNumber_ = 0;
     std::shared_ptr<eng::Sprite> pointer_;
 };
