@@ -149,11 +149,12 @@ TEST_F(Experiment8, TheToolTouchedSetsTheStepSoTheWaitingToolCanGoFirstAndAUsedO
 TEST_F(Experiment8, TheNewestPanelGlideDecidesWhereAToolStops) {
     // The glass is taken by its lower edge while it still comes in, and placed so early that the box's move
     // to the live place ends before its first glide (to the waiting place) would.
-    harness->advance(1.45f);
     eng::Sprite* glass = scene->toolPicture(Exp::kEmptyGlass);
+    const float in = secondsUntil([&] { return glass->boundingBox().minY() < 765; }, 2);
+    ASSERT_GT(in, 0);
+    ASSERT_LT(in, 1.45f);
     const eng::Rect box = glass->boundingBox();
-    ASSERT_LT(box.minY(), 760);
-    harness->down({box.midX(), box.minY() + 5});
+    harness->down({box.midX(), box.minY() + 2});
     ASSERT_TRUE(scene->isDragging());
     harness->move(target(Exp::kEmptyGlass));
     harness->up({0, 0});
