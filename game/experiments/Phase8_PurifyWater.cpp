@@ -61,22 +61,14 @@ const char* narrationFile(int n) {
     }
 }
 
-Vec2 P(Vec2 p) {
-    return lab::atKeepX(p.x, p.y);
-}
-
 std::unique_ptr<Ease> glide(float seconds, Vec2 to) {
-    return Ease::backInOut(MoveTo::create(seconds, P(to)));
+    return Ease::backInOut(MoveTo::create(seconds, lab::atKeepX(to.x, to.y)));
 }
 
 } // namespace
 
 Vec2 Phase8_PurifyWater::targetPoint(int n) {
     return kTools[size_t(n - 1)].target;
-}
-
-Vec2 Phase8_PurifyWater::onStage(Vec2 p) const {
-    return lab_->convertToNodeSpace(convertToWorldSpace(p));
 }
 
 // --- building the scene
@@ -97,7 +89,6 @@ std::shared_ptr<Sprite> Phase8_PurifyWater::makeGlass(std::shared_ptr<Sprite>& b
 }
 
 void Phase8_PurifyWater::PlayArea_Create() {
-    from_class = true;
     const float s = designScale();
     // This scene has no tray buttons for the stage's touch shields to guard, and its waiting tool sits under
     // the top one: every tool picture on the screen must take the finger.
@@ -136,15 +127,13 @@ void Phase8_PurifyWater::PlayArea_Create() {
     waterDrops_->setScale(s);
     waterDrops_->stopSystem();
     lab_->addChild(waterDrops_, 99);
-    stepBurst_ = ParticleSystem::create("Z_Fernhollow_locks.plist");
+    CreateStepBurst("Z_Fernhollow_locks.plist", 1009);
     stepBurst_->setPosition(P({466, 329}));
     stepBurst_->setScale(s);
-    stepBurst_->stopSystem();
-    lab_->addChild(stepBurst_, 1009);
 
     DesignClockLayer();
 
-    pointer_ = addSprite(nullptr, 10000, "Indication.png", {.pos = P({1000000, 541})});
+    usePointer(indicationPointer({}));
 }
 
 void Phase8_PurifyWater::DesignClockLayer() {
@@ -165,6 +154,34 @@ void Phase8_PurifyWater::Button_Create() {
         tools_[size_t(k)] = addSprite(nullptr, 0, kTools[k].picture, {.pos = P(kStart)});
         tools_[size_t(k)]->setOpacity(k == kEmptyGlass ? 255 : 150);
     }
+
+    // The stage is the step index. Any tool picture takes the finger at any stage, tested in panel order, and
+    // makes its tool the step; the stage's target then completes the drop.
+    std::vector<Row> rows;
+    for (int k = 0; k < kToolCount; ++k) {
+        Sprite* picture = tools_[size_t(k)].get();
+        rows.push_back(
+            {.on = Phase::Began,
+             .hit = Hit::in(picture),
+             .carry = {objects_[size_t(k)].get(), picture},
+             .action = [this, k] { take(k); },
+             .release = {.kind = Release::GlideBack,
+                         .seconds = 0.2f,
+                         .hideHint = true,
+                         .then = [picture] { picture->runAction(seq(wait(0.2f), Show::create())); }},
+             .next = k});
+    }
+    const std::function<void()> drops[kToolCount] = {[this] { glassPlaced(); }, [this] { boxPlaced(); },
+                                                     [this] { dirtyGlassPlaced(); },
+                                                     [this] { towelPlaced(); }};
+    for (int k = 0; k < kToolCount; ++k) {
+        const float side = kTools[k].size;
+        rows.push_back({.stage = k,
+                        .on = Phase::Moved,
+                        .hit = Hit::at(kTools[k].target, {side, side}, {kTouchSide, kTouchSide}),
+                        .action = drops[k]});
+    }
+    setStageTable(std::move(rows));
 }
 
 void Phase8_PurifyWater::Begin() {
@@ -186,22 +203,14 @@ void Phase8_PurifyWater::ShowNextTool() {
         t->stopAllActions();
         t->runAction(glide(1, to));
     };
-    if (stepIndex_ < 1 || stepIndex_ >= kToolCount) return;
-    move(stepIndex_, kLive, true);
-    move(stepIndex_ + 1, kWaiting, false);
+    const int step = stage();
+    if (step < 1 || step >= kToolCount) return;
+    move(step, kLive, true);
+    move(step + 1, kWaiting, false);
 }
 
 void Phase8_PurifyWater::HintManagement(int n) {
-    const float s = designScale();
-    pointer_->stopAllActions();
-    pointer_->setPosition(P(targetPoint(n)));
-    pointer_->runAction(
-        RepeatForever::create(seq(ScaleTo::create(0.5f, 0.8f * s), ScaleTo::create(0.5f, s))));
-}
-
-void Phase8_PurifyWater::HideHint() {
-    pointer_->stopAllActions();
-    pointer_->setPosition(kAway);
+    SetHint(targetPoint(n));
 }
 
 void Phase8_PurifyWater::CompleteParticle(int n) {
@@ -225,64 +234,19 @@ void Phase8_PurifyWater::vocal(int n, float delay) {
     after(("PlayVocal " + std::to_string(n)).c_str(), delay, play);
 }
 
-// --- touches: take a tool, drag it, drop it on its target or let it go
-
-void Phase8_PurifyWater::touchBegan(Vec2 p) {
-    touchPoint_ = onStage(p);
-    if (dragging_) return;
-    for (int k = 0; k < kToolCount; ++k)
-        if (tools_[size_t(k)]->boundingBox().contains(touchPoint_)) return take(k);
-}
+// --- taking a tool and its drop
 
 void Phase8_PurifyWater::take(int tool) {
     Sprite* picture = tools_[size_t(tool)].get();
     Sprite* object = objects_[size_t(tool)].get();
-    settingsOverlay()->Btn_Hide();
     picture->stopAllActions();
     object->stopAllActions();
-    dragging_ = true;
-    stepIndex_ = tool;
-    home_ = picture->position();
     picture->setVisible(false);
     object->setPosition(picture->position());
     object->setVisible(true);
     MyFacility::Shake_Effect(object);
     audio().playEffect("other button.mp3");
     HintManagement(tool + 1);
-}
-
-void Phase8_PurifyWater::touchMoved(Vec2 p) {
-    touchPoint_ = onStage(p);
-    if (!dragging_) return;
-    objects_[size_t(stepIndex_)]->setPosition(touchPoint_);
-    const ToolRow& row = kTools[stepIndex_];
-    const Rect finger{touchPoint_.x, touchPoint_.y, kTouchSide * POSX, kTouchSide * POSY};
-    const Vec2 t = P(row.target);
-    if (finger.intersects(Rect{t.x, t.y, row.size * POSX, row.size * POSY})) drop(stepIndex_);
-}
-
-void Phase8_PurifyWater::touchEnded(Vec2 p) {
-    touchPoint_ = onStage(p);
-    settingsOverlay()->Btn_Show();
-    if (!dragging_) return;
-    HideHint();
-    objects_[size_t(stepIndex_)]->runAction(seq(MoveTo::create(0.2f, home_), Hide::create()));
-    dragging_ = false;
-    tools_[size_t(stepIndex_)]->runAction(seq(wait(0.2f), Show::create()));
-}
-
-void Phase8_PurifyWater::drop(int tool) {
-    dragging_ = false;
-    switch (tool) {
-    case kEmptyGlass:
-        return glassPlaced();
-    case kBox:
-        return boxPlaced();
-    case kDirtyGlass:
-        return dirtyGlassPlaced();
-    default:
-        return towelPlaced();
-    }
 }
 
 void Phase8_PurifyWater::place(int tool) {
@@ -296,7 +260,7 @@ void Phase8_PurifyWater::place(int tool) {
 }
 
 void Phase8_PurifyWater::glassPlaced() {
-    stepIndex_ = kBox;
+    setStage(kBox);
     place(kEmptyGlass);
     ShowNextTool();
     HideHint();
@@ -306,7 +270,7 @@ void Phase8_PurifyWater::glassPlaced() {
 }
 
 void Phase8_PurifyWater::boxPlaced() {
-    stepIndex_ = kDirtyGlass;
+    setStage(kDirtyGlass);
     place(kBox);
     ShowNextTool();
     HideHint();
@@ -316,7 +280,7 @@ void Phase8_PurifyWater::boxPlaced() {
 }
 
 void Phase8_PurifyWater::dirtyGlassPlaced() {
-    stepIndex_ = kTowel;
+    setStage(kTowel);
     place(kDirtyGlass);
     ShowNextTool();
     HideHint();

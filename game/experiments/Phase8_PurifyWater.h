@@ -4,20 +4,20 @@
 // dirt settles in the upper one.
 //
 // A side panel of four tool pictures (the live one at (79, 406), the next one dimmed at (82, 677)), a step
-// index, fixed target rectangles and a pointer of its own ("Indication.png"). Any tool picture on the screen
-// can be taken: the one touched sets the step index, so the waiting tool may be used before the live one.
-// Nothing breathes and there is no per-frame work. Positions are design points placed at (x * POSX, y * POSY)
-// on the lab stage; I5_Height is not subtracted.
+// index (the stage table's stage), fixed target rectangles and a pointer of its own ("Indication.png"). Any
+// tool picture on the screen can be taken: the one touched sets the step index, so the waiting tool may be
+// used before the live one. Nothing breathes and there is no per-frame work. Positions are design points
+// placed at (x * POSX, y * POSY) on the lab stage; I5_Height is not subtracted.
 #pragma once
 
 #include "engine/particles.h"
 #include "engine/sprite.h"
-#include "lab/ExperimentScene.h"
+#include "lab/StageExperiment.h"
 
 #include <array>
 #include <memory>
 
-class Phase8_PurifyWater : public ExperimentScene {
+class Phase8_PurifyWater : public StageExperiment {
   public:
     // Panel order, which is also the step index of each tool.
     enum Tool { kEmptyGlass, kBox, kDirtyGlass, kTowel, kToolCount };
@@ -27,9 +27,8 @@ class Phase8_PurifyWater : public ExperimentScene {
 
     // Lights and glides the panel for the step index a drop leaves.
     void ShowNextTool();
-    // The pointer at target n (1 to 4), pulsing; HideHint parks it off screen.
+    // The pointer at target n (1 to 4), breathing; HideHint (the base's) parks it off screen.
     void HintManagement(int n);
-    void HideHint();
     // The step burst at target n (1 to 4), with "particle.mp3".
     void CompleteParticle(int n);
     // Stops the narration being played and plays the one of the narration number.
@@ -43,9 +42,7 @@ class Phase8_PurifyWater : public ExperimentScene {
     // points.
     static eng::Vec2 targetPoint(int n);
 
-    // For tests and scripted play.
-    int stepIndex() const { return stepIndex_; }
-    bool isDragging() const { return dragging_; }
+    // For tests and scripted play (the step index is stage(), the pointer pointer()).
     int narrationNumber() const { return narrationNumber_; }
     eng::Sprite* toolPicture(int k) const { return tools_[size_t(k)].get(); }
     eng::Sprite* stageObject(int k) const { return objects_[size_t(k)].get(); }
@@ -56,21 +53,16 @@ class Phase8_PurifyWater : public ExperimentScene {
     eng::ProgressTimer* dirtyWater() const { return dirtyWater_.get(); }
     eng::Sprite* upperDirt(int k) const { return upperDirt_[size_t(k)].get(); }
     eng::Sprite* lowerDirt(int k) const { return lowerDirt_[size_t(k)].get(); }
-    eng::Sprite* pointer() const { return pointer_.get(); }
     eng::Layer* clockLayer() const { return clockLayer_.get(); }
     eng::Sprite* minuteHand() const { return minuteHand_.get(); }
     eng::Sprite* hourAndSecondHands() const { return hourHands_.get(); }
     eng::ParticleSystem* waterDrops() const { return waterDrops_.get(); }
-    eng::ParticleSystem* stepBurst() const { return stepBurst_.get(); }
 
   protected:
+    ScreenNameAt screenNameAt() const override { return ScreenNameAt::kFirst; }
     void PlayArea_Create() override;
     void Button_Create() override;
     void Begin() override;
-
-    void touchBegan(eng::Vec2 p) override;
-    void touchMoved(eng::Vec2 p) override;
-    void touchEnded(eng::Vec2 p) override;
 
   private:
     // A glass: the lower part with its back, water bar and front as centred children.
@@ -78,7 +70,6 @@ class Phase8_PurifyWater : public ExperimentScene {
                                            std::shared_ptr<eng::ProgressTimer>& water, const char* waterFile,
                                            float percent);
     void take(int tool);
-    void drop(int tool);
     void glassPlaced();
     void boxPlaced();
     void dirtyGlassPlaced();
@@ -87,24 +78,19 @@ class Phase8_PurifyWater : public ExperimentScene {
     void place(int tool);
     // Narration n, at once or after `delay` seconds.
     void vocal(int n, float delay = 0);
-    eng::Vec2 onStage(eng::Vec2 p) const;
 
-    eng::Vec2 home_;
     std::shared_ptr<eng::Sprite> lowerBack_, upperBack_;
     std::array<std::shared_ptr<eng::Sprite>, kToolCount> tools_;
     std::array<std::shared_ptr<eng::Sprite>, kToolCount> objects_;
     std::array<bool, kToolCount> used_{};
     std::shared_ptr<eng::Sprite> emptyBack_, dirtyBack_;
     std::shared_ptr<eng::ProgressTimer> dirtyWater_, cleanWater_;
-    bool dragging_ = false;
-    int stepIndex_ = 0;
     std::array<std::shared_ptr<eng::Sprite>, 10> upperDirt_, lowerDirt_;
     eng::Animation towelAnimation_;
-    std::shared_ptr<eng::ParticleSystem> waterDrops_, stepBurst_;
+    std::shared_ptr<eng::ParticleSystem> waterDrops_;
     std::shared_ptr<eng::Sprite> clockFace_, minuteHand_, hourHands_;
     std::shared_ptr<eng::Layer> clockLayer_;
     unsigned clockSound_ = 0;
     // The narration sound is the base's narrationId_ (replaceNarration).
     int narrationNumber_ = 0;
-    std::shared_ptr<eng::Sprite> pointer_;
 };

@@ -37,10 +37,10 @@ class Experiment8 : public labtest::Lab {
     // Takes the live tool and drops it on its target; the panel glides on for 1 s.
     void placeLive(int tool) {
         harness->down(kLive);
-        ASSERT_TRUE(scene->isDragging()) << "tool " << tool;
-        ASSERT_EQ(scene->stepIndex(), tool);
+        ASSERT_TRUE(scene->dragging()) << "tool " << tool;
+        ASSERT_EQ(scene->stage(), tool);
         harness->move(target(tool));
-        ASSERT_FALSE(scene->isDragging()) << "tool " << tool;
+        ASSERT_FALSE(scene->dragging()) << "tool " << tool;
         harness->up(target(tool));
         harness->advance(1.05f);
     }
@@ -71,14 +71,14 @@ TEST_F(Experiment8, EachTargetIsASquareWhoseOriginIsTheTargetPointMetByThe30Poin
         SCOPED_TRACE(c.tool);
         const Vec2 t = target(c.tool);
         harness->down(kLive);
-        ASSERT_TRUE(scene->isDragging());
-        EXPECT_EQ(scene->pointer()->position(), t) << "the pointer shows the target";
+        ASSERT_TRUE(scene->dragging());
+        EXPECT_EQ(scene->pointer().sprite()->position(), t) << "the pointer shows the target";
         // The finger's square spans (x, y) to (x + 30, y + 30); one point past each side misses.
         const Vec2 misses[] = {
             {t.x - 31, t.y}, {t.x + c.size + 1, t.y}, {t.x, t.y - 31}, {t.x, t.y + c.size + 1}};
         for (Vec2 m : misses) {
             harness->move(m);
-            EXPECT_TRUE(scene->isDragging()) << m.x << ", " << m.y;
+            EXPECT_TRUE(scene->dragging()) << m.x << ", " << m.y;
             // The object follows the finger, give or take the take's shake.
             EXPECT_NEAR(scene->stageObject(c.tool)->position().x, m.x, 5.01f);
             EXPECT_NEAR(scene->stageObject(c.tool)->position().y, m.y, 5.01f);
@@ -86,7 +86,7 @@ TEST_F(Experiment8, EachTargetIsASquareWhoseOriginIsTheTargetPointMetByThe30Poin
         // Squares that touch at a corner meet. This comes a few frames after the take, while the take's shake
         // still runs: the object must still end on its target.
         harness->move({t.x + c.size, t.y + c.size});
-        EXPECT_FALSE(scene->isDragging());
+        EXPECT_FALSE(scene->dragging());
         harness->up({0, 0});
         harness->advance(1.2f); // the jelly's hop is over
         EXPECT_EQ(scene->stageObject(c.tool)->position(), t);
@@ -104,15 +104,15 @@ TEST_F(Experiment8, TheToolTouchedSetsTheStepSoTheWaitingToolCanGoFirstAndAUsedO
     // The dimmed box above the live glass is taken (the stage's touch shield over it is off in this scene).
     size_t mark = audio.mark();
     harness->down(kWaiting);
-    ASSERT_TRUE(scene->isDragging());
-    EXPECT_EQ(scene->stepIndex(), Exp::kBox);
+    ASSERT_TRUE(scene->dragging());
+    EXPECT_EQ(scene->stage(), Exp::kBox);
     EXPECT_EQ(plays("other button.mp3", mark), 1u);
     EXPECT_FALSE(box->visible());
     EXPECT_TRUE(scene->stageObject(Exp::kBox)->visible());
     EXPECT_FALSE(scene->settingsOverlay()->gearMenu()->visible());
     harness->move(target(Exp::kBox));
     harness->up(target(Exp::kBox));
-    EXPECT_EQ(scene->stepIndex(), Exp::kDirtyGlass);
+    EXPECT_EQ(scene->stage(), Exp::kDirtyGlass);
     harness->advance(1.05f);
     // The panel moved for the step the drop left: the dirty glass lit in the live place, over the glass.
     EXPECT_EQ(scene->toolPicture(Exp::kDirtyGlass)->position(), kLive);
@@ -121,10 +121,10 @@ TEST_F(Experiment8, TheToolTouchedSetsTheStepSoTheWaitingToolCanGoFirstAndAUsedO
 
     // Both glasses stand at the live place; the panel order takes the empty one.
     harness->down(kLive);
-    EXPECT_EQ(scene->stepIndex(), Exp::kEmptyGlass);
+    EXPECT_EQ(scene->stage(), Exp::kEmptyGlass);
     harness->move(target(Exp::kEmptyGlass));
     harness->up({0, 0});
-    EXPECT_EQ(scene->stepIndex(), Exp::kBox);
+    EXPECT_EQ(scene->stage(), Exp::kBox);
     harness->advance(1.05f);
     // The step names the box again, but its picture stays away and the box stays on the desk.
     EXPECT_EQ(box->position(), kAway);
@@ -132,16 +132,16 @@ TEST_F(Experiment8, TheToolTouchedSetsTheStepSoTheWaitingToolCanGoFirstAndAUsedO
     EXPECT_EQ(scene->toolPicture(Exp::kDirtyGlass)->position(), kWaiting);
     mark = audio.mark();
     harness->tap(kLive);
-    EXPECT_FALSE(scene->isDragging());
+    EXPECT_FALSE(scene->dragging());
     EXPECT_EQ(plays("other button.mp3", mark), 0u);
 
     // The dirty glass, tested before the towel at the waiting place, goes on.
     harness->down(kWaiting);
-    EXPECT_EQ(scene->stepIndex(), Exp::kDirtyGlass);
+    EXPECT_EQ(scene->stage(), Exp::kDirtyGlass);
     harness->move(target(Exp::kDirtyGlass));
     harness->up({0, 0});
     harness->advance(1.05f);
-    EXPECT_EQ(scene->stepIndex(), Exp::kTowel);
+    EXPECT_EQ(scene->stage(), Exp::kTowel);
     EXPECT_EQ(scene->toolPicture(Exp::kTowel)->position(), kLive);
     EXPECT_EQ(scene->toolPicture(Exp::kTowel)->opacity(), 255);
 }
@@ -155,7 +155,7 @@ TEST_F(Experiment8, TheNewestPanelGlideDecidesWhereAToolStops) {
     ASSERT_LT(in, 1.45f);
     const eng::Rect box = glass->boundingBox();
     harness->down({box.midX(), box.minY() + 2});
-    ASSERT_TRUE(scene->isDragging());
+    ASSERT_TRUE(scene->dragging());
     harness->move(target(Exp::kEmptyGlass));
     harness->up({0, 0});
     harness->advance(2);
@@ -172,9 +172,9 @@ TEST_F(Experiment8, AReleasedToolGoesBackInAFifthOfASecondAndCanBeTakenAgainAtOn
     harness->move({300, 600});
     ASSERT_EQ(glass->position(), (Vec2{300, 600}));
     harness->up({300, 600});
-    EXPECT_FALSE(scene->isDragging());
+    EXPECT_FALSE(scene->dragging());
     EXPECT_TRUE(scene->settingsOverlay()->gearMenu()->visible());
-    EXPECT_EQ(scene->pointer()->position(), kAway);
+    EXPECT_EQ(scene->pointer().sprite()->position(), kAway);
 
     const float back = secondsUntil([&] { return picture->visible(); }, 1);
     EXPECT_NEAR(back, 0.2f, 1.5f / 60);
@@ -184,11 +184,11 @@ TEST_F(Experiment8, AReleasedToolGoesBackInAFifthOfASecondAndCanBeTakenAgainAtOn
 
     // Lifting without moving is a release too.
     harness->tap(kLive);
-    EXPECT_FALSE(scene->isDragging());
+    EXPECT_FALSE(scene->dragging());
     harness->advance(0.25f);
     harness->down(kLive);
-    EXPECT_TRUE(scene->isDragging());
-    EXPECT_EQ(scene->stepIndex(), Exp::kEmptyGlass);
+    EXPECT_TRUE(scene->dragging());
+    EXPECT_EQ(scene->stage(), Exp::kEmptyGlass);
 }
 
 TEST_F(Experiment8, TheTowelLiesBetweenEachGlassBackAndFrontAndItsNarrationIsCutThreeSecondsLater) {
