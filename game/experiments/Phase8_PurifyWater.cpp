@@ -15,26 +15,28 @@ using namespace eng;
 
 namespace {
 
-// Each tool: its panel picture, and its target: a square whose origin (not centre) is the target point.
+// Each tool: its panel picture; its target, a square whose origin (not centre) is the target point; and what
+// its drop plays (the towel's drop is a step of its own).
 struct ToolRow {
     const char* picture;
     Vec2 target;
     float size;
+    const char* sound; // "" for none
+    int narration;     // 0.1 s after the drop
 };
 const ToolRow kTools[Phase8_PurifyWater::kToolCount] = {
-    {"Phase8_Panel_empty-glass.png", {418, 283}, 30},
-    {"Phase8_Panel_box.png", {689, 255}, 30},
-    {"Phase8_Panel_dirty-water-glass.png", {657, 436}, 60},
-    {"Phase8_Panel_paper-towel.png", {543, 433}, 60},
+    {"Phase8_Panel_empty-glass.png", {418, 283}, 30, "Phase8_glass put on table tap.mp3", 4},
+    {"Phase8_Panel_box.png", {689, 255}, 30, "Phase8_brown metal box.mp3", 3},
+    {"Phase8_Panel_dirty-water-glass.png", {657, 436}, 60, "", 6},
+    {"Phase8_Panel_paper-towel.png", {543, 433}, 60, "", 0},
 };
 
 // The side of the square around the finger that must meet the target.
 constexpr float kTouchSide = 30;
 
-const Vec2 kStart{79, 1000};    // above the top edge, where everything waits
-const Vec2 kLive{79, 406};      // the live tool
-const Vec2 kWaiting{82, 677};   // the next one
-const Vec2 kAway{50000, 50000}; // used tool pictures and the hidden pointer, in pixels
+const Vec2 kStart{79, 1000};  // above the top edge, where everything waits
+const Vec2 kLive{79, 406};    // the live tool
+const Vec2 kWaiting{82, 677}; // the next one
 
 const char* narrationFile(int n) {
     switch (n) {
@@ -171,15 +173,12 @@ void Phase8_PurifyWater::Button_Create() {
                          .then = [picture] { picture->runAction(seq(wait(0.2f), Show::create())); }},
              .next = k});
     }
-    const std::function<void()> drops[kToolCount] = {[this] { glassPlaced(); }, [this] { boxPlaced(); },
-                                                     [this] { dirtyGlassPlaced(); },
-                                                     [this] { towelPlaced(); }};
     for (int k = 0; k < kToolCount; ++k) {
         const float side = kTools[k].size;
         rows.push_back({.stage = k,
                         .on = Phase::Moved,
                         .hit = Hit::at(kTools[k].target, {side, side}, {kTouchSide, kTouchSide}),
-                        .action = drops[k]});
+                        .action = [this, k] { k == kTowel ? towelPlaced() : placed(k); }});
     }
     setStageTable(std::move(rows));
 }
@@ -255,37 +254,18 @@ void Phase8_PurifyWater::place(int tool) {
     object->stopAllActions();
     object->setPosition(P(kTools[tool].target));
     if (tool != kTowel) MyFacility::BouncingJelly(object, 0.2f, 0.3f);
-    tools_[size_t(tool)]->setPosition(kAway);
+    tools_[size_t(tool)]->setPosition(kOffScreen, kOffScreen);
     used_[size_t(tool)] = true;
 }
 
-void Phase8_PurifyWater::glassPlaced() {
-    setStage(kBox);
-    place(kEmptyGlass);
+void Phase8_PurifyWater::placed(int tool) {
+    setStage(tool + 1);
+    place(tool);
     ShowNextTool();
     HideHint();
-    CompleteParticle(1);
-    audio().playEffect("Phase8_glass put on table tap.mp3");
-    vocal(4, 0.1f);
-}
-
-void Phase8_PurifyWater::boxPlaced() {
-    setStage(kDirtyGlass);
-    place(kBox);
-    ShowNextTool();
-    HideHint();
-    CompleteParticle(2);
-    audio().playEffect("Phase8_brown metal box.mp3");
-    vocal(3, 0.1f);
-}
-
-void Phase8_PurifyWater::dirtyGlassPlaced() {
-    setStage(kTowel);
-    place(kDirtyGlass);
-    ShowNextTool();
-    HideHint();
-    CompleteParticle(3);
-    vocal(6, 0.1f);
+    CompleteParticle(tool + 1);
+    if (*kTools[tool].sound) audio().playEffect(kTools[tool].sound);
+    vocal(kTools[tool].narration, 0.1f);
 }
 
 void Phase8_PurifyWater::towelPlaced() {

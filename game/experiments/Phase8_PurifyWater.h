@@ -70,11 +70,11 @@ class Phase8_PurifyWater : public StageExperiment {
                                            std::shared_ptr<eng::ProgressTimer>& water, const char* waterFile,
                                            float percent);
     void take(int tool);
-    void glassPlaced();
-    void boxPlaced();
-    void dirtyGlassPlaced();
+    // The drop of the empty glass, the box or the dirty glass; the towel's.
+    void placed(int tool);
     void towelPlaced();
-    // The stage object of a placed tool goes to its target and jellies; its picture leaves for good.
+    // The stage object of a placed tool goes to its target (the glasses and the box jelly there); its picture
+    // leaves for good.
     void place(int tool);
     // Narration n, at once or after `delay` seconds.
     void vocal(int n, float delay = 0);
