@@ -100,6 +100,10 @@ TEST_F(Experiment8, TheToolTouchedSetsTheStepSoTheWaitingToolCanGoFirstAndAUsedO
     eng::Sprite* box = scene->toolPicture(Exp::kBox);
     ASSERT_EQ(box->position(), kWaiting);
     ASSERT_EQ(box->opacity(), 150);
+    // Nothing breathes in this scene and it has no per-frame work: the panel stands still once it is in.
+    EXPECT_FALSE(scene->hasUpdate_);
+    for (int k = 0; k < Exp::kToolCount; ++k)
+        EXPECT_EQ(scene->toolPicture(k)->numberOfRunningActions(), 0) << k;
 
     // The dimmed box above the live glass is taken (the stage's touch shield over it is off in this scene).
     size_t mark = audio.mark();
