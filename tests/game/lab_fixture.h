@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -111,10 +112,9 @@ class Lab : public testing::Test {
         }
         return -1;
     }
-    // Presses the Back key in an experiment and follows the 0.5 s fade to the map; while the scene fades out
-    // the popup neither opens nor closes. Returns the audio mark taken just before the key.
-    size_t leaveWithBackKey(const std::function<bool()>& popupOpen) {
-        const bool popupBefore = popupOpen();
+    // The Back key in an experiment: the click, all effects stopped and a 0.5 s fade to the map. `eachFrame`
+    // runs on every frame of the fade (for what the scene must not start on its way out).
+    void leaveWithBack(const std::function<void()>& eachFrame = [] {}) {
         const size_t mark = audio.mark();
         harness->back();
         EXPECT_TRUE(harness->director().isFading());
@@ -122,13 +122,12 @@ class Lab : public testing::Test {
         EXPECT_EQ(audio.eventsOf(eng::RecordingAudio::Kind::StopAllEffects, mark).size(), 1u);
         int fadeFrames = 0;
         while (harness->director().isFading() && fadeFrames < 600) {
-            EXPECT_EQ(popupOpen(), popupBefore);
+            eachFrame();
             harness->step();
             ++fadeFrames;
         }
         EXPECT_NEAR(fadeFrames, 30, 1) << "a 0.5 s fade";
         EXPECT_EQ(sceneClass(), "Levelscreen");
-        return mark;
     }
     // The class of the screen on show, as scripted play names it.
     static std::string sceneClass() { return ReplayRunner::runningSceneClass(); }

@@ -255,7 +255,9 @@ TEST_F(Experiment10, TheBackKeyLeavesForTheMapAtEveryStage) {
         start();
         placeUpTo(s.toolsPlaced);
         harness->advance(s.thenWait);
-        const size_t mark = leaveWithBackKey([&] { return popupOpen(); });
+        const bool popupBefore = popupOpen();
+        const size_t mark = audio.mark();
+        leaveWithBack([&] { EXPECT_EQ(popupOpen(), popupBefore); });
         harness->advance(1);
         for (const char* voice : {"put a bolt in the liquid.mp3", "now put 1 grap in to it.mp3",
                                   "you can see the graps sattles in water.mp3",

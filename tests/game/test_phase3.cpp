@@ -197,7 +197,9 @@ TEST_F(Experiment3, TheBackKeyLeavesForTheMapAtEveryStage) {
         start();
         placeUpTo(s.toolsPlaced);
         harness->advance(s.thenWait);
-        const size_t mark = leaveWithBackKey([&] { return popupOpen(); });
+        const bool popupBefore = popupOpen();
+        const size_t mark = audio.mark();
+        leaveWithBack([&] { EXPECT_EQ(popupOpen(), popupBefore); });
         harness->advance(1);
         // Nothing the experiment started on its way out goes on speaking over the map.
         for (const char* voice : {"now take an empty glass.mp3", "water pour in glass.mp3",
