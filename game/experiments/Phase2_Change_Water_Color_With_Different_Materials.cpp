@@ -124,10 +124,7 @@ void Self::Button_Create() {
          .place = setDown({panOnDesk_.get(), panShadow_.get(), liquidInPan_.get()},
                           "non-stick ware put on table.mp3"),
          // The pan's narration is not one that a later tool narration cuts off.
-         .current =
-             [this] {
-                 if (!lab::isLeaving(this)) narrate("take a pan.mp3");
-             }},
+         .current = [this] { narrate("take a pan.mp3"); }},
         {.name = "jug of water for the pan",
          .button = "BtnJug.png",
          .drag = "WaterJug1.png",
@@ -295,8 +292,6 @@ void Self::Begin() {
 // --- narration and small pieces
 
 void Self::toolNarration(const char* file) {
-    // Not on the way out: the Back key has just silenced the scene.
-    if (lab::isLeaving(this)) return;
     narrate(file, Voice::kCutPrevious);
 }
 
@@ -356,7 +351,7 @@ void Self::boardReadyToTip() {
     // The knife stays dimmed in the band: the board's own sequence slides the tray.
     boardReady_ = true;
     hint()->setScalingEffect(board_.get());
-    if (!lab::isLeaving(this)) narrate("add the cabbage to the water.mp3");
+    narrate("add the cabbage to the water.mp3");
 }
 
 void Self::takeBoard() {

@@ -114,7 +114,7 @@ class Phase2_Change_Water_Color_With_Different_Materials : public TrayExperiment
         std::shared_ptr<eng::ProgressTimer> purpleFill;
     };
 
-    // A tool narration that cuts the previous one off (none heard on the way out of the scene).
+    // A tool narration that cuts the previous one off.
     void toolNarration(const char* file);
     // The jug's pouring frames, on the jug and on a stream.
     void pourJug(int tool, eng::Sprite* stream);

@@ -19,47 +19,14 @@ using eng::Vec2;
 using Exp = Phase2_Change_Water_Color_With_Different_Materials;
 using Kind = eng::RecordingAudio::Kind;
 
-const Vec2 kTray{78, 414};
 // Away from every target, the board and the desk pan.
 const Vec2 kNowhere{300, 650};
 const Vec2 kDeskPan{779, 227};
 
-class Experiment2 : public labtest::Lab {
+class Experiment2 : public labtest::TrayLab<Exp, 2> {
   protected:
-    Experiment2() { start(); }
-    void start() {
-        phase = 2;
-        isOpenConlusion = true;
-        show(Exp::scene());
-        harness->step();
-        scene = find<Exp>();
-    }
-    const ToolSlot& tool(int t) const { return scene->tools()[size_t(t)]; }
-    bool live(int t) const { return tool(t).button->opacity() == 255; }
-    void waitUntilLive(int t) {
-        ASSERT_GE(secondsUntil([&] { return live(t); }, 12), 0)
-            << tool(t).spec.name << " never became current";
-    }
-    // Takes the tool from the current slot and moves the finger, a step a frame, towards `to` until the
-    // tool's step runs or the finger is there; the finger stays down. True when the step ran.
-    bool carryTo(int t, std::function<Vec2()> to) {
-        harness->down(kTray);
-        const Vec2 from = kTray;
-        for (int i = 1; i <= 20; ++i) {
-            harness->move(from + (to() - from) * (float(i) / 20));
-            if (!tool(t).dragging) return true;
-        }
-        return false;
-    }
-    // The whole drop: waits for the tool, carries it onto its target (the marker, read after the pick-up,
-    // for the jars), lifts the finger.
-    void place(int t) {
-        waitUntilLive(t);
-        ASSERT_TRUE(carryTo(t, [&] { return tool(t).target->position(); })) << tool(t).spec.name;
-        harness->up(tool(t).target->position());
-    }
     void wrongDrop(int t) {
-        waitUntilLive(t);
+        waitLive(t);
         harness->drag(kTray, kNowhere, 0.2f);
     }
     // Takes the board from the desk and moves it, a step a frame, onto its marker over the pan until it tips.
@@ -134,13 +101,10 @@ class Experiment2 : public labtest::Lab {
             return 0;
         }
     }
-    bool popupOpen() const { return eng::findType<ConclusionPopup>(scene) != nullptr; }
-
-    Exp* scene = nullptr;
 };
 
 TEST_F(Experiment2, NothingIsDisabledWhileAToolIsOutAndOnlyTheCurrentButtonResponds) {
-    waitUntilLive(Exp::kPan);
+    waitLive(Exp::kPan);
     harness->down(kTray);
     ASSERT_EQ(scene->draggedTool(), Exp::kPan);
     for (const ToolSlot& t : scene->tools())
@@ -177,7 +141,7 @@ TEST_F(Experiment2, AWrongDropNeverMovesTheTrayAndTheRightOneMovesItOnAtItsTime)
         SCOPED_TRACE(tool(c.tool).spec.name);
         start();
         playSteps(stepsBefore(c.tool));
-        waitUntilLive(c.tool);
+        waitLive(c.tool);
         const float y = tool(c.tool).button->position().y;
         wrongDrop(c.tool);
         harness->advance(0.55f);
@@ -186,8 +150,7 @@ TEST_F(Experiment2, AWrongDropNeverMovesTheTrayAndTheRightOneMovesItOnAtItsTime)
         EXPECT_TRUE(live(c.tool)) << "the tray moved on after a wrong drop";
         EXPECT_FLOAT_EQ(tool(c.tool).button->position().y, y);
 
-        waitUntilLive(c.tool);
-        ASSERT_TRUE(carryTo(c.tool, [&] { return tool(c.tool).target->position(); }));
+        dropNow(c.tool);
         if (c.next >= 0) {
             EXPECT_NEAR(secondsUntil([&] { return live(c.next); }, 12), c.seconds, 2.5f / 60);
         } else {
@@ -203,7 +166,7 @@ TEST_F(Experiment2, TheFourJarsShareOneMarkerThatMovesToTheNextJar) {
     for (int k = 0; k < Exp::kJars; ++k) {
         SCOPED_TRACE("jar " + std::to_string(k));
         const int t = Exp::kJar1 + k;
-        waitUntilLive(t);
+        waitLive(t);
         EXPECT_EQ(scene->jarCounter(), k);
         // A wrong drop first: the same jar's button comes back and can be taken again.
         harness->drag(kTray, kNowhere, 0.2f);
@@ -218,7 +181,7 @@ TEST_F(Experiment2, TheFourJarsShareOneMarkerThatMovesToTheNextJar) {
         EXPECT_GT(tool(t).button->position().y, 5000) << "the used jar button leaves the tray";
         EXPECT_EQ(scene->jarCounter(), std::min(k + 1, 3)) << "the counter stops at 3";
     }
-    waitUntilLive(Exp::kSieve);
+    waitLive(Exp::kSieve);
 }
 
 TEST_F(Experiment2, ThePoursFillTheJarsFromRightToLeftWhileTheSieveHopsAlong) {
@@ -303,7 +266,7 @@ TEST_F(Experiment2, AFingerLiftedDuringAPourLetsTheNextTouchCarryThePanAndTheDes
 
 TEST_F(Experiment2, TheKnifeStaysDimInTheBandUntilTheBoardIsTippedIntoThePan) {
     playSteps(4);
-    waitUntilLive(Exp::kKnife);
+    waitLive(Exp::kKnife);
     place(Exp::kKnife);
     EXPECT_EQ(scene->liveTool(), -1);
     const size_t mark = audio.mark();
@@ -390,9 +353,7 @@ TEST_F(Experiment2, EachStepColoursItsOwnJarAndTheToolNarrationsCutEachOtherOffB
 
 TEST_F(Experiment2, TheConclusionOpensAfterTheLastJarAndTheTrayIsLeftEmpty) {
     playSteps(stepsBefore(Exp::kJug));
-    waitUntilLive(Exp::kJug);
-    ASSERT_TRUE(carryTo(Exp::kJug, [&] { return tool(Exp::kJug).target->position(); }));
-    harness->up(tool(Exp::kJug).target->position());
+    place(Exp::kJug);
     // The jug is home after 3 s; the blue burst 2.45 s and the popup 3.45 s after that.
     const size_t mark = audio.mark();
     harness->advance(3 + 2.4f);
@@ -448,18 +409,7 @@ TEST_F(Experiment2, TheBackKeyLeavesForTheMapAtEveryStageAndStartsNothingOnTheWa
         if (s.then) s.then();
         const bool popupBefore = popupOpen();
         const size_t mark = audio.mark();
-        harness->back();
-        EXPECT_TRUE(harness->director().isFading());
-        EXPECT_EQ(plays("other button.mp3", mark), 1u);
-        EXPECT_EQ(audio.eventsOf(Kind::StopAllEffects, mark).size(), 1u);
-        int fadeFrames = 0;
-        while (harness->director().isFading() && fadeFrames < 600) {
-            EXPECT_EQ(popupOpen(), popupBefore);
-            harness->step();
-            ++fadeFrames;
-        }
-        EXPECT_NEAR(fadeFrames, 30, 1) << "a 0.5 s fade";
-        EXPECT_EQ(sceneClass(), "Levelscreen");
+        leaveWithBack([&] { EXPECT_EQ(popupOpen(), popupBefore); });
         for (const std::string& f : effectsSince(mark))
             EXPECT_EQ(std::find(ownSounds.begin(), ownSounds.end(), f), ownSounds.end()) << f;
         EXPECT_FALSE(audio.musicPlayedSince("Conclusion2.mp3", mark));
