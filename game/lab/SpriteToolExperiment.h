@@ -43,6 +43,11 @@ class SpriteToolExperiment : public ExperimentScene {
         bool sendUsedAway = true;
         // ShowNextTool stops the running actions (the pulse) of every thumbnail it moves.
         bool stopBeforeGlide = false;
+        // ShowNextTool advances the step itself before it moves the panel (otherwise the drops and taps set
+        // the step index and ShowNextTool shows it).
+        bool advancesStep = false;
+        // ShowNextTool dims only the thumbnails it moves (otherwise all of them), the live one excepted.
+        bool dimMovedOnly = false;
         // The narration ShowNextTool plays for each step ("" for none).
         std::vector<std::string> narrations;
     };
@@ -50,8 +55,8 @@ class SpriteToolExperiment : public ExperimentScene {
     // Off-screen parking place of taken thumbnails and idle drag images, in pixels (not scaled).
     static constexpr float kOffScreen = 50000;
 
-    // Moves the panel to the current step and plays the step's narration after stopping all sound effects. An
-    // experiment whose ShowNextTool also advances the step advances stepIndex_ first, then calls this one.
+    // Moves the panel to the current step (advanced by one first where Panel::advancesStep says so) and plays
+    // the step's narration after stopping all sound effects.
     void ShowNextTool();
     // The live tool breathes for ever (Panel::pulseSeconds, Panel::pulseFactor).
     void Apply_Scale_In_Out_Action(eng::Node* sprite);
