@@ -5,6 +5,7 @@
 #include "engine/audio.h"
 #include "engine/random.h"
 #include "lab/PlayArea.h"
+#include "lab/steps.h"
 
 #include <algorithm>
 
@@ -110,12 +111,11 @@ void Phase6_Ghost_Marbles::CreateBowlLayers() {
     plainYellowWater_ = child(bowl, "Water_Yellow-wothout-glow.png", middle, -2);
     plainYellowWater_->setOpacity(0);
 
-    waterLevel_ = ProgressTimer::create(Sprite::create("Phase_6_Water-fill-.png"));
-    waterLevel_->setMidpoint({0, 0});
-    waterLevel_->setBarChangeRate({0, 1});
-    waterLevel_->setPercentage(0);
-    waterLevel_->setPosition(middle);
-    bowl->addChild(waterLevel_, -1);
+    waterLevel_ = lab::fillBar({.picture = "Phase_6_Water-fill-.png",
+                                .from = lab::Fill::kFromBottom,
+                                .parent = bowl,
+                                .z = -1,
+                                .pos = middle});
 
     // The back stands on the stage, behind everything placed in the bowl; update() keeps it under the bowl.
     bowlBack_ = Sprite::create("Phase_6_Bowl_Back.png");
@@ -257,8 +257,7 @@ void Phase6_Ghost_Marbles::UltravioletSequence() {
     glowingWater_->runAction(seq(wait(0.4f), FadeIn::create(0.2f)));
     for (auto& m : bowlMarbles_)
         m->runAction(seq(wait(0.4f), Show::create(), FadeTo::create(0.2f, 70)));
-    runOnScene(seq(wait(5), call([this] { Call_final_Popup(); })));
-    celebrate(5);
+    finish({.burstDelay = 5, .popupDelay = 5});
 }
 
 bool Phase6_Ghost_Marbles::touchIn(Node* n) const {

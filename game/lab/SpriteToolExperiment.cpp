@@ -51,7 +51,7 @@ void SpriteToolExperiment::Glide(int k, Vec2 point, float seconds) {
     if (k < 0 || k >= toolCount()) return;
     Sprite* t = thumbnails_[size_t(k)].get();
     if (panel_.stopBeforeGlide) t->stopAllActions();
-    t->runAction(Ease::backOut(MoveTo::create(seconds, P(point))));
+    t->runAction(Ease::backOut(MoveTo::create(seconds, P(point))))->setTag(kGlideTag);
 }
 
 void SpriteToolExperiment::ShowNextTool() {
@@ -137,6 +137,9 @@ bool SpriteToolExperiment::TakeLiveTool() {
     audio().playEffect("Tap sound.mp3");
     dragging_ = true;
     dragImages_[size_t(stepIndex_)]->setPosition(touchPoint_);
+    // A thumbnail taken while it still glides in leaves all the same: were the glide to go on, it would bring
+    // the thumbnail back to the tool point, and the tool could be taken and dropped a second time.
+    thumb->stopActionByTag(kGlideTag);
     thumb->setPosition(kOffScreen, kOffScreen);
     Vec2 h = P(hintPoints_.at(size_t(stepIndex_)));
     hint()->setHint(0, h.x, h.y);

@@ -88,8 +88,9 @@ class SpriteToolExperiment : public ExperimentScene {
     // The step burst: a stopped particle system on the stage, off screen, scaled by POSX and POSY.
     void CreateStepBurst(const char* file, int z);
 
-    // Thumbnail k glides to the design point under a back-out easing.
+    // Thumbnail k glides to the design point under a back-out easing (an action tagged kGlideTag).
     void Glide(int k, eng::Vec2 point, float seconds);
+    static constexpr int kGlideTag = 0x6c1de;
     // After the panel's moves in ShowNextTool, before the narration (for the experiment's own extra moves).
     virtual void PanelMoved(int /*step*/) {}
     // A tap on a placed tool; true when it applied (the general take is then not tested).
