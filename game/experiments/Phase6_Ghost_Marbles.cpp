@@ -185,6 +185,8 @@ void Phase6_Ghost_Marbles::Do_Jelly_Particle() {
 }
 
 void Phase6_Ghost_Marbles::playSoundOfJellyMarbles() {
+    // Left with the Back key while the marbles fall: no clicks on the way out.
+    if (lab::isLeaving(this)) return;
     audio().playEffect("marbles put in bowl.mp3");
 }
 
