@@ -83,7 +83,6 @@ std::shared_ptr<Scene> Phase6_Ghost_Marbles::scene() {
 }
 
 void Phase6_Ghost_Marbles::PlayArea_Create() {
-    from_class = true;
     CreateTools("Phase_6_Panel_Tool_Thumb_%d.png", "Phase_6_Tool_Move_%d.png", 7, {80, 968}, 255);
     dragImage(kSpoon)->setAnchor({0.7f, 1});
     CreateBowlLayers();

@@ -49,6 +49,7 @@ class Phase6_Ghost_Marbles : public SpriteToolExperiment {
     eng::Sprite* minuteHand() const { return minuteHand_.get(); }
 
   protected:
+    ScreenNameAt screenNameAt() const override { return ScreenNameAt::kAfterLabStage; }
     void PlayArea_Create() override;
     void Button_Create() override;
     void Begin() override;
