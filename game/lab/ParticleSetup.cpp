@@ -22,7 +22,7 @@ void ParticleSetup::ResetParticle(bool style, Vec2 point, float delay) {
 }
 
 void ParticleSetup::ResetTimer() {
-    // Left with the Back key or the menu button in the meantime: no burst and no sound on the way out.
+    // A burst falling due while the scene is being left (the Back key, the menu button) stays silent.
     if (lab::isLeaving(this)) return;
     Size win = Director::get().winSize();
     if (style_) {
