@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -360,6 +361,38 @@ TEST_F(Experiment6, TheMarblesComeWithTheJarFadeAtRandomSpeedsAndGlowUnderTheLig
     harness->advance(0.3f);
     EXPECT_TRUE(allBowlMarbles(70));
     EXPECT_EQ(scene->glowingWater()->opacity(), 255);
+}
+
+TEST_F(Experiment6, TheRoomDarkensBehindTheClockForFourSecondsAndStaysDarkUnderTheLight) {
+    // The darkness layers on the stage, by z order.
+    const auto darkness = [&] {
+        std::vector<int> zs;
+        for (const auto& n : scene->playArea()->children())
+            if (auto* l = dynamic_cast<eng::LayerColor*>(n.get())) {
+                EXPECT_EQ(l->opacity(), 150);
+                EXPECT_EQ(l->color(), (eng::Color3{0, 0, 0}));
+                zs.push_back(l->zOrder());
+            }
+        return zs;
+    };
+    playTo(Exp::kClock);
+    EXPECT_TRUE(darkness().empty());
+    dropLiveTool();
+    EXPECT_EQ(darkness(), std::vector<int>{tool(Exp::kClock)->zOrder() - 1});
+    harness->advance(3.95f);
+    EXPECT_EQ(darkness().size(), 1u);
+    harness->advance(0.1f);
+    EXPECT_TRUE(darkness().empty());
+
+    ASSERT_GE(secondsUntilStep(Exp::kSpoon), 0);
+    harness->advance(1.05f);
+    playTo(Exp::kLight);
+    dropLiveTool();
+    const int bowlZ = tool(Exp::kBowl)->zOrder();
+    EXPECT_EQ(tool(Exp::kLight)->zOrder(), bowlZ - 1);
+    EXPECT_EQ(darkness(), std::vector<int>{bowlZ - 2});
+    harness->advance(4.9f);
+    EXPECT_EQ(darkness(), std::vector<int>{bowlZ - 2});
 }
 
 TEST_F(Experiment6, EveryStepTakesItsTimeAndTheLightEndsInThePopup) {
