@@ -3,7 +3,8 @@
 // when the drag image touches the small square around the hint pointer.
 //
 // How an experiment is written on it (see lab/ExperimentScene.h for the statics and the registration):
-// 1. The constructor hands the Panel (places, glide, pulse, narration per step) to SpriteToolExperiment.
+// 1. The constructor hands the Panel (places, glide, pulse, narration per step, and what ShowNextTool does
+//    to the step index and the thumbnails) to SpriteToolExperiment.
 // 2. PlayArea_Create(): CreateStepBurst (on ExperimentScene) when the experiment fires one, the stage
 // objects,
 //    and CreateTools.
