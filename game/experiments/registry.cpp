@@ -8,6 +8,7 @@
 #include "experiments/Phase3_Light_Refraction_In_Glass_Of_Water.h"
 #include "experiments/Phase4_Oil_And_Water_Transposition.h"
 #include "experiments/Phase5_Lava_Bottle.h"
+#include "experiments/Phase6_Ghost_Marbles.h"
 #include "experiments/Phase8_PurifyWater.h"
 #include "screens/ConclusionPopup.h"
 
@@ -18,6 +19,7 @@ void registerExperimentScenes() {
     registerExperimentScene(3, [] { return Phase3_Light_Refraction_In_Glass_Of_Water::scene(); });
     registerExperimentScene(4, [] { return Phase4_Oil_And_Water_Transposition::scene(); });
     registerExperimentScene(5, [] { return Phase5_Lava_Bottle::scene(); });
+    registerExperimentScene(6, [] { return Phase6_Ghost_Marbles::scene(); });
     registerExperimentScene(8, [] { return Phase8_PurifyWater::scene(); });
     registerExperimentScene(10, [] { return Phase10_See_How_Liquid_Floats::scene(); });
     registerExperimentScene(11, [] { return Phase11_How_Is_A_Rainbow_Formed::scene(); });
