@@ -298,6 +298,33 @@ TEST_F(Experiment2, TheKnifeStaysDimInTheBandUntilTheBoardIsTippedIntoThePan) {
     EXPECT_TRUE(harness->shown("_0000_Hue_Saturation-1.png")) << "the water in the pan is purple";
 }
 
+TEST_F(Experiment2, TheSpoonCarriesItsHeapOfPowderAndTakesItHomeAfterAWrongDrop) {
+    playSteps(stepsBefore(Exp::kSpoon));
+    waitLive(Exp::kSpoon);
+    eng::Sprite* powder = scene->powderImage();
+    const Vec2 onSpoon{195, -95};
+    harness->down(kTray);
+    EXPECT_TRUE(powder->visible());
+    EXPECT_EQ(powder->position(), (Vec2{82 + 195, 330 - 95}));
+    harness->move(kNowhere);
+    EXPECT_EQ(powder->position(), kNowhere + onSpoon);
+    harness->up(kNowhere);
+    harness->advance(0.55f);
+    EXPECT_EQ(powder->position(), (Vec2{82 + 195, 330 - 95}));
+    EXPECT_FALSE(powder->visible());
+
+    dropNow(Exp::kSpoon);
+    const Vec2 target = tool(Exp::kSpoon).target->position();
+    EXPECT_EQ(powder->position(), target + onSpoon) << "the powder still rides on the spoon";
+    harness->advance(0.75f);
+    EXPECT_FALSE(powder->visible()) << "tipped off the spoon";
+    EXPECT_EQ(powder->position(), (target + onSpoon + Vec2{0, -60}));
+    harness->advance(0.5f);
+    EXPECT_TRUE(harness->shown("Salt.png")) << "the powder in the jar";
+    EXPECT_EQ(scene->colouredFill(2)->opacity(), 0) << "the colour comes 1.5 s after the drop";
+    harness->up(target);
+}
+
 TEST_F(Experiment2, EachStepColoursItsOwnJarAndTheToolNarrationsCutEachOtherOffButNotThePans) {
     struct Colour {
         int tool;
