@@ -388,7 +388,7 @@ void Self::JarAction() {
 void Self::pan_scaling_effect() {
     hint()->setScalingEffect(panOnDesk_.get());
     hint()->setScalingEffect(liquidInPan_.get());
-    audio().playEffect("add the liquid to each of the jar.mp3");
+    narrate("add the liquid to each of the jar.mp3");
 }
 
 // --- pouring
