@@ -123,6 +123,33 @@ void ExperimentScene::celebrate(float delay) {
     layer->ResetParticle(true, lab::atKeepX(512, 384), delay);
 }
 
+void ExperimentScene::CreateStepBurst(const char* file, int z) {
+    stepBurst_ = ParticleSystem::create(file);
+    stepBurst_->setPosition(kOffScreen, kOffScreen);
+    stepBurst_->setScale(POSX, POSY);
+    stepBurst_->stopSystem();
+    lab_->addChild(stepBurst_, z);
+}
+
+void ExperimentScene::ResetParticle(float delay, Vec2 point) {
+    if (!stepBurst_) return;
+    stepBurst_->setPosition(lab::atKeepX(point.x, point.y));
+    scheduleOnce(
+        "RESETPARTICLEZONE", [this] { RESETPARTICLEZONE(); }, delay);
+}
+
+void ExperimentScene::RESETPARTICLEZONE() {
+    if (lab::isLeaving(this) || !stepBurst_) return;
+    audio().playEffect("particle.mp3");
+    stepBurst_->resetSystem();
+}
+
+void ExperimentScene::Apply_Scale_In_Out_Action(Node* sprite) {
+    const float s = designScale();
+    sprite->runAction(RepeatForever::create(Sequence::create(
+        ScaleTo::create(pulse_.seconds, pulse_.factor * s), ScaleTo::create(pulse_.seconds, s))));
+}
+
 void ExperimentScene::Call_final_Popup() {
     // Left with the Back key or the menu button in the meantime: the popup is not opened on the way out.
     if (lab::isLeaving(this)) return;

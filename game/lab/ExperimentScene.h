@@ -1,6 +1,7 @@
 // What every experiment scene stands on: the lab stage, the touch point, narration, sound effects, particle
 // bursts and the hand-over to the conclusion popup. The tool-tray experiments build on TrayExperiment
-// (lab/TrayExperiment.h); the sprite-tool experiments get a sibling class of their own on this base.
+// (lab/TrayExperiment.h); the sprite-tool experiments on SpriteToolExperiment, and the stage-number ones
+// (experiments 7 with its close-up, and 8) on StageExperiment (lab/StageExperiment.h).
 //
 // How to write an experiment
 // --------------------------
@@ -71,6 +72,16 @@ class ExperimentScene : public eng::Layer {
     void Call_final_Popup();
 
     eng::Vec2 touchPoint() const { return touchPoint_; }
+
+    // --- the pulse and the step burst, shared by the sprite-tool and the stage-table experiments
+    // Off-screen parking place of idle pieces and of the step burst, in pixels (not scaled).
+    static constexpr float kOffScreen = 50000;
+    // The node breathes for ever: to pulse_.factor x the design scale in pulse_.seconds, and back.
+    void Apply_Scale_In_Out_Action(eng::Node* sprite);
+    // Moves the step burst to the design point and fires it (with "particle.mp3") after `delay` seconds.
+    void ResetParticle(float delay, eng::Vec2 point);
+    void RESETPARTICLEZONE();
+    eng::ParticleSystem* stepBurst() const { return stepBurst_.get(); }
 
     void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;
     void onTouchesMoved(const std::vector<eng::Touch*>& touches) override;
@@ -148,6 +159,16 @@ class ExperimentScene : public eng::Layer {
     void burst(eng::Vec2 at, float delay = 0);
     // The completion burst: a new particle layer on the stage at z 4999, the big style, after `delay`.
     void celebrate(float delay);
+    // The step burst: a stopped particle system on the stage, off screen, scaled by POSX and POSY.
+    void CreateStepBurst(const char* file, int z);
+
+    // How Apply_Scale_In_Out_Action breathes; each base sets it from its experiment's description.
+    struct Pulse {
+        float factor = 1.05f;
+        float seconds = 1;
+    };
+    Pulse pulse_;
+    std::shared_ptr<eng::ParticleSystem> stepBurst_;
 
     eng::Vec2 touchPoint_;
     eng::Size winSize_;
