@@ -84,6 +84,19 @@ unsigned ExperimentScene::replaceNarration(const std::string& file) {
     return narrationId_;
 }
 
+void ExperimentScene::narrate(const std::string& file, Voice voice) {
+    if (voice == Voice::kCutPrevious)
+        replaceNarration(file);
+    else
+        audio().playEffect(file);
+}
+
+void ExperimentScene::narrateAfter(float delay, const std::string& file, Voice voice) {
+    runOnScene(seq(wait(delay), call([this, file, voice] {
+                       if (!lab::isLeaving(this)) narrate(file, voice);
+                   })));
+}
+
 void ExperimentScene::sound_SFX(int n) {
     for (const auto& [number, file] : soundEffects_)
         if (number == n) audio().playEffect(file);
@@ -148,6 +161,15 @@ void ExperimentScene::Apply_Scale_In_Out_Action(Node* sprite) {
     const float s = designScale();
     sprite->runAction(RepeatForever::create(Sequence::create(
         ScaleTo::create(pulse_.seconds, pulse_.factor * s), ScaleTo::create(pulse_.seconds, s))));
+}
+
+void ExperimentScene::finish(const Ending& e) {
+    celebrate(e.burstDelay);
+    if (e.saying.empty())
+        runOnScene(seq(wait(e.popupDelay), call([this] { Call_final_Popup(); })));
+    else
+        runOnScene(
+            seq(wait(e.popupDelay), say(e.saying, e.sayingSeconds), call([this] { Call_final_Popup(); })));
 }
 
 void ExperimentScene::Call_final_Popup() {
