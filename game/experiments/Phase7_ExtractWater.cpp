@@ -244,12 +244,6 @@ std::vector<StageExperiment::Row> Phase7_ExtractWater::DeskRows() {
                            ComeBack(t, 0.2f, false);
                        }};
     };
-    // A piece that takes the place of its panel tool when taken.
-    auto takeFrom = [](Sprite* t, Sprite* piece) {
-        t->setVisible(false);
-        piece->setPosition(t->position());
-        piece->setVisible(true);
-    };
 
     return {
         // The plastic bottle onto the desk.
@@ -259,7 +253,7 @@ std::vector<StageExperiment::Row> Phase7_ExtractWater::DeskRows() {
          .carry = {fullBottle_.get(), bottleTool},
          .action =
              [=, this] {
-                 takeFrom(bottleTool, fullBottle_.get());
+                 standIn(bottleTool, fullBottle_.get());
                  SetHint({635, 336});
                  audio().playEffect(kTap);
              },
@@ -300,7 +294,7 @@ std::vector<StageExperiment::Row> Phase7_ExtractWater::DeskRows() {
              [=, this] {
                  audio().playEffect(kTap);
                  SetHint({374, 228});
-                 takeFrom(stoolTool, stool_.get());
+                 standIn(stoolTool, stool_.get());
              },
          .release = backToTool(stoolTool, kSameStage)},
         {.stage = 19,
@@ -387,7 +381,7 @@ std::vector<StageExperiment::Row> Phase7_ExtractWater::DeskRows() {
              [=, this] {
                  SetHint({884, 505});
                  audio().playEffect(kTap);
-                 takeFrom(jugTool, jug_.get());
+                 standIn(jugTool, jug_.get());
              },
          .release = backToTool(jugTool, kSameStage)},
         {.stage = 22,

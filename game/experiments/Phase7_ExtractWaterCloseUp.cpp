@@ -99,6 +99,19 @@ std::vector<Row> Phase7_ExtractWaterCloseUp::Rows() {
 // The lid, put down and holed twice by one drag of the screwdriver.
 std::vector<Row> Phase7_ExtractWaterCloseUp::LidAndHoles() {
     Phase7_ExtractWater& s = scene_;
+    // The piece in the row stops pulsing and gives way to its held copy; the pointer shows where it goes.
+    auto hold = [&s](Sprite* piece, Sprite* held, Vec2 aim) {
+        piece->stopAllActions();
+        Phase7_ExtractWater::standIn(piece, held);
+        audio().playEffect(kTap);
+        s.SetHint(aim);
+    };
+    // A hole through the held lid: a burst where it is made, the lid's picture with it, the sound.
+    auto hole = [this, &s](Vec2 at, const char* lidPicture) {
+        s.ResetParticle(0, at);
+        heldLid_->setTexture(lidPicture);
+        audio().playEffect("Phase7_hole in bottle cap.mp3");
+    };
     return {
         {.stage = 3,
          .on = Phase::Began,
@@ -106,13 +119,8 @@ std::vector<Row> Phase7_ExtractWaterCloseUp::LidAndHoles() {
          .guard = [this] { return IsOpen(); },
          .carry = {heldLid_.get(), lid_.get()},
          .action =
-             [this, &s] {
-                 lid_->stopAllActions();
-                 lid_->setVisible(false);
-                 heldLid_->setPosition(lid_->position());
-                 heldLid_->setVisible(true);
-                 audio().playEffect(kTap);
-                 s.SetHint({461, 444});
+             [this, hold] {
+                 hold(lid_.get(), heldLid_.get(), {461, 444});
              },
          .release = {.kind = Release::GlideBack,
                      .seconds = 0.2f,
@@ -134,13 +142,8 @@ std::vector<Row> Phase7_ExtractWaterCloseUp::LidAndHoles() {
          .hit = Hit::in(screwdriver_.get()),
          .carry = {heldScrewdriver_.get(), screwdriver_.get()},
          .action =
-             [this, &s] {
-                 screwdriver_->stopAllActions();
-                 screwdriver_->setVisible(false);
-                 heldScrewdriver_->setPosition(screwdriver_->position());
-                 heldScrewdriver_->setVisible(true);
-                 audio().playEffect(kTap);
-                 s.SetHint({612, 470});
+             [this, hold] {
+                 hold(screwdriver_.get(), heldScrewdriver_.get(), {612, 470});
              },
          .release = {.kind = Release::GlideBack,
                      .seconds = 0.2f,
@@ -151,10 +154,8 @@ std::vector<Row> Phase7_ExtractWaterCloseUp::LidAndHoles() {
          .on = Phase::Moved,
          .hit = Hit::at({612, 470}, {50, 50}),
          .action =
-             [this, &s] {
-                 s.ResetParticle(0, {612, 470});
-                 heldLid_->setTexture("Phase7_Used_Hole-cap.1.png");
-                 audio().playEffect("Phase7_hole in bottle cap.mp3");
+             [hole] {
+                 hole({612, 470}, "Phase7_Used_Hole-cap.1.png");
              },
          .next = 5,
          .keepsDrag = true},
@@ -162,10 +163,8 @@ std::vector<Row> Phase7_ExtractWaterCloseUp::LidAndHoles() {
          .on = Phase::Moved,
          .hit = Hit::at({563, 443}, {50, 50}),
          .action =
-             [this, &s] {
-                 s.ResetParticle(0, {563, 443});
-                 heldLid_->setTexture("Phase7_Used_Front copy.png");
-                 audio().playEffect("Phase7_hole in bottle cap.mp3");
+             [this, &s, hole] {
+                 hole({563, 443}, "Phase7_Used_Front copy.png");
                  heldScrewdriver_->runAction(FadeOut::create(0.2f));
                  straw_->setOpacity(255);
                  s.Apply_Scale_In_Out_Action(straw_.get());
@@ -340,6 +339,8 @@ std::vector<Row> Phase7_ExtractWaterCloseUp::TapeAndJoints() {
 
 void Phase7_ExtractWaterCloseUp::Dab(Vec2 drop, int k) {
     const float s = designScale();
+    scene_.HideHint();
+    audio().playEffect("Phase7_glue.mp3");
     glueDrop_->setPosition(P(drop));
     // The drop faded out after the first dab: each dab starts it from nothing again.
     glueDrop_->setScale(0);
@@ -391,11 +392,9 @@ std::vector<Row> Phase7_ExtractWaterCloseUp::Glue() {
          .hit = Hit::in(glueBottle_.get()),
          .action =
              [this, &s, squeeze] {
-                 s.HideHint();
-                 audio().playEffect("Phase7_glue.mp3");
+                 Dab({312, 467}, 0);
                  s.Apply_Scale_In_Out_Action(glueBottle_.get());
                  glueBottle_->runAction(squeeze());
-                 Dab({312, 467}, 0);
              },
          .next = 17},
         {.stage = 17,
@@ -423,10 +422,8 @@ std::vector<Row> Phase7_ExtractWaterCloseUp::Glue() {
          .hit = Hit::in(glueBottle_.get()),
          .action =
              [this, &s, squeeze] {
-                 s.HideHint();
-                 audio().playEffect("Phase7_glue.mp3");
-                 glueBottle_->runAction(Sequence::create(squeeze(), FadeOut::create(0.2f)));
                  Dab({330, 415}, 1);
+                 glueBottle_->runAction(Sequence::create(squeeze(), FadeOut::create(0.2f)));
                  s.after("ClosePopup", 2, [&s] { s.ClosePopup(); });
              },
          .release = {.kind = Release::KeepPressed},

@@ -51,7 +51,8 @@ class Phase7_ExtractWaterCloseUp {
     std::vector<StageExperiment::Row> StrawPieces();
     std::vector<StageExperiment::Row> TapeAndJoints();
     std::vector<StageExperiment::Row> Glue();
-    // A dab of glue: the bottle squeezes, a drop falls at `drop`, glue mark k shows 0.4 s later.
+    // A dab of glue (the bottle's own squeeze is the row's): the pointer hides, the glue sounds, a drop falls
+    // at `drop`, and glue mark k shows 0.4 s later with a burst.
     void Dab(eng::Vec2 drop, int k);
 
     Phase7_ExtractWater& scene_;

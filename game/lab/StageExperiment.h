@@ -150,6 +150,9 @@ class StageExperiment : public ExperimentScene {
 
     std::unique_ptr<StagePointer> indicationPointer(Indication how);
 
+    // The usual take: the tool hides and the piece that stands in for it shows at its place (tool and piece
+    // share a parent).
+    static void standIn(eng::Node* tool, eng::Node* piece);
     // A design point in the lab stage's coordinates.
     static eng::Vec2 P(float x, float y) { return lab::atKeepX(x, y); }
     static eng::Vec2 P(eng::Vec2 p) { return P(p.x, p.y); }
