@@ -110,7 +110,6 @@ void Phase7_ExtractWater::Vocal(int number, float delay) {
 }
 
 void Phase7_ExtractWater::PlayArea_Create() {
-    from_class = true;
     BuildPanel();
     fullBottle_ = addSprite(nullptr, 100, "Phase7_Full-Bottle.png", {.pos = P(79, 1000), .visible = false});
     CreatePopup();

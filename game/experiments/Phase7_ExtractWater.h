@@ -57,6 +57,8 @@ class Phase7_ExtractWater : public StageExperiment {
     unsigned pourSound() const { return pourSound_; }
 
   protected:
+    // The screen name follows the lab stage, before the panel is built.
+    ScreenNameAt screenNameAt() const override { return ScreenNameAt::kAfterLabStage; }
     void PlayArea_Create() override;
     void Button_Create() override;
     void Begin() override;

@@ -1,6 +1,7 @@
 #include "experiments/registry.h"
 
 #include "app/scene_factory.h"
+#include "experiments/Phase11_How_Is_A_Rainbow_Formed.h"
 #include "experiments/Phase1_water_in_beacker_air_pressure.h"
 #include "experiments/Phase5_Lava_Bottle.h"
 #include "experiments/Phase7_ExtractWater.h"
@@ -11,4 +12,5 @@ void registerExperimentScenes() {
     registerExperimentScene(1, [] { return Phase1_water_in_beacker_air_pressure::scene(); });
     registerExperimentScene(5, [] { return Phase5_Lava_Bottle::scene(); });
     registerExperimentScene(7, [] { return Phase7_ExtractWater::scene(); });
+    registerExperimentScene(11, [] { return Phase11_How_Is_A_Rainbow_Formed::scene(); });
 }

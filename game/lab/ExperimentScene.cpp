@@ -10,14 +10,22 @@
 using namespace eng;
 
 bool ExperimentScene::build() {
+    const ScreenNameAt nameAt = screenNameAt();
+    auto sendName = [&](ScreenNameAt when) {
+        if (when == nameAt) GoogleAnalytics::sendScreen("Brimlab_" + className(this));
+    };
+    from_class = true;
     setTouchEnabled(true);
+    sendName(ScreenNameAt::kFirst);
     winSize_ = Director::get().winSize();
     lab_ = PlayArea::create();
     addChild(lab_, 0);
+    sendName(ScreenNameAt::kAfterLabStage);
     PlayArea_Create();
     Button_Create();
+    sendName(ScreenNameAt::kAfterButtons);
     Begin();
-    GoogleAnalytics::sendScreen("Brimlab_" + className(this));
+    sendName(ScreenNameAt::kLast);
     return true;
 }
 

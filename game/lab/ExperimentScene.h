@@ -1,12 +1,11 @@
 // What every experiment scene stands on: the lab stage, the touch point, narration, sound effects, particle
 // bursts and the hand-over to the conclusion popup. Three bases are built on it:
-//   TrayExperiment (lab/TrayExperiment.h)       experiments 1, 2, 3, 4, 9, 10, 11, 12: a tray of touch-down
-//                                               tool buttons that slides one slot per step;
-//   SpriteToolExperiment (lab/SpriteToolExperiment.h)  experiments 5 and 6: a panel of tool sprites and
-//                                               a step counter, drops onto the square around the hint
-//                                               pointer;
-//   StageExperiment (lab/StageExperiment.h)     experiments 7 (and its close-up) and 8: a table of stages,
-//                                               each a touch phase, a hit test and what it does.
+// - TrayExperiment (lab/TrayExperiment.h): experiments 1, 2, 3, 4, 9, 10, 11, 12, a tray of touch-down tool
+//   buttons that slides one slot per step;
+// - SpriteToolExperiment (lab/SpriteToolExperiment.h): experiments 5 and 6, a panel of tool sprites and a
+//   step counter, drops onto the square around the hint pointer;
+// - StageExperiment (lab/StageExperiment.h): experiment 7 (with its close-up) and 8, a table of stages, each
+//   a touch phase, a hit test and what it does.
 //
 // How to write a tray experiment
 // ------------------------------
@@ -80,6 +79,10 @@ class ExperimentScene : public eng::Layer {
 
     eng::Vec2 touchPoint() const { return touchPoint_; }
 
+    // When scene creation sends the analytics screen name: before the lab stage, after it, after the tools,
+    // or at the end.
+    enum class ScreenNameAt { kFirst, kAfterLabStage, kAfterButtons, kLast };
+
     // --- the pulse and the step burst, shared by the sprite-tool and the stage-table experiments
     // Off-screen parking place of idle pieces and of the step burst, in pixels (not scaled).
     static constexpr float kOffScreen = 50000;
@@ -111,6 +114,10 @@ class ExperimentScene : public eng::Layer {
     virtual void PlayArea_Create() = 0;
     virtual void Button_Create() = 0;
     virtual void Begin() = 0;
+
+    // Where scene creation sends the analytics screen name; the host sees its calls in this order (the lab
+    // stage and its overlay send names of their own).
+    virtual ScreenNameAt screenNameAt() const { return ScreenNameAt::kLast; }
 
     // --- touches, in the scene's coordinates, after the touch point is stored
     virtual void touchBegan(eng::Vec2 /*p*/) {}
