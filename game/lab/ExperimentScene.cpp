@@ -144,6 +144,15 @@ void ExperimentScene::celebrate(float delay) {
     layer->ResetParticle(true, lab::atKeepX(512, 384), delay);
 }
 
+void ExperimentScene::finish(const Ending& e) {
+    celebrate(e.burstDelay);
+    if (e.saying.empty())
+        runOnScene(seq(wait(e.popupDelay), call([this] { Call_final_Popup(); })));
+    else
+        runOnScene(
+            seq(wait(e.popupDelay), say(e.saying, e.sayingSeconds), call([this] { Call_final_Popup(); })));
+}
+
 void ExperimentScene::CreateStepBurst(const char* file, int z) {
     stepBurst_ = ParticleSystem::create(file);
     stepBurst_->setPosition(kOffScreen, kOffScreen);
@@ -171,15 +180,6 @@ void ExperimentScene::Apply_Scale_In_Out_Action(Node* sprite) {
         ->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(pulse_.seconds, pulse_.factor * s),
                                                            ScaleTo::create(pulse_.seconds, s))))
         ->setTag(kPulseTag);
-}
-
-void ExperimentScene::finish(const Ending& e) {
-    celebrate(e.burstDelay);
-    if (e.saying.empty())
-        runOnScene(seq(wait(e.popupDelay), call([this] { Call_final_Popup(); })));
-    else
-        runOnScene(
-            seq(wait(e.popupDelay), say(e.saying, e.sayingSeconds), call([this] { Call_final_Popup(); })));
 }
 
 void ExperimentScene::Call_final_Popup() {
