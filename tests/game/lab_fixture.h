@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -107,6 +108,23 @@ class Lab : public testing::Test {
             harness->step();
         }
         return -1;
+    }
+    // The Back key in an experiment: the click, all effects stopped and a 0.5 s fade to the map. `eachFrame`
+    // runs on every frame of the fade (for what the scene must not start on its way out).
+    void leaveWithBack(const std::function<void()>& eachFrame = [] {}) {
+        const size_t mark = audio.mark();
+        harness->back();
+        EXPECT_TRUE(harness->director().isFading());
+        EXPECT_EQ(plays("other button.mp3", mark), 1u);
+        EXPECT_EQ(audio.eventsOf(eng::RecordingAudio::Kind::StopAllEffects, mark).size(), 1u);
+        int fadeFrames = 0;
+        while (harness->director().isFading() && fadeFrames < 600) {
+            eachFrame();
+            harness->step();
+            ++fadeFrames;
+        }
+        EXPECT_NEAR(fadeFrames, 30, 1) << "a 0.5 s fade";
+        EXPECT_EQ(sceneClass(), "Levelscreen");
     }
     // The class of the screen on show, as scripted play names it.
     static std::string sceneClass() { return ReplayRunner::runningSceneClass(); }
