@@ -54,7 +54,6 @@ class Phase7_ExtractWater : public StageExperiment {
     const Phase7_ExtractWaterCloseUp& closeUp() const { return *closeUp_; }
     bool pressed() const { return pressed_; }
     int squeezeCount() const { return squeezeCount_; }
-    unsigned pourSound() const { return pourSound_; }
 
   protected:
     // The screen name follows the lab stage, before the panel is built.
