@@ -43,10 +43,13 @@ class Experiment7 : public labtest::Lab {
     std::vector<Step> steps() {
         auto wait = [this](float s) { return [this, s] { harness->advance(s); }; };
         auto none = [] {};
-        auto drag = [this](Vec2 from, Vec2 to) {
-            return [this, from, to] { harness->drag(from, to, 0.4f); };
+        auto drag = [this](Vec2 from, Vec2 to) { return [this, from, to] { slide(from, to); }; };
+        auto tap = [this](Vec2 at) {
+            return [this, at] {
+                harness->tap(at);
+                sinceAct = 1.0f / 60; // the lift, one frame after the touch that acted
+            };
         };
-        auto tap = [this](Vec2 at) { return [this, at] { harness->tap(at); }; };
         return {
             {0, wait(1.1f), drag(kLiveTool, {650, 350})},
             {2, none, tap({640, 515})},
@@ -85,6 +88,19 @@ class Experiment7 : public labtest::Lab {
             {26, wait(3.1f), none},
         };
     }
+    // A 0.4 s drag, as harness->drag; sinceAct is how long ago the drop (or else the take) acted.
+    void slide(Vec2 from, Vec2 to) {
+        harness->down(from);
+        const int taken = scene->stage();
+        const int frames = 24;
+        int dropped = 0;
+        for (int i = 1; i <= frames; ++i) {
+            harness->move(from + (to - from) * (float(i) / float(frames)));
+            if (dropped == 0 && scene->stage() != taken) dropped = i;
+        }
+        harness->up(to);
+        sinceAct = float(frames + 1 - dropped) / 60;
+    }
     // Plays every stage before `stage` and waits until that stage's touch can act.
     void playTo(int stage) {
         for (Step& s : steps()) {
@@ -102,6 +118,7 @@ class Experiment7 : public labtest::Lab {
     static Vec2 at(const eng::Node* n) { return n->position(); }
 
     Exp* scene = nullptr;
+    float sinceAct = 0;
 };
 
 // Each piece is aimed at one point and lies at another once dropped.
@@ -553,6 +570,68 @@ TEST_F(Experiment7, SqueezeConditions) {
     EXPECT_EQ(scene->squeezeCount(), 2);
     harness->tap({685, 672});
     EXPECT_EQ(plays("Phase7_bottle squeak.mp3", mark), 1u);
+}
+
+// Each narration is heard when its stage asks for it, after its delay, and cuts off the one before it.
+TEST_F(Experiment7, NarrationsComeWithTheirStagesAfterTheirDelays) {
+    struct Said {
+        int stage; // the stage whose touch asks for it
+        const char* file;
+        float delay;
+    };
+    const Said said[] = {
+        {0, "open the lid.mp3", 0},
+        {2, "take the lid and make 2 holes with the screw driver.mp3", 0},
+        {6, "take 4 pieces of straw.mp3", 0},
+        {12, "now insert the staw in to the holes.mp3", 0},
+        {14, "fix them with the glue.mp3", 1},
+        {18, "take a small stool.mp3", 3}, // ClosePopup after 2 s, then 1 s
+        {19, "place a jar on it.mp3", 0.3f},
+        {20, "take another jar and place it on the floor.mp3", 0.3f},
+        {21, "add water to the plastic bottle.mp3", 0.3f},
+        {22, "add water to the jar on the stool.mp3", 1},
+        {23, "now close the lid with straws in it.mp3", 1},
+        {24, "place the bottle between 2 jars.mp3", 0},
+        {25, "try and sqeeze the bottle couple of times.mp3", 2},
+    };
+    const float first = secondsUntil([&] { return plays("take a plastic bottle.mp3") > 0; }, 2);
+    EXPECT_NEAR(first, 0.5f, 0.02f);
+    auto idOf = [&](const std::string& file) {
+        unsigned id = 0;
+        for (const auto& e : audio.eventsOf(Kind::PlayEffect))
+            if (e.file == file) id = e.id;
+        return id;
+    };
+    unsigned previous = idOf("take a plastic bottle.mp3");
+    for (Step& s : steps()) {
+        s.ready();
+        const Said* say = nullptr;
+        for (const Said& x : said)
+            if (x.stage == s.stage) say = &x;
+        const size_t mark = audio.mark();
+        s.act();
+        if (!say) continue;
+        SCOPED_TRACE(say->file);
+        const float after = secondsUntil([&] { return plays(say->file, mark) > 0; }, 4);
+        ASSERT_GE(after, 0) << "never heard";
+        // One said at once is heard within the touch; the others their delay after the touch acted.
+        if (say->delay == 0)
+            EXPECT_EQ(after, 0);
+        else
+            EXPECT_NEAR(sinceAct + after, say->delay, 0.02f);
+        // The narration before it is stopped first.
+        bool stopped = false;
+        for (const auto& e : audio.eventsOf(Kind::StopEffect, mark))
+            stopped |= e.id == previous;
+        EXPECT_TRUE(stopped);
+        previous = idOf(say->file);
+    }
+    harness->tap({685, 672});
+    const size_t mark = audio.mark();
+    EXPECT_NEAR(
+        secondsUntil(
+            [&] { return plays("now you'll see the water falling in to the empty jar.mp3", mark) > 0; }, 1),
+        0.3f, 0.03f);
 }
 
 // The Back key leaves for the map at every stage, and nothing the scene had scheduled (a pour sound, the
