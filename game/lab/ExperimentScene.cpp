@@ -98,10 +98,17 @@ unsigned ExperimentScene::replaceNarration(const std::string& file) {
 void ExperimentScene::narrate(const std::string& file, Voice voice) {
     // A step that ends while the scene fades out after the Back key would be heard on the next screen.
     if (lab::isLeaving(this)) return;
-    if (voice == Voice::kCutPrevious)
-        replaceNarration(file);
-    else
+    switch (voice) {
+    case Voice::kPlain:
         audio().playEffect(file);
+        break;
+    case Voice::kCutPrevious:
+        replaceNarration(file);
+        break;
+    case Voice::kKept:
+        narrationId_ = audio().playEffect(file);
+        break;
+    }
 }
 
 void ExperimentScene::narrateAfter(float delay, const std::string& file, Voice voice) {

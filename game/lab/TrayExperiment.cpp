@@ -205,7 +205,7 @@ void TrayExperiment::runStep(int i) {
 void TrayExperiment::applyPlace(int i, const PlaceDrop& place) {
     ToolSlot& t = tools_[size_t(i)];
     BTN_Enable();
-    t.dragImage->setVisible(false);
+    if (!place.keepDragImage) t.dragImage->setVisible(false);
     for (Node* n : place.show)
         n->setVisible(true);
     if (!place.keepButton && !t.spec.carryBack) retire(i);

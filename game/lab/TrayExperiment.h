@@ -47,6 +47,9 @@ struct DropBurst {
 struct PlaceDrop {
     std::vector<eng::Node*> show = {};
     bool keepButton = false;
+    // The drag image stays shown: the tool itself runs the step's animation (a pencil that draws, a jug
+    // that pours) before it is carried back.
+    bool keepDragImage = false;
     std::string sound = "";
     DropBurst burst = {};
     TraySlide slide = {};
