@@ -15,7 +15,8 @@
 //         .action = [this] { ... }, .release = {.kind = Release::GlideBack, .seconds = 0.2f, .stage = 0},
 //         .next = 1},
 //        {.stage = 1, .on = Phase::Moved, .hit = Hit::at({635, 336}, {50, 50}), .action = ..., .next = 2},
-//    Steps that come from elsewhere (a popup that closes, a timer) call setStage().
+//    A take's action is often standIn(tool, piece) and SetHint(target). Steps that come from elsewhere (a
+//    popup that closes, a timer) call setStage().
 // 4. Begin(): the intro (the panel's glides, the first narration).
 //
 // The dispatcher's rules, which every row gets without writing them:
