@@ -1,0 +1,62 @@
+// Experiment 9, the wick: place an empty plastic bottle, a bottle of red water beside it and a paper-towel
+// wick hanging from one into the other; then the days pass on screen (after day 1, 2, 3 and after a week)
+// while the red water moves along the wick into the empty bottle.
+#pragma once
+
+#include "engine/label.h"
+#include "engine/sprite.h"
+#include "lab/TrayExperiment.h"
+
+#include <memory>
+
+class Phase9_suckup_water_with_wick : public TrayExperiment {
+  public:
+    // Tray order, bottom tool first.
+    enum Tool { kEmptyBottle, kRedBottle, kPaperTowel };
+
+    static std::shared_ptr<Phase9_suckup_water_with_wick> create() {
+        return make<Phase9_suckup_water_with_wick>();
+    }
+    static std::shared_ptr<eng::Scene> scene() { return sceneOf<Phase9_suckup_water_with_wick>(); }
+
+    void empty_bottleAction() { pickUp(kEmptyBottle); }
+    void empty_bottle_Open_Animation() { openTool(kEmptyBottle); }
+    void empty_bottle_Close_Animation() { closeTool(kEmptyBottle); }
+    void Full2_bottle_bottleAction() { pickUp(kRedBottle); }
+    void Full2_bottle_bottle_Open_Animation() { openTool(kRedBottle); }
+    void Full2_bottle_bottle_Close_Animation() { closeTool(kRedBottle); }
+    void Paper_towelAction() { pickUp(kPaperTowel); }
+    void Paper_towel_Open_Animation() { openTool(kPaperTowel); }
+    void Paper_towel_Close_Animation() { closeTool(kPaperTowel); }
+
+    // The days after the wick is in place, each 3.2 s after the one before; the last one ends the experiment.
+    void DAYS_LEBEL_1();
+    void DAYS_LABEL_2();
+    void DAYS_LABEL_3();
+    void DAYS_AFTER_WEEK();
+
+    // The stage objects, for tests.
+    eng::Sprite* placedEmptyBottle() const { return emptyBottle_.get(); }
+    eng::Sprite* placedRedBottle() const { return redBottle_.get(); }
+    eng::Sprite* placedWick() const { return wick_.get(); }
+    eng::ProgressTimer* emptyBottleWater() const { return emptyWater_.get(); }
+    eng::ProgressTimer* redBottleWater() const { return redWater_.get(); }
+    eng::Label* dayLabel() const { return dayLabel_.get(); }
+
+  protected:
+    void PlayArea_Create() override;
+    void Button_Create() override;
+    void Begin() override;
+
+  private:
+    // A bottle stands where it was dropped; the tray moves on `slideDelay` s later and the next narration
+    // plays.
+    void bottlePlaced(int tool, eng::Sprite* placed, float slideDelay, int nextSoundIndex);
+    void towelPlaced();
+    // One row of the days: the label drops in and out, its voice, and the two water levels.
+    bool showDay(int day);
+
+    std::shared_ptr<eng::Sprite> emptyBottle_, redBottle_, wick_;
+    std::shared_ptr<eng::ProgressTimer> redWater_, emptyWater_;
+    std::shared_ptr<eng::Label> dayLabel_;
+};
