@@ -59,6 +59,8 @@ void Self::PlayArea_Create() {
 }
 
 void Self::Button_Create() {
+    // Every drop marks its target with the scene's own burst.
+    const DropBurst sparkle{.kind = DropBurst::kScene};
     buildTray(
         {
             {.name = "beaker",
@@ -67,29 +69,26 @@ void Self::Button_Create() {
              .pickUp = at(141, 357),
              .target = at(573, 142),
              .home = at(109, 348),
-             .action = [this] { BeackerAction(); },
-             .open = [this] { Beacker_Open_Animation(); },
-             .close = [this] { Beacker_Close_Animation(); },
-             .drop = [this] { beakerPlaced(); }},
+             .place = PlaceDrop{.show = {fullBeaker_.get()}, .burst = sparkle, .slide = {TraySlide::kNow}},
+             .then = [this] { beakerPlaced(); }},
             {.name = "jug",
              .button = "Phase1_water_in_beacker_air_pressure_PANELWater jug.png",
              .drag = "WaterJug1.png",
              .pickUp = at(238, 475),
              .target = at(860, 526),
              .pickUpAnchor = Vec2{0.82f, 0.52f},
-             .action = [this] { JUGAction(); },
-             .open = [this] { JUG_Open_Animation(); },
-             .close = [this] { JUG_Close_Animation(); },
-             .drop = [this] { jugPoured(); }},
+             // The jug goes back into the tray, where its button shows again, dimmed by the slide that
+             // follows.
+             .place = PlaceDrop{.show = {jug_.get()}, .burst = sparkle, .slide = {TraySlide::kAfter, 3}},
+             .carryBack = CarryBack{.node = jug_.get(), .delay = 2.5f},
+             .then = [this] { jugPoured(); }},
             {.name = "cellophane",
              .button = "Phase1_water_in_beacker_air_pressure_plastic.png",
              .drag = "Phase1_water_in_beacker_air_pressure_PLAST1.png",
              .pickUp = at(141, 357),
              .target = at(579, 416),
-             .action = [this] { WrapperAction(); },
-             .open = [this] { Wrapper_Open_Animation(); },
-             .close = [this] { Wrapper_Close_Animation(); },
-             .drop = [this] { wrapperPlaced(); },
+             .place = PlaceDrop{.show = {wrap_.get()}, .burst = sparkle, .slide = {TraySlide::kAfter, 3}},
+             .then = [this] { wrapperPlaced(); },
              .current =
                  [this] {
                      runOnScene(seq(wait(0.1f),
@@ -102,28 +101,25 @@ void Self::Button_Create() {
              .target = at(569, 431),
              .bandLow = 390,
              .bandHigh = 430,
-             .action = [this] { RubberBandAction(); },
-             .open = [this] { RubberBand_Open_Animation(); },
-             .close = [this] { RubberBand_Close_Animation(); },
-             .drop = [this] { rubberBandPlaced(); }},
+             .place = PlaceDrop{.show = {rubberBand_.get()}, .burst = sparkle, .slide = {TraySlide::kNow}},
+             .then = [this] { rubberBandPlaced(); }},
             {.name = "stick",
              .button = "Phase1_water_in_beacker_air_pressure_PANELwood stick.png",
              .drag = "Phase1_water_in_beacker_air_pressure_PLASTwood-stick.png",
              .pickUp = at(76, 366),
              .target = at(554, 495),
-             .action = [this] { PENAction(); },
-             .open = [this] { PEN_Open_Animation(); },
-             .close = [this] { PEN_Close_Animation(); },
-             .drop = [this] { holesPunched(); }},
+             .place = PlaceDrop{.show = {stick_.get()}, .burst = sparkle, .slide = {TraySlide::kAfter, 7.5f}},
+             .carryBack = CarryBack{.node = stick_.get(), .delay = 7, .to = at(77, 416)},
+             .then = [this] { holesPunched(); }},
             {.name = "pink paper",
              .button = "Phase1_water_in_beacker_air_pressure_pink-papper.png",
              .drag = "Phase1_water_in_beacker_air_pressure_pink-papper.png",
              .pickUp = at(97, 400),
              .target = at(558, 495),
-             .action = [this] { Pink_clothAction(); },
-             .open = [this] { Pink_cloth_OPink_cloth_Animation(); },
-             .close = [this] { Pink_cloth_Close_Animation(); },
-             .drop = [this] { paperPlaced(); }},
+             .place =
+                 PlaceDrop{.show = {pinkPaper_.get()}, .burst = sparkle, .slide = {TraySlide::kAfter, 5}},
+             .carryBack = CarryBack{.node = pinkPaper_.get(), .delay = 5, .to = at(77, 416)},
+             .then = [this] { paperPlaced(); }},
         },
         {.firstY = 974,
          .firstSlideSeconds = 1,
@@ -167,52 +163,25 @@ void Self::onExit() {
     TrayExperiment::onExit();
 }
 
-// --- steps
-
-void Self::placed(int tool) {
-    BTN_Enable();
-    dragImage(tool)->setVisible(false);
-}
-
-void Self::sparkleAt(int tool) {
-    particlePoint_ = targetMarker(tool)->position();
-    particles();
-}
+// --- steps: what each drop adds to its record
 
 void Self::beakerPlaced() {
-    placed(kBeaker);
-    fullBeaker_->setVisible(true);
-    retire(kBeaker);
-    hint()->HideHint();
-    MoveAllObjectsDown();
     setSoundIndex(2);
     sound_APPRECIATION();
-    sparkleAt(kBeaker);
 }
 
 void Self::jugPoured() {
-    placed(kJug);
-    jug_->setVisible(true);
     waterfall_->runAction(
         frames({"PlayArea12waterfall1.png", "PlayArea12waterfall2.png", "PlayArea12waterfall2.png",
                 "PlayArea12waterfall3.png", "PlayArea12waterfall3.png", "PlayArea12waterfall3.png",
                 "PlayArea12waterfall3.png", "PlayArea12waterfall0.png"},
                0.3f));
     jug_->runAction(Animate::create(Animation::numbered("WaterJug%d.png", 1, 8, 0.3f)));
-    hint()->HideHint();
-    // The jug goes back into the tray, where its button shows again, dimmed by the slide that follows.
-    jug_->runAction(seq(wait(2.5f), MoveTo::create(0.5f, at(238, 475)), Hide::create(),
-                        call([this] { JUG_Close_Animation(); })));
     waterFill_->runAction(ProgressFromTo::create(2.5f, 0, 100));
-    slideAfter(3);
     runOnScene(seq(wait(0.3f), say("water pour in biker.mp3", 2.5f)));
-    sparkleAt(kJug);
 }
 
 void Self::wrapperPlaced() {
-    placed(kWrapper);
-    wrap_->setVisible(true);
-    retire(kWrapper);
     sound_SFX(4);
     setSoundIndex(4);
     after("sound_APPRECIATION", 3, [this] { sound_APPRECIATION(); });
@@ -221,25 +190,14 @@ void Self::wrapperPlaced() {
                                  "Phase1_water_in_beacker_air_pressure_PLAST3.png"},
                                 1),
                          ScaleTo::create(0.2f, 1), MoveTo::create(0.5f, {97, 160})));
-    hint()->HideHint();
-    slideAfter(3);
-    sparkleAt(kWrapper);
 }
 
 void Self::rubberBandPlaced() {
-    placed(kRubberBand);
-    rubberBand_->setVisible(true);
-    retire(kRubberBand);
-    hint()->HideHint();
-    MoveAllObjectsDown();
     setSoundIndex(5);
     after("sound_APPRECIATION", 0.3f, [this] { sound_APPRECIATION(); });
-    sparkleAt(kRubberBand);
 }
 
 void Self::holesPunched() {
-    placed(kStick);
-    stick_->setVisible(true);
     setSoundIndex(6);
     after("sound_APPRECIATION", 7.5f, [this] { sound_APPRECIATION(); });
 
@@ -253,20 +211,11 @@ void Self::holesPunched() {
                           punch(570, 570, 483, 0.4f, 0.5f), punch(590, 590, 483, 0.4f, 0.5f)));
     for (size_t k = 0; k < holes_.size(); ++k)
         holes_[k]->runAction(seq(wait(float(k + 1)), Show::create()));
-    stick_->runAction(seq(wait(7), MoveTo::create(0.5f, at(77, 416)), Hide::create(),
-                          call([this] { PEN_Close_Animation(); })));
-    hint()->HideHint();
-    slideAfter(7.5f);
-    sparkleAt(kStick);
 }
 
 void Self::paperPlaced() {
-    placed(kPinkPaper);
-    pinkPaper_->setVisible(true);
     fullWater_->runAction(seq(wait(2.5f), ScaleTo::create(0, 1)));
     waterFill_->runAction(seq(wait(2.5f), Hide::create()));
-    pinkPaper_->runAction(seq(wait(5), MoveTo::create(0.5f, at(77, 416)), Hide::create(),
-                              call([this] { Pink_cloth_Close_Animation(); })));
 
     // The beaker rises, turns over, and is tilted twice: water drips only while it is tilted.
     const Vec2 b = fullBeaker_->position();
@@ -276,8 +225,6 @@ void Self::paperPlaced() {
             say("you'll observe water coming out from the holes.mp3", 2.5f), RotateTo::create(0.3f, 180),
             wait(0.8f), RotateTo::create(0.3f, 200), wait(2.5f), RotateTo::create(0.3f, 180),
             say("you'll observe water doesnot come out.mp3", 3.18f)));
-    celebrate(13);
-    runOnScene(seq(wait(14), call([this] { open_conclusion(); })));
 
     const float firstDrop[3] = {5.5f, 5.2f, 5.4f};
     for (size_t k = 0; k < 3; ++k)
@@ -290,7 +237,5 @@ void Self::paperPlaced() {
     runOnScene(seq(wait(5.5f), call([this] { Water_Drop_Start(); }), wait(1.5f),
                    call([this] { Water_Drop_Stop(); }), wait(1.3f), call([this] { Water_Drop_Start(); }),
                    wait(1.5f), call([this] { Water_Drop_Stop(); })));
-    slideAfter(5);
-    sparkleAt(kPinkPaper);
-    hint()->HideHint();
+    finish({.burstDelay = 13, .popupDelay = 14});
 }

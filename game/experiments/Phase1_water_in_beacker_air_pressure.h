@@ -19,24 +19,12 @@ class Phase1_water_in_beacker_air_pressure : public TrayExperiment {
     }
     static std::shared_ptr<eng::Scene> scene() { return sceneOf<Phase1_water_in_beacker_air_pressure>(); }
 
-    void BeackerAction() { pickUp(kBeaker); }
-    void Beacker_Open_Animation() { openTool(kBeaker); }
-    void Beacker_Close_Animation() { closeTool(kBeaker); }
-    void JUGAction() { pickUp(kJug); }
-    void JUG_Open_Animation() { openTool(kJug); }
-    void JUG_Close_Animation() { closeTool(kJug); }
-    void WrapperAction() { pickUp(kWrapper); }
-    void Wrapper_Open_Animation() { openTool(kWrapper); }
-    void Wrapper_Close_Animation() { closeTool(kWrapper); }
-    void RubberBandAction() { pickUp(kRubberBand); }
-    void RubberBand_Open_Animation() { openTool(kRubberBand); }
-    void RubberBand_Close_Animation() { closeTool(kRubberBand); }
-    void PENAction() { pickUp(kStick); }
-    void PEN_Open_Animation() { openTool(kStick); }
-    void PEN_Close_Animation() { closeTool(kStick); }
-    void Pink_clothAction() { pickUp(kPinkPaper); }
-    void Pink_cloth_OPink_cloth_Animation() { openTool(kPinkPaper); }
-    void Pink_cloth_Close_Animation() { closeTool(kPinkPaper); }
+    TRAY_TOOL_OPS(kBeaker, BeackerAction, Beacker_Open_Animation, Beacker_Close_Animation)
+    TRAY_TOOL_OPS(kJug, JUGAction, JUG_Open_Animation, JUG_Close_Animation)
+    TRAY_TOOL_OPS(kWrapper, WrapperAction, Wrapper_Open_Animation, Wrapper_Close_Animation)
+    TRAY_TOOL_OPS(kRubberBand, RubberBandAction, RubberBand_Open_Animation, RubberBand_Close_Animation)
+    TRAY_TOOL_OPS(kStick, PENAction, PEN_Open_Animation, PEN_Close_Animation)
+    TRAY_TOOL_OPS(kPinkPaper, Pink_clothAction, Pink_cloth_OPink_cloth_Animation, Pink_cloth_Close_Animation)
 
     void take_beacker_sound();
     // The looping drip while the turned beaker is tilted.
@@ -59,10 +47,6 @@ class Phase1_water_in_beacker_air_pressure : public TrayExperiment {
     void Begin() override;
 
   private:
-    // What every step starts with, and its burst at the tool's target marker.
-    void placed(int tool);
-    void sparkleAt(int tool);
-
     void beakerPlaced();
     void jugPoured();
     void wrapperPlaced();

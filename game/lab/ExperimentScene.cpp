@@ -84,6 +84,19 @@ unsigned ExperimentScene::replaceNarration(const std::string& file) {
     return narrationId_;
 }
 
+void ExperimentScene::narrate(const std::string& file, Voice voice) {
+    if (voice == Voice::kCutPrevious)
+        replaceNarration(file);
+    else
+        audio().playEffect(file);
+}
+
+void ExperimentScene::narrateAfter(float delay, const std::string& file, Voice voice) {
+    runOnScene(seq(wait(delay), call([this, file, voice] {
+                       if (!lab::isLeaving(this)) narrate(file, voice);
+                   })));
+}
+
 void ExperimentScene::sound_SFX(int n) {
     for (const auto& [number, file] : soundEffects_)
         if (number == n) audio().playEffect(file);
@@ -121,6 +134,15 @@ void ExperimentScene::celebrate(float delay) {
     auto layer = ParticleSetup::create();
     lab_->addChild(layer, 4999);
     layer->ResetParticle(true, lab::atKeepX(512, 384), delay);
+}
+
+void ExperimentScene::finish(const Ending& e) {
+    celebrate(e.burstDelay);
+    if (e.saying.empty())
+        runOnScene(seq(wait(e.popupDelay), call([this] { Call_final_Popup(); })));
+    else
+        runOnScene(
+            seq(wait(e.popupDelay), say(e.saying, e.sayingSeconds), call([this] { Call_final_Popup(); })));
 }
 
 void ExperimentScene::Call_final_Popup() {

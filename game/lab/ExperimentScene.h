@@ -1,37 +1,45 @@
 // What every experiment scene stands on: the lab stage, the touch point, narration, sound effects, particle
-// bursts and the hand-over to the conclusion popup. The tool-tray experiments build on TrayExperiment
-// (lab/TrayExperiment.h); the sprite-tool experiments get a sibling class of their own on this base.
+// bursts and the hand-over to the conclusion popup. Three bases are built on it:
+//   TrayExperiment (lab/TrayExperiment.h)       experiments 1, 2, 3, 4, 9, 10, 11, 12: a tray of touch-down
+//                                               tool buttons that slides one slot per step;
+//   SpriteToolExperiment (lab/SpriteToolExperiment.h)  experiments 5 and 6: a panel of tool sprites and a
+//   step
+//                                               counter, drops onto the square around the hint pointer;
+//   StageExperiment (lab/StageExperiment.h)     experiments 7 (and its close-up) and 8: a table of stages,
+//                                               each a touch phase, a hit test and what it does.
 //
-// How to write an experiment
-// --------------------------
-// 1. Derive `PhaseN_<words>` from TrayExperiment (or the sprite-tool base), with the usual statics:
+// How to write a tray experiment
+// ------------------------------
+// 1. Derive `PhaseN_<words>` from TrayExperiment, with the usual statics:
 //        static std::shared_ptr<PhaseN_x> create() { return make<PhaseN_x>(); }
 //        static std::shared_ptr<eng::Scene> scene() { return sceneOf<PhaseN_x>(); }
 //    and register it in experiments/registry.cpp with registerExperimentScene(N, ...).
-// 2. Declare the experiment's own operation names as one-liners on the pattern's defaults, e.g.
-//        void JUGAction() { pickUp(kJug); }
-//        void JUG_Open_Animation() { openTool(kJug); }
-//        void JUG_Close_Animation() { closeTool(kJug); }
-//    A tool that behaves differently writes its operation out instead (and says why).
-// 3. PlayArea_Create(): build the stage objects with addSprite() and keep them as members.
+// 2. Declare each tool's named operations in one line on the pattern's defaults:
+//        TRAY_TOOL_OPS(kJug, JUGAction, JUG_Open_Animation, JUG_Close_Animation)
+//    A tool that behaves differently writes its operation out instead, binds it in its ToolSpec (.action,
+//    .open, .close) and says why.
+// 3. PlayArea_Create(): build the stage objects with addSprite() and lab::fillBar() and keep them as members.
 // 4. Button_Create(): buildTray() with one ToolSpec per tool, in tray order (bottom tool first): pictures,
-//    pick-up, target and return points (lab::at / lab::atKeepX say whether I5_Height is subtracted), the
-//    bound operations, and `drop`, the step that runs the moment the finger enters the target. Per tool: its
-//    own current-tool band, no opacity test, hint offset, a drag image and marker shared with another tool,
-//    a button outside the tray. TrayLayout: the first button's y, the first slide's time, and the orders in
-//    which ZoomInOutEffect, the drag and Reset_Flag go through the tools.
+//    pick-up, target and return points (lab::at / lab::atKeepX say whether I5_Height is subtracted), and the
+//    step as data: `place` (what a drop shows, its sound and burst, and when the tray slides), `carryBack`
+//    (the tool travels back to the tray and its close animation goes on with the chain once the step is done)
+//    and `then` for whatever the step adds. TrayLayout: the first button's y, the first slide's time, the
+//    orders in which ZoomInOutEffect, the drag and Reset_Flag go through the tools, and the flags for
+//    buttons that are never disabled, a hint hidden by a wrong drop, settings hidden before the opacity test.
 // 5. Begin(): what follows Button_Create at scene creation: the first narration, FirstAllObjectsDown or
 //    MoveAllObjectsDown.
-// 6. Narrations through sound_APPRECIATION: setNarrations() with the experiment's table; sound_SFX:
-//    setSoundEffects(); tool narrations that cut each other off: replaceNarration().
-// 7. Steps are action sequences (seq(), runOnScene(), say() for a SoundAction, frames() for pictures) and
-//    one-shot schedules (after(), slideAfter()); retire() sends a used button out of the tray; the last step
-//    ends in Call_final_Popup() after celebrate(delay).
-// 8. Differences from the pattern are virtual overrides in the experiment's own file: BTN_Disble/BTN_Enable
-//    that do nothing, a MoveAllObjectsDown with an addition, touchBegan/touchMoved/touchEnded for steps that
-//    are not tray tools (call dragTools() / TrayExperiment::touchEnded() where the tools still count),
-//    speak() for narrations that are more than a sound.
-// Phase1_water_in_beacker_air_pressure is the worked example.
+// 6. Narrations: sound_APPRECIATION with setNarrations(); narrate() / narrateAfter() (plain, or cutting off
+//    the previous one); say() for a narration heard for exactly its time inside a sequence; sound_SFX with
+//    setSoundEffects().
+// 7. Steps are action sequences (seq(), runOnScene(), frames(), lab::framesThereAndBack() for a pour) and
+//    one-shot schedules (after(), slideAfter()); the last step ends with finish() (the completion burst, then
+//    the conclusion popup).
+// 8. Differences from the pattern are virtual overrides in the experiment's own file: a MoveAllObjectsDown
+//    with an addition, touchBegan/touchMoved/touchEnded for steps that are not tray tools (call dragTools() /
+//    TrayExperiment::touchEnded() where the tools still count), speak() for narrations that are more than a
+//    sound.
+// Phase1_water_in_beacker_air_pressure is the worked example of a tray experiment, Phase5_Lava_Bottle of a
+// sprite-tool one.
 #pragma once
 
 #include "app/globals.h"
@@ -114,6 +122,21 @@ class ExperimentScene : public eng::Layer {
     // Stops the narration last started through here and plays `file` as the new one (for experiments whose
     // tool narrations cut each other off); returns its id.
     unsigned replaceNarration(const std::string& file);
+    // A narration played as a sound effect: as it is, or cutting off the one before (replaceNarration).
+    enum class Voice { kPlain, kCutPrevious };
+    void narrate(const std::string& file, Voice voice = Voice::kPlain);
+    // The same, `delay` seconds from now (not on the way out of the scene).
+    void narrateAfter(float delay, const std::string& file, Voice voice = Voice::kPlain);
+
+    // The end of the last step: the completion burst after `burstDelay`, and the conclusion popup after
+    // `popupDelay`, or after `popupDelay` and a concluding narration heard for `sayingSeconds`.
+    struct Ending {
+        float burstDelay = 0;
+        float popupDelay = 0;
+        std::string saying = "";
+        float sayingSeconds = 0;
+    };
+    void finish(const Ending& ending);
 
     // --- building blocks of steps
     struct SpriteOptions {

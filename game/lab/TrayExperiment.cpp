@@ -83,11 +83,13 @@ void TrayExperiment::ZoomInOutEffect() {
 }
 
 void TrayExperiment::BTN_Disble() {
+    if (layout_.buttonsNeverDisabled) return;
     for (auto& t : tools_)
         t.button->setEnabled(false);
 }
 
 void TrayExperiment::BTN_Enable() {
+    if (layout_.buttonsNeverDisabled) return;
     for (auto& t : tools_)
         t.button->setEnabled(true);
 }
@@ -122,6 +124,7 @@ void TrayExperiment::callClose(int i) {
 
 void TrayExperiment::pickUp(int i) {
     ToolSlot& t = tools_[size_t(i)];
+    if (layout_.hideSettingsBeforeOpacityTest) settingsOverlay()->Btn_Hide();
     // Only the current tool responds; a dimmed one does nothing at all, not even the tap sound.
     if (t.spec.onlyWhenLive && t.button->opacity() != 255) return;
     settingsOverlay()->Btn_Hide();
@@ -151,6 +154,11 @@ void TrayExperiment::openTool(int i) {
 void TrayExperiment::closeTool(int i) {
     BTN_Enable();
     button(i)->setVisible(true);
+    const ToolSlot& t = tools_[size_t(i)];
+    // A wrong drop comes back here too; only a tool whose step ran goes on with the chain.
+    if (!t.stepDone) return;
+    if (t.spec.place && t.spec.place->slide.when == TraySlide::kOnClose) MoveAllObjectsDown();
+    if (t.spec.closedAfterStep) t.spec.closedAfterStep();
 }
 
 void TrayExperiment::returnTool(int i) {
@@ -158,6 +166,7 @@ void TrayExperiment::returnTool(int i) {
     t.dragging = false;
     t.dragImage->runAction(seq(MoveTo::create(0.5f, t.spec.home.value_or(t.spec.pickUp)), Hide::create(),
                                call([this, i] { callClose(i); })));
+    if (layout_.hideHintOnReturn) hint()->HideHint();
     if (t.spec.returned) t.spec.returned();
 }
 
@@ -175,9 +184,47 @@ void TrayExperiment::dragTools(Vec2 p) {
         // The test is made while the finger moves: the step completes the moment it enters the rectangle.
         if (t.target->boundingBox().contains(p)) {
             t.dragging = false;
-            if (t.spec.drop) t.spec.drop();
+            runStep(i);
         }
     }
+}
+
+void TrayExperiment::runStep(int i) {
+    ToolSlot& t = tools_[size_t(i)];
+    t.stepDone = true;
+    // Copies: the step's hooks may rebuild nothing, but a record is read after calls into the experiment.
+    if (const auto place = t.spec.place) applyPlace(i, *place);
+    if (const auto back = t.spec.carryBack) applyCarryBack(i, *back);
+    if (t.spec.then) t.spec.then();
+}
+
+void TrayExperiment::applyPlace(int i, const PlaceDrop& place) {
+    ToolSlot& t = tools_[size_t(i)];
+    BTN_Enable();
+    t.dragImage->setVisible(false);
+    for (Node* n : place.show)
+        n->setVisible(true);
+    if (!place.keepButton && !t.spec.carryBack) retire(i);
+    hint()->HideHint();
+    if (!place.sound.empty()) audio().playEffect(place.sound);
+
+    const DropBurst& b = place.burst;
+    const Vec2 at = b.node ? b.node->position() : b.point.value_or(t.target->position());
+    if (b.kind == DropBurst::kStage) burst(at, b.delay);
+    if (b.kind == DropBurst::kScene) {
+        particlePoint_ = at;
+        particles();
+    }
+
+    if (place.slide.when == TraySlide::kNow) MoveAllObjectsDown();
+    if (place.slide.when == TraySlide::kAfter) slideAfter(place.slide.delay);
+}
+
+void TrayExperiment::applyCarryBack(int i, const CarryBack& back) {
+    ToolSlot& t = tools_[size_t(i)];
+    Node* node = back.node ? back.node : t.dragImage.get();
+    node->runAction(seq(wait(back.delay), MoveTo::create(back.seconds, back.to.value_or(t.spec.pickUp)),
+                        Hide::create(), call([this, i] { callClose(i); })));
 }
 
 void TrayExperiment::touchEnded(Vec2) {

@@ -15,6 +15,53 @@
 #include <string>
 #include <vector>
 
+// How the tray moves on after a step.
+struct TraySlide {
+    enum When {
+        kNone,    // the step slides it itself (or never)
+        kNow,     // MoveAllObjectsDown at the drop
+        kAfter,   // MoveAllObjectsDown once, `delay` seconds after the drop
+        kOnClose, // from the tool's close animation, once the step is done
+    };
+    When when = kNone;
+    float delay = 0;
+};
+
+// The small burst that marks a drop.
+struct DropBurst {
+    enum Kind {
+        kNone,
+        kStage, // the stage's particle layer (small style) at `at`, after `delay`
+        kScene, // the scene's own burst (ExperimentScene::particles) at `at`
+    };
+    Kind kind = kNone;
+    // Where: this node's position when given, else `point`, else the tool's target marker.
+    eng::Node* node = nullptr;
+    std::optional<eng::Vec2> point = std::nullopt;
+    float delay = 0;
+};
+
+// What a drop does before the step's own part: BTN_Enable, hide the drag image, show the stage objects that
+// now stand in the target, send the button out of the tray (unless the tool is carried back or keeps it),
+// hide the hint, a drop sound, the burst, and the tray slide.
+struct PlaceDrop {
+    std::vector<eng::Node*> show = {};
+    bool keepButton = false;
+    std::string sound = "";
+    DropBurst burst = {};
+    TraySlide slide = {};
+};
+
+// A tool carried back into the tray at the end of its animation: after `delay` seconds `node` (the drag image
+// when null) moves to `to` (the pick-up point when not given) over `seconds`, hides, and the close animation
+// runs, which shows the button again and, the step being done, goes on with the slide and `closedAfterStep`.
+struct CarryBack {
+    eng::Node* node = nullptr;
+    float delay = 0;
+    std::optional<eng::Vec2> to = std::nullopt;
+    float seconds = 0.5f;
+};
+
 // One tool as the experiment describes it. Points are window points (make them with lab::at or lab::atKeepX).
 struct ToolSpec {
     std::string name;   // for diagnostics
@@ -43,8 +90,13 @@ struct ToolSpec {
 
     // The experiment's named operations; empty: the pattern's own (pickUp, openTool, closeTool).
     std::function<void()> action = {}, open = {}, close = {};
-    // The step: runs the moment the finger enters the target, after the drag flag is cleared.
-    std::function<void()> drop = {};
+    // The step, which runs the moment the finger enters the target, after the drag flag is cleared: the
+    // records first (either may be left out), then `then`, whatever the step adds.
+    std::optional<PlaceDrop> place = std::nullopt;
+    std::optional<CarryBack> carryBack = std::nullopt;
+    std::function<void()> then = {};
+    // What the close animation goes on with when the tool comes back after its step (after the slide).
+    std::function<void()> closedAfterStep = {};
     // After the drag image followed the finger to this point (for pictures that travel with it).
     std::function<void(eng::Vec2)> moved = {};
     // After ZoomInOutEffect made the tool current (its narration, if any).
@@ -59,6 +111,8 @@ struct ToolSlot {
     std::shared_ptr<eng::MenuItemImage> image;
     std::shared_ptr<MenuTouchDown> button;
     bool dragging = false;
+    // Set when the tool's step ran: its close animation then goes on with the chain.
+    bool stepDone = false;
     std::shared_ptr<eng::Sprite> dragImage;
     std::shared_ptr<eng::Sprite> target;
 };
@@ -73,7 +127,26 @@ struct TrayLayout {
     std::vector<int> zoomOrder = {};
     std::vector<int> dragOrder = {};
     std::vector<int> resetOrder = {};
+    // BTN_Disble and BTN_Enable do nothing: only the opacity test keeps the order.
+    bool buttonsNeverDisabled = false;
+    // A wrong drop also hides the hint pointer.
+    bool hideHintOnReturn = false;
+    // The pick-up hides the settings buttons before its opacity test, so a touch on a dimmed tool hides them.
+    bool hideSettingsBeforeOpacityTest = false;
 };
+
+// Declares a tool's three named operations on the pattern's defaults, under the names the experiment gives
+// them: TRAY_TOOL_OPS(kJug, JUGAction, JUG_Open_Animation, JUG_Close_Animation).
+#define TRAY_TOOL_OPS(tool, Action, Open, Close)                                                             \
+    void Action() {                                                                                          \
+        pickUp(tool);                                                                                        \
+    }                                                                                                        \
+    void Open() {                                                                                            \
+        openTool(tool);                                                                                      \
+    }                                                                                                        \
+    void Close() {                                                                                           \
+        closeTool(tool);                                                                                     \
+    }
 
 class TrayExperiment : public ExperimentScene {
   public:
@@ -108,7 +181,8 @@ class TrayExperiment : public ExperimentScene {
     void pickUp(int i);
     // X_Open_Animation: BTN_Disble, hide the tool's button.
     void openTool(int i);
-    // X_Close_Animation: BTN_Enable, show the tool's button.
+    // X_Close_Animation: BTN_Enable, show the tool's button; after the tool's step, the slide (kOnClose) and
+    // closedAfterStep.
     void closeTool(int i);
     // One tool of Reset_Flag: glide home in 0.5 s, hide, close animation.
     void returnTool(int i);
@@ -138,4 +212,7 @@ class TrayExperiment : public ExperimentScene {
     void slide(float slots, float seconds);
     void callOpen(int i);
     void callClose(int i);
+    void runStep(int i);
+    void applyPlace(int i, const PlaceDrop& place);
+    void applyCarryBack(int i, const CarryBack& back);
 };

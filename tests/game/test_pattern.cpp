@@ -15,12 +15,18 @@ const char* kDrag = "Phase1_water_in_beacker_air_pressure_Full Beaker.png";
 // Tool a's target rectangle is the 72 x 72 box around (573, 142); tool b's around (860, 526).
 const Vec2 kTray{78, 414}, kTargetA{573, 142}, kHomeA{141, 357};
 
+// Tool a stays where it is dropped and slides the tray at once; tool b is carried back to the tray in 1 s and
+// slides the tray from its close animation.
 class TwoTools : public TrayExperiment {
   public:
     static std::shared_ptr<TwoTools> create() { return make<TwoTools>(); }
     static std::shared_ptr<eng::Scene> scene() { return sceneOf<TwoTools>(); }
 
+    // The flags the next scene is built with.
+    static inline TrayLayout nextLayout{};
+
     int drops[2] = {0, 0};
+    int closedAfterStep = 0;
     using ExperimentScene::setSoundIndex;
     using TrayExperiment::button;
     using TrayExperiment::dragImage;
@@ -28,25 +34,23 @@ class TwoTools : public TrayExperiment {
   protected:
     void PlayArea_Create() override {}
     void Button_Create() override {
-        auto placed = [this](int i) {
-            ++drops[i];
-            BTN_Enable();
-            dragImage(i)->setVisible(false);
-            retire(i);
-            MoveAllObjectsDown();
-        };
         buildTray({{.name = "a",
                     .button = kButton,
                     .drag = kDrag,
                     .pickUp = at(141, 357),
                     .target = at(573, 142),
-                    .drop = [=] { placed(0); }},
+                    .place = PlaceDrop{.slide = {TraySlide::kNow}},
+                    .then = [this] { ++drops[0]; }},
                    {.name = "b",
                     .button = kButton,
                     .drag = kDrag,
                     .pickUp = at(238, 475),
                     .target = at(860, 526),
-                    .drop = [=] { placed(1); }}});
+                    .place = PlaceDrop{.slide = {TraySlide::kOnClose}},
+                    .carryBack = CarryBack{.delay = 1},
+                    .then = [this] { ++drops[1]; },
+                    .closedAfterStep = [this] { ++closedAfterStep; }}},
+                  nextLayout);
     }
     void Begin() override {
         setNarrations({{.index = 1, .file = "one.mp3"}, {.index = 2, .file = "two.mp3"}});
@@ -57,7 +61,8 @@ class TwoTools : public TrayExperiment {
 
 class Pattern : public labtest::Lab {
   protected:
-    Pattern() {
+    explicit Pattern(TrayLayout layout = {}) {
+        TwoTools::nextLayout = layout;
         show(TwoTools::scene());
         harness->step();
         scene = find<TwoTools>();
@@ -171,6 +176,82 @@ TEST_F(Pattern, TheNarrationGateLetsOneNarrationThroughPerSecond) {
     scene->sound_APPRECIATION();
     EXPECT_EQ(effectsSince(mark), (std::vector<std::string>{"one.mp3", "two.mp3"}));
 }
+
+TEST_F(Pattern, ACarriedBackToolGoesOnWithTheChainOnlyAfterItsStep) {
+    trayIn();
+    harness->drag(kTray, at(573, 142), 0.2f);
+    harness->up(at(573, 142));
+    harness->advance(1.05f);
+    ASSERT_EQ(scene->liveTool(), 1);
+    const float trayY = scene->button(1)->position().y;
+
+    // A wrong drop comes back through the close animation too, and the tray stays.
+    harness->drag(kTray, {400, 600}, 0.2f);
+    harness->up({400, 600});
+    harness->advance(1.6f);
+    EXPECT_TRUE(scene->button(1)->visible());
+    EXPECT_EQ(scene->button(1)->position().y, trayY);
+    EXPECT_EQ(scene->closedAfterStep, 0);
+
+    // The drop: the button stays in the tray, hidden while the tool travels back for 1 s + 0.5 s, then shows
+    // and the tray slides.
+    harness->down(kTray);
+    harness->move(at(860, 526));
+    EXPECT_EQ(scene->drops[1], 1);
+    harness->up(at(860, 526));
+    harness->advance(1.45f);
+    EXPECT_FALSE(scene->button(1)->visible());
+    EXPECT_EQ(scene->closedAfterStep, 0);
+    harness->advance(0.1f);
+    EXPECT_TRUE(scene->button(1)->visible());
+    EXPECT_EQ(scene->closedAfterStep, 1);
+    harness->advance(1.05f);
+    EXPECT_FLOAT_EQ(scene->button(1)->position().y, trayY - TrayExperiment::kSlot);
+}
+
+// The tray's flags, each against the pattern's default.
+struct FlagCase {
+    const char* name;
+    TrayLayout layout;
+    bool buttonsDisabledWhileOut;
+    bool hintAfterWrongDrop;
+    bool settingsHiddenByDimmedTouch;
+};
+
+void PrintTo(const FlagCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TrayFlags : public Pattern, public ::testing::WithParamInterface<FlagCase> {
+  protected:
+    TrayFlags() : Pattern(GetParam().layout) {}
+};
+
+TEST_P(TrayFlags, ChangeOnlyWhatTheyName) {
+    const FlagCase& c = GetParam();
+    // A touch on tool a while it is still dimmed, on its way in.
+    ASSERT_GT(secondsUntil([&] { return scene->button(0)->position().y < 450; }, 1), 0);
+    harness->down(scene->button(0)->position());
+    EXPECT_EQ(!scene->settingsOverlay()->gearMenu()->visible(), c.settingsHiddenByDimmedTouch);
+    EXPECT_EQ(scene->draggedTool(), -1);
+    harness->up(scene->button(0)->position());
+
+    trayIn();
+    harness->down(kTray);
+    EXPECT_EQ(!scene->button(1)->isEnabled(), c.buttonsDisabledWhileOut);
+    harness->up({400, 600});
+    harness->advance(0.6f);
+    EXPECT_EQ(scene->hint()->pointer()->opacity() > 0, c.hintAfterWrongDrop);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, TrayFlags,
+    ::testing::Values(FlagCase{"Default", {}, true, true, false},
+                      FlagCase{"ButtonsNeverDisabled", {.buttonsNeverDisabled = true}, false, true, false},
+                      FlagCase{"HideHintOnReturn", {.hideHintOnReturn = true}, true, false, false},
+                      FlagCase{
+                          "HideSettingsFirst", {.hideSettingsBeforeOpacityTest = true}, true, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Tools as experiment 2's jars and experiment 12's jug water are made: b uses a's drag image and target
 // marker, c stands outside the tray.

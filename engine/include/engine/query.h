@@ -26,8 +26,10 @@ template <class T> T* findType(Node* root) {
     return dynamic_cast<T*>(findFirst(root, [](Node* n) { return dynamic_cast<T*>(n) != nullptr; }));
 }
 
-// Drawn: inside the running scene, visible with all its ancestors, effective opacity above 0, and its box
-// overlapping the window.
+// Drawn: it would put at least one pixel on the screen. Inside the running scene, visible with all its
+// ancestors, effective opacity above 0, a box of positive width and height that overlaps the inside of the
+// window (touching its edge from outside is not enough); a progress bar (or its picture) only where its
+// percentage shows some of the picture.
 bool isDrawn(const Node* node);
 bool anyDrawn(const std::vector<Sprite*>& sprites);
 // A label showing exactly this text that is drawn.

@@ -84,7 +84,20 @@ bool isDrawn(const Node* node) {
     for (const Node* p = node->parent(); p; p = p->parent())
         if (p->cascadesOpacity()) opacity = opacity * p->opacity() / 255;
     if (opacity == 0) return false;
-    return placed->worldBoundingBox().intersects(Rect{0, 0, Director::kDesignWidth, Director::kDesignHeight});
+
+    Rect box = placed->worldBoundingBox();
+    // A bar covers only the share of its picture that its percentage shows.
+    if (auto* bar = dynamic_cast<const ProgressTimer*>(placed)) {
+        if (bar->percentage() <= 0) return false;
+        const Rect f = bar->visibleFraction();
+        box = {box.minX() + f.minX() * box.size.width, box.minY() + f.minY() * box.size.height,
+               f.size.width * box.size.width, f.size.height * box.size.height};
+    }
+    // At least one pixel: a box of no width or height draws nothing, and one that only touches the screen's
+    // edge from outside lies beside it.
+    if (!(box.size.width > 0 && box.size.height > 0)) return false;
+    return box.minX() < Director::kDesignWidth && box.maxX() > 0 && box.minY() < Director::kDesignHeight &&
+           box.maxY() > 0;
 }
 
 bool anyDrawn(const std::vector<Sprite*>& sprites) {
