@@ -1,6 +1,7 @@
 #include "experiments/Phase9_suckup_water_with_wick.h"
 
 #include "engine/audio.h"
+#include "lab/steps.h"
 #include "screens/LanguageSelection.h"
 
 using namespace eng;
@@ -28,17 +29,6 @@ constexpr Day kDays[] = {
     {"After Week", "AFTER A WEEK.mp3", 100, 0},
 };
 
-// Red water inside a bottle, rising from the bottom.
-std::shared_ptr<ProgressTimer> waterIn(Sprite& bottle, float percent) {
-    auto bar = ProgressTimer::create(Sprite::create("Phase9_suckup_water_with_wick_red-water1.png"));
-    bar->setMidpoint({0, 0});
-    bar->setBarChangeRate({0, 1});
-    bar->setPercentage(percent);
-    bar->setPosition(bottle.contentSize().width / 2, bottle.contentSize().height / 2);
-    bottle.addChild(bar);
-    return bar;
-}
-
 } // namespace
 
 void Self::PlayArea_Create() {
@@ -53,8 +43,16 @@ void Self::PlayArea_Create() {
     wick_ = addSprite(
         nullptr, 9, "Phase9_suckup_water_with_wick_paper towel (1).png",
         {.pos = atKeepX(544, 558), .anchor = {0.5f, 0.9f}, .scaleX = s, .scaleY = s, .visible = false});
-    redWater_ = waterIn(*redBottle_, 100);
-    emptyWater_ = waterIn(*emptyBottle_, 0);
+    // Red water in each bottle, rising from the bottom: the full one at 100 %, the empty one at 0 %.
+    const auto water = [](Sprite& bottle, float percent) {
+        return lab::fillBar({.picture = "Phase9_suckup_water_with_wick_red-water1.png",
+                             .from = lab::Fill::kFromBottom,
+                             .percent = percent,
+                             .parent = &bottle,
+                             .pos = {bottle.contentSize().width / 2, bottle.contentSize().height / 2}});
+    };
+    redWater_ = water(*redBottle_, 100);
+    emptyWater_ = water(*emptyBottle_, 0);
 
     // The size stays 40 whatever the window.
     dayLabel_ = Label::create(TessikMultiLanguageString("After Week"), "Prototype", 40);
@@ -72,20 +70,20 @@ void Self::Button_Create() {
          .pickUp = atKeepX(81, 389),
          .target = atKeepX(440, 197),
          .onlyWhenLive = false,
-         .action = [this] { empty_bottleAction(); },
-         .open = [this] { empty_bottle_Open_Animation(); },
-         .close = [this] { empty_bottle_Close_Animation(); },
-         .drop = [this] { bottlePlaced(kEmptyBottle, emptyBottle_.get(), 1, 2); }},
+         .place = PlaceDrop{.show = {emptyBottle_.get()},
+                            .burst = {.kind = DropBurst::kScene, .node = emptyBottle_.get()},
+                            .slide = {TraySlide::kAfter, 1}},
+         .then = [this] { narrateStep(2); }},
         {.name = "red water bottle",
          .button = "Phase9_suckup_water_with_wick_red-water-bottle.png",
          .drag = "Phase9_suckup_water_with_wick_move_bottle_1.png",
          .pickUp = atKeepX(92, 350),
          .target = atKeepX(631, 209),
          .onlyWhenLive = false,
-         .action = [this] { Full2_bottle_bottleAction(); },
-         .open = [this] { Full2_bottle_bottle_Open_Animation(); },
-         .close = [this] { Full2_bottle_bottle_Close_Animation(); },
-         .drop = [this] { bottlePlaced(kRedBottle, redBottle_.get(), 1.5f, 3); }},
+         .place = PlaceDrop{.show = {redBottle_.get()},
+                            .burst = {.kind = DropBurst::kScene, .node = redBottle_.get()},
+                            .slide = {TraySlide::kAfter, 1.5f}},
+         .then = [this] { narrateStep(3); }},
         {.name = "paper towel",
          .button = "Phase9_suckup_water_with_wick_paper-towel.png",
          .drag = "Phase9_suckup_water_with_wick_paper towel (1).png",
@@ -93,10 +91,9 @@ void Self::Button_Create() {
          .target = atKeepX(539, 564),
          .dragAnchor = {0.5f, 0.9f},
          .onlyWhenLive = false,
-         .action = [this] { Paper_towelAction(); },
-         .open = [this] { Paper_towel_Open_Animation(); },
-         .close = [this] { Paper_towel_Close_Animation(); },
-         .drop = [this] { towelPlaced(); },
+         // No tray slide after the towel: the days begin instead.
+         .place = PlaceDrop{.show = {wick_.get()}, .burst = {.kind = DropBurst::kScene, .node = wick_.get()}},
+         .then = [this] { towelPlaced(); },
          // The napkin sound answers only a towel that comes back.
          .returned = [this] { sound_SFX(2); }},
     });
@@ -125,33 +122,16 @@ void Self::Begin() {
 
 // --- steps
 
-void Self::bottlePlaced(int tool, Sprite* placed, float slideDelay, int nextSoundIndex) {
-    BTN_Enable();
-    dragImage(tool)->setVisible(false);
-    placed->setVisible(true);
-    retire(tool);
-    hint()->HideHint();
-    slideAfter(slideDelay);
-    particlePoint_ = placed->position();
-    particles();
-    setSoundIndex(nextSoundIndex);
+void Self::narrateStep(int soundIndex) {
+    setSoundIndex(soundIndex);
     sound_APPRECIATION();
 }
 
 void Self::towelPlaced() {
-    BTN_Enable();
-    dragImage(kPaperTowel)->setVisible(false);
-    wick_->setVisible(true);
-    retire(kPaperTowel);
-    hint()->HideHint();
-    // No tray slide: the days begin instead.
     after("DAYS_LEBEL_1", 8, [this] { DAYS_LEBEL_1(); });
     wick_->runAction(Animate::create(
         Animation::numbered("Phase9_suckup_water_with_wick_paper towel (%d).png", 1, 7, 0.7f)));
-    particlePoint_ = wick_->position();
-    particles();
-    setSoundIndex(4);
-    sound_APPRECIATION();
+    narrateStep(4);
 }
 
 // --- the days
@@ -183,8 +163,7 @@ void Self::DAYS_LABEL_3() {
 
 void Self::DAYS_AFTER_WEEK() {
     if (!showDay(3)) return;
-    runOnScene(seq(wait(5), call([this] { Call_final_Popup(); })));
-    celebrate(5);
+    finish({.burstDelay = 5, .popupDelay = 5});
     setSoundIndex(5);
     after("sound_APPRECIATION", 2, [this] {
         if (!lab::isLeaving(this)) sound_APPRECIATION();

@@ -19,15 +19,10 @@ class Phase9_suckup_water_with_wick : public TrayExperiment {
     }
     static std::shared_ptr<eng::Scene> scene() { return sceneOf<Phase9_suckup_water_with_wick>(); }
 
-    void empty_bottleAction() { pickUp(kEmptyBottle); }
-    void empty_bottle_Open_Animation() { openTool(kEmptyBottle); }
-    void empty_bottle_Close_Animation() { closeTool(kEmptyBottle); }
-    void Full2_bottle_bottleAction() { pickUp(kRedBottle); }
-    void Full2_bottle_bottle_Open_Animation() { openTool(kRedBottle); }
-    void Full2_bottle_bottle_Close_Animation() { closeTool(kRedBottle); }
-    void Paper_towelAction() { pickUp(kPaperTowel); }
-    void Paper_towel_Open_Animation() { openTool(kPaperTowel); }
-    void Paper_towel_Close_Animation() { closeTool(kPaperTowel); }
+    TRAY_TOOL_OPS(kEmptyBottle, empty_bottleAction, empty_bottle_Open_Animation, empty_bottle_Close_Animation)
+    TRAY_TOOL_OPS(kRedBottle, Full2_bottle_bottleAction, Full2_bottle_bottle_Open_Animation,
+                  Full2_bottle_bottle_Close_Animation)
+    TRAY_TOOL_OPS(kPaperTowel, Paper_towelAction, Paper_towel_Open_Animation, Paper_towel_Close_Animation)
 
     // The days after the wick is in place, each 3.2 s after the one before; the last one ends the experiment.
     void DAYS_LEBEL_1();
@@ -49,9 +44,8 @@ class Phase9_suckup_water_with_wick : public TrayExperiment {
     void Begin() override;
 
   private:
-    // A bottle stands where it was dropped; the tray moves on `slideDelay` s later and the next narration
-    // plays.
-    void bottlePlaced(int tool, eng::Sprite* placed, float slideDelay, int nextSoundIndex);
+    // What a drop adds to its record: the next narration; after the towel also the days and the soaking wick.
+    void narrateStep(int soundIndex);
     void towelPlaced();
     // One row of the days: the label drops in and out, its voice, and the two water levels.
     bool showDay(int day);
