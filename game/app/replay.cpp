@@ -163,7 +163,7 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
     }
     if (verb == "expect") {
         if (w.size() < 2) {
-            error = "expect takes scene, stored, played, shown, hidden or text";
+            error = "expect takes scene, stored, played, shown, hidden, text or volume";
             return false;
         }
         const std::string& what = w[1];
@@ -199,7 +199,20 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
             c.value = w[3];
             return true;
         }
-        error = "expect " + shown(what) + ": expect takes scene, stored, played, shown, hidden or text";
+        if (what == "volume") {
+            c.kind = Kind::ExpectVolume;
+            float v = 0;
+            if (w.size() != 4 || (w[2] != "music" && w[2] != "effects") || !number(w[3], v) || v < 0 ||
+                v > 1) {
+                error = "expect volume takes music or effects and a volume from 0 to 1";
+                return false;
+            }
+            c.name = w[2];
+            c.value = w[3];
+            return true;
+        }
+        error =
+            "expect " + shown(what) + ": expect takes scene, stored, played, shown, hidden, text or volume";
         return false;
     }
     if (verb == "set") {
@@ -431,6 +444,17 @@ std::string ReplayRunner::check(const ReplayCommand& c) {
     case Kind::ExpectHidden:
         if (!eng::anyDrawn(eng::spritesShowing(scene, c.name))) return "";
         return "expected hidden " + shown(c.name) + ", saw it drawn";
+    case Kind::ExpectVolume: {
+        eng::AudioEngine& a = eng::audio();
+        const float saw = c.name == "music" ? a.musicVolume() : a.effectsVolume();
+        float expected = 0;
+        number(c.value, expected);
+        // Compared to two decimals, as a person would set or read a volume.
+        if (std::lround(saw * 100) == std::lround(expected * 100)) return "";
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.2f", double(saw));
+        return "expected volume " + c.name + " " + c.value + ", saw " + buf;
+    }
     case Kind::ExpectText:
         if (eng::textDrawn(scene, c.name)) return "";
         return "expected text " + shown(c.name) + ", saw no label drawn with it";

@@ -59,6 +59,7 @@ struct ReplayCommand {
         ExpectShown,
         ExpectHidden,
         ExpectText,
+        ExpectVolume,
         SetStored,
     };
     Kind kind = Kind::Wait;

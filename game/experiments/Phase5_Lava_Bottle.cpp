@@ -58,7 +58,6 @@ std::shared_ptr<Scene> Phase5_Lava_Bottle::scene() {
 }
 
 void Phase5_Lava_Bottle::PlayArea_Create() {
-    from_class = true;
     const float s = designScale();
     auto sprite = [&](const char* file, Vec2 at, int z, float scale) {
         auto sp = Sprite::create(file);

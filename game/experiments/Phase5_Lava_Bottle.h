@@ -41,6 +41,7 @@ class Phase5_Lava_Bottle : public SpriteToolExperiment {
     eng::Sprite* dimBackground() const { return dimBackground_.get(); }
 
   protected:
+    ScreenNameAt screenNameAt() const override { return ScreenNameAt::kFirst; }
     void PlayArea_Create() override;
     void Button_Create() override;
     void Begin() override;

@@ -10,14 +10,22 @@
 using namespace eng;
 
 bool ExperimentScene::build() {
+    const ScreenNameAt nameAt = screenNameAt();
+    auto sendName = [&](ScreenNameAt when) {
+        if (when == nameAt) GoogleAnalytics::sendScreen("Brimlab_" + className(this));
+    };
+    from_class = true;
     setTouchEnabled(true);
+    sendName(ScreenNameAt::kFirst);
     winSize_ = Director::get().winSize();
     lab_ = PlayArea::create();
     addChild(lab_, 0);
+    sendName(ScreenNameAt::kAfterLabStage);
     PlayArea_Create();
     Button_Create();
+    sendName(ScreenNameAt::kAfterButtons);
     Begin();
-    GoogleAnalytics::sendScreen("Brimlab_" + className(this));
+    sendName(ScreenNameAt::kLast);
     return true;
 }
 
@@ -143,6 +151,33 @@ void ExperimentScene::finish(const Ending& e) {
     else
         runOnScene(
             seq(wait(e.popupDelay), say(e.saying, e.sayingSeconds), call([this] { Call_final_Popup(); })));
+}
+
+void ExperimentScene::CreateStepBurst(const char* file, int z) {
+    stepBurst_ = ParticleSystem::create(file);
+    stepBurst_->setPosition(kOffScreen, kOffScreen);
+    stepBurst_->setScale(POSX, POSY);
+    stepBurst_->stopSystem();
+    lab_->addChild(stepBurst_, z);
+}
+
+void ExperimentScene::ResetParticle(float delay, Vec2 point) {
+    if (!stepBurst_) return;
+    stepBurst_->setPosition(lab::atKeepX(point.x, point.y));
+    scheduleOnce(
+        "RESETPARTICLEZONE", [this] { RESETPARTICLEZONE(); }, delay);
+}
+
+void ExperimentScene::RESETPARTICLEZONE() {
+    if (lab::isLeaving(this) || !stepBurst_) return;
+    audio().playEffect("particle.mp3");
+    stepBurst_->resetSystem();
+}
+
+void ExperimentScene::Apply_Scale_In_Out_Action(Node* sprite) {
+    const float s = designScale();
+    sprite->runAction(RepeatForever::create(Sequence::create(
+        ScaleTo::create(pulse_.seconds, pulse_.factor * s), ScaleTo::create(pulse_.seconds, s))));
 }
 
 void ExperimentScene::Call_final_Popup() {

@@ -1,12 +1,12 @@
 // What every experiment scene stands on: the lab stage, the touch point, narration, sound effects, particle
 // bursts and the hand-over to the conclusion popup. Three bases are built on it:
-//   TrayExperiment (lab/TrayExperiment.h)       experiments 1, 2, 3, 4, 9, 10, 11, 12: a tray of touch-down
-//                                               tool buttons that slides one slot per step;
-//   SpriteToolExperiment (lab/SpriteToolExperiment.h)  experiments 5 and 6: a panel of tool sprites and a
-//   step
-//                                               counter, drops onto the square around the hint pointer;
-//   StageExperiment (lab/StageExperiment.h)     experiments 7 (and its close-up) and 8: a table of stages,
-//                                               each a touch phase, a hit test and what it does.
+// - TrayExperiment (lab/TrayExperiment.h): experiments 1, 2, 3, 4, 9, 10, 11, 12, a tray of touch-down tool
+//   buttons that slides one slot per step;
+// - SpriteToolExperiment (lab/SpriteToolExperiment.h): experiments 5 and 6, a panel of tool sprites and a
+// step
+//   counter, drops onto the square around the hint pointer;
+// - StageExperiment (lab/StageExperiment.h): experiment 7 (with its close-up) and 8, a table of stages, each
+//   a touch phase, a hit test and what it does.
 //
 // How to write a tray experiment
 // ------------------------------
@@ -80,6 +80,20 @@ class ExperimentScene : public eng::Layer {
 
     eng::Vec2 touchPoint() const { return touchPoint_; }
 
+    // When scene creation sends the analytics screen name: before the lab stage, after it, after the tools,
+    // or at the end.
+    enum class ScreenNameAt { kFirst, kAfterLabStage, kAfterButtons, kLast };
+
+    // --- the pulse and the step burst, shared by the sprite-tool and the stage-table experiments
+    // Off-screen parking place of idle pieces and of the step burst, in pixels (not scaled).
+    static constexpr float kOffScreen = 50000;
+    // The node breathes for ever: to pulse_.factor x the design scale in pulse_.seconds, and back.
+    void Apply_Scale_In_Out_Action(eng::Node* sprite);
+    // Moves the step burst to the design point and fires it (with "particle.mp3") after `delay` seconds.
+    void ResetParticle(float delay, eng::Vec2 point);
+    void RESETPARTICLEZONE();
+    eng::ParticleSystem* stepBurst() const { return stepBurst_.get(); }
+
     void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;
     void onTouchesMoved(const std::vector<eng::Touch*>& touches) override;
     void onTouchesEnded(const std::vector<eng::Touch*>& touches) override;
@@ -99,6 +113,10 @@ class ExperimentScene : public eng::Layer {
     virtual void PlayArea_Create() = 0;
     virtual void Button_Create() = 0;
     virtual void Begin() = 0;
+
+    // Where scene creation sends the analytics screen name; the host sees its calls in this order (the lab
+    // stage and its overlay send names of their own).
+    virtual ScreenNameAt screenNameAt() const { return ScreenNameAt::kLast; }
 
     // --- touches, in the scene's coordinates, after the touch point is stored
     virtual void touchBegan(eng::Vec2 /*p*/) {}
@@ -171,6 +189,16 @@ class ExperimentScene : public eng::Layer {
     void burst(eng::Vec2 at, float delay = 0);
     // The completion burst: a new particle layer on the stage at z 4999, the big style, after `delay`.
     void celebrate(float delay);
+    // The step burst: a stopped particle system on the stage, off screen, scaled by POSX and POSY.
+    void CreateStepBurst(const char* file, int z);
+
+    // How Apply_Scale_In_Out_Action breathes; each base sets it from its experiment's description.
+    struct Pulse {
+        float factor = 1.05f;
+        float seconds = 1;
+    };
+    Pulse pulse_;
+    std::shared_ptr<eng::ParticleSystem> stepBurst_;
 
     eng::Vec2 touchPoint_;
     eng::Size winSize_;

@@ -11,7 +11,9 @@
 using namespace eng;
 
 SpriteToolExperiment::SpriteToolExperiment(Panel panel)
-    : panel_(std::move(panel)), toolPoint_(P(panel_.toolPoint)) {}
+    : panel_(std::move(panel)), toolPoint_(P(panel_.toolPoint)) {
+    pulse_ = {panel_.pulseFactor, panel_.pulseSeconds};
+}
 
 Vec2 SpriteToolExperiment::P(float x, float y) {
     return lab::atKeepX(x, y);
@@ -37,14 +39,6 @@ void SpriteToolExperiment::CreateTools(const char* thumbFormat, const char* drag
         lab_->addChild(drag, 22);
         dragImages_.push_back(drag);
     }
-}
-
-void SpriteToolExperiment::CreateStepBurst(const char* file, int z) {
-    stepBurst_ = ParticleSystem::create(file);
-    stepBurst_->setPosition(kOffScreen, kOffScreen);
-    stepBurst_->setScale(POSX, POSY);
-    stepBurst_->stopSystem();
-    lab_->addChild(stepBurst_, z);
 }
 
 void SpriteToolExperiment::Glide(int k, Vec2 point, float seconds) {
@@ -81,31 +75,11 @@ void SpriteToolExperiment::ShowNextTool() {
         audio().playEffect(panel_.narrations[size_t(i)]);
 }
 
-void SpriteToolExperiment::Apply_Scale_In_Out_Action(Node* sprite) {
-    const float s = designScale();
-    sprite->runAction(
-        RepeatForever::create(Sequence::create(ScaleTo::create(panel_.pulseSeconds, panel_.pulseFactor * s),
-                                               ScaleTo::create(panel_.pulseSeconds, s))));
-}
-
 Rect SpriteToolExperiment::GetHintRect() const {
     const Sprite* pointer = hint()->pointer();
     // The pointer's place in the stage's coordinates (its layer may not sit at the stage's origin).
     Vec2 c = lab_->convertToNodeSpace(pointer->parent()->convertToWorldSpace(pointer->position()));
     return {c.x - 30 * POSX, c.y - 30 * POSY, 60 * POSX, 60 * POSY};
-}
-
-void SpriteToolExperiment::ResetParticle(float delay, Vec2 point) {
-    if (!stepBurst_) return;
-    stepBurst_->setPosition(P(point));
-    scheduleOnce(
-        "RESETPARTICLEZONE", [this] { RESETPARTICLEZONE(); }, delay);
-}
-
-void SpriteToolExperiment::RESETPARTICLEZONE() {
-    if (lab::isLeaving(this)) return;
-    audio().playEffect("particle.mp3");
-    stepBurst_->resetSystem();
 }
 
 Sprite* SpriteToolExperiment::liveThumbnail() const {

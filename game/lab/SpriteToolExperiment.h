@@ -4,13 +4,15 @@
 //
 // How an experiment is written on it (see lab/ExperimentScene.h for the statics and the registration):
 // 1. The constructor hands the Panel (places, glide, pulse, narration per step) to SpriteToolExperiment.
-// 2. PlayArea_Create(): CreateStepBurst when the experiment fires one, the stage objects, and CreateTools.
+// 2. PlayArea_Create(): CreateStepBurst (on ExperimentScene) when the experiment fires one, the stage
+// objects,
+//    and CreateTools.
 // 3. Button_Create(): fill hintPoints_, one per step. Begin(): the panel's intro (Glide), scheduleUpdate()
 //    for the live thumbnail's breathing, the first narration.
 // 4. OnDrop(step): the result of each drop. HandleTap(): the taps on placed tools, tested before the general
 //    take of the live thumbnail. PanelMoved(step): moves of its own after ShowNextTool's.
 // The touch handlers, the breathing of the live thumbnail, the panel moves of ShowNextTool, the release
-// glide, the step burst and the hand-over to the conclusion popup (ExperimentScene::Call_final_Popup) are
+// glide and the hand-over to the conclusion popup (ExperimentScene::Call_final_Popup) are
 // here.
 //
 // Positions are design points placed at (x * POSX, y * POSY) inside the lab stage; these scenes do not
@@ -35,8 +37,8 @@ class SpriteToolExperiment : public ExperimentScene {
         eng::Vec2 spentPoint{80, 120};   // the one just used, below it
         eng::Vec2 gonePoint{80, -300};   // out of the window, below
         float glideSeconds = 1;
-        // The live thumbnail's breathing: to `pulseFactor` x the design scale and back, `pulseSeconds` each
-        // way.
+        // The live thumbnail's breathing (Apply_Scale_In_Out_Action): to `pulseFactor` x the design scale
+        // and back, `pulseSeconds` each way.
         float pulseSeconds = 1;
         float pulseFactor = 1.05f;
         // ShowNextTool sends every thumbnail before the live one to window x 100000 before the glides.
@@ -47,19 +49,11 @@ class SpriteToolExperiment : public ExperimentScene {
         std::vector<std::string> narrations;
     };
 
-    // Off-screen parking place of taken thumbnails and idle drag images, in pixels (not scaled).
-    static constexpr float kOffScreen = 50000;
-
     // Moves the panel to the current step and plays the step's narration after stopping all sound effects. An
     // experiment whose ShowNextTool also advances the step advances stepIndex_ first, then calls this one.
     void ShowNextTool();
-    // The live tool breathes for ever (Panel::pulseSeconds, Panel::pulseFactor).
-    void Apply_Scale_In_Out_Action(eng::Node* sprite);
     // The target of every drop: a 60 x 60 design-point square centred on the hint pointer's current position.
     eng::Rect GetHintRect() const;
-    // Moves the step burst to the design point and fires it (with "particle.mp3") after `delay` seconds.
-    void ResetParticle(float delay, eng::Vec2 point);
-    void RESETPARTICLEZONE();
 
     void update(float dt) override;
 
@@ -70,7 +64,6 @@ class SpriteToolExperiment : public ExperimentScene {
     eng::Sprite* thumbnail(int k) const { return thumbnails_.at(size_t(k)).get(); }
     eng::Sprite* dragImage(int k) const { return dragImages_.at(size_t(k)).get(); }
     eng::Vec2 hintPoint(int k) const { return hintPoints_.at(size_t(k)); }
-    eng::ParticleSystem* stepBurst() const { return stepBurst_.get(); }
     const Panel& panel() const { return panel_; }
 
   protected:
@@ -80,9 +73,6 @@ class SpriteToolExperiment : public ExperimentScene {
     // images off screen at z 22, opacity 255; all at the design scale.
     void CreateTools(const char* thumbFormat, const char* dragFormat, int count, eng::Vec2 start,
                      uint8_t thumbOpacity);
-    // The step burst: a stopped particle system on the stage, off screen, scaled by POSX and POSY.
-    void CreateStepBurst(const char* file, int z);
-
     // Thumbnail k glides to the design point under a back-out easing.
     void Glide(int k, eng::Vec2 point, float seconds);
     // After the panel's moves in ShowNextTool, before the narration (for the experiment's own extra moves).
@@ -115,7 +105,6 @@ class SpriteToolExperiment : public ExperimentScene {
     int stepIndex_ = 0;
     std::vector<std::shared_ptr<eng::Sprite>> thumbnails_;
     std::vector<std::shared_ptr<eng::Sprite>> dragImages_;
-    std::shared_ptr<eng::ParticleSystem> stepBurst_;
 
   private:
     eng::Vec2 onStage(eng::Vec2 p) const;

@@ -161,14 +161,11 @@ bool BrimlabLevel::init() {
 
     if (checkwinsize == 1) setPosition(position() + Vec2{44, 0});
 
+    // The sound setting mutes the music only: narrations and sound effects are the child's instructions and
+    // stay at full volume.
     AudioEngine& audio = eng::audio();
-    if (is_Sound_on) {
-        audio.setMusicVolume(0.1f);
-        audio.setEffectsVolume(1.0f);
-    } else {
-        audio.setMusicVolume(0);
-        audio.setEffectsVolume(0);
-    }
+    audio.setMusicVolume(is_Sound_on ? 0.1f : 0);
+    audio.setEffectsVolume(1.0f);
 
     GoogleAnalytics::sendScreen("Brimlab_BrimlabLevel");
     return true;

@@ -58,6 +58,7 @@ float ConclusionPopup::conclusionSeconds(int n) {
 }
 
 bool ConclusionPopup::init() {
+    from_class = false;
     setTouchEnabled(true);
     TessikPromotion_HideMoreButton();
     TessikPromotion_ShowHomeScreenPopup(false);

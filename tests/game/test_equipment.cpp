@@ -84,10 +84,12 @@ TEST_F(EquipmentTest, CreationTellsTheHostAndSetsTheVolumes) {
     EXPECT_FLOAT_EQ(audio.effectsVolume(), 1.0f);
     EXPECT_TRUE(audio.eventsOf(Kind::PlayMusic).empty()) << "the map's music goes on";
 
+    // The sound setting mutes the music alone: the narrations of the experiment that follows are heard.
     is_Sound_on = 0;
+    audio.setEffectsVolume(0.5f);
     open(1, 10);
     EXPECT_FLOAT_EQ(audio.musicVolume(), 0);
-    EXPECT_FLOAT_EQ(audio.effectsVolume(), 0);
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), 1.0f);
 }
 
 TEST_F(EquipmentTest, AnUnknownExperimentHasOnlyTheHeadingAndNext) {

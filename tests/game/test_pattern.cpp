@@ -24,6 +24,8 @@ class TwoTools : public TrayExperiment {
 
     // The flags the next scene is built with.
     static inline TrayLayout nextLayout{};
+    static inline ScreenNameAt nextScreenNameAt = ScreenNameAt::kLast;
+    ScreenNameAt screenNameAt() const override { return nextScreenNameAt; }
 
     int drops[2] = {0, 0};
     int closedAfterStep = 0;
@@ -207,6 +209,30 @@ TEST_F(Pattern, ACarriedBackToolGoesOnWithTheChainOnlyAfterItsStep) {
     EXPECT_EQ(scene->closedAfterStep, 1);
     harness->advance(1.05f);
     EXPECT_FLOAT_EQ(scene->button(1)->position().y, trayY - TrayExperiment::kSlot);
+}
+
+TEST_F(Pattern, CreationMarksTheSceneAsAnExperimentAndNamesItWhereTheExperimentSays) {
+    EXPECT_TRUE(from_class);
+    struct Case {
+        TwoTools::ScreenNameAt at;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {TwoTools::ScreenNameAt::kFirst, {"Brimlab_TwoTools", "Brimlab_SettingButtons", "Brimlab_PlayArea"}},
+        {TwoTools::ScreenNameAt::kAfterLabStage,
+         {"Brimlab_SettingButtons", "Brimlab_PlayArea", "Brimlab_TwoTools"}},
+        {TwoTools::ScreenNameAt::kLast, {"Brimlab_SettingButtons", "Brimlab_PlayArea", "Brimlab_TwoTools"}},
+    };
+    for (const Case& c : cases) {
+        TwoTools::nextScreenNameAt = c.at;
+        const size_t mark = host.mark();
+        auto made = TwoTools::create();
+        std::vector<std::string> names;
+        for (const HostCall& call : host.callsSince(mark))
+            if (call.method == "sendScreen") names.push_back(call.argument);
+        EXPECT_EQ(names, c.names) << int(c.at);
+    }
+    TwoTools::nextScreenNameAt = TwoTools::ScreenNameAt::kLast;
 }
 
 // The tray's flags, each against the pattern's default.

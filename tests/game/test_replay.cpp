@@ -81,11 +81,16 @@ TEST(ReplayScript, NamesTheFileLineAndFaultOfABadLine) {
         {"expect shown \"a b", "s.replay:1: a quoted word has no closing quote"},
         {"expect shown \"a b\"c", "s.replay:1: a quoted word must be followed by a blank"},
         {"tap 1\"2\" 3", "s.replay:1: a quote inside a word (quote the whole word)"},
-        {"expect", "s.replay:1: expect takes scene, stored, played, shown, hidden or text"},
+        {"expect", "s.replay:1: expect takes scene, stored, played, shown, hidden, text or volume"},
         {"expect colour red",
-         "s.replay:1: expect colour: expect takes scene, stored, played, shown, hidden or text"},
+         "s.replay:1: expect colour: expect takes scene, stored, played, shown, hidden, text or volume"},
         {"expect stored phase", "s.replay:1: expect stored takes a key and a value, not 1 words"},
         {"expect scene A B", "s.replay:1: expect scene takes a class name, not 2 words"},
+        {"expect volume music", "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},
+        {"expect volume voice 1",
+         "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},
+        {"expect volume effects 1.5",
+         "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},
     };
     for (const Case& c : cases) {
         ReplayParse p = parseReplay(c.text, "s.replay");
@@ -174,6 +179,8 @@ TEST_F(Replay, AFailedExpectationNamesItsLineWhatWasExpectedAndWhatWasSeen) {
     store->setInt("phase", 2);
     store->setBool("isGameLaunchFirstTime", true);
     eng::audio().playEffect("beep.mp3");
+    eng::audio().setMusicVolume(0.1f);
+    eng::audio().setEffectsVolume(1.0f);
     struct Case {
         const char* script;
         const char* failure;
@@ -195,6 +202,10 @@ TEST_F(Replay, AFailedExpectationNamesItsLineWhatWasExpectedAndWhatWasSeen) {
          "t.replay:2: expected shown Desk.png, saw no sprite showing it"},
         {"expect text \"Hello there\"\nexpect text Hello",
          "t.replay:2: expected text Hello, saw no label drawn with it"},
+        {"expect volume music 0.1\nexpect volume effects 1\nexpect volume music 0",
+         "t.replay:3: expected volume music 0, saw 0.10"},
+        {"expect volume music 0.104\nexpect volume effects 0.99",
+         "t.replay:2: expected volume effects 0.99, saw 1.00"},
         {"expect scene Board\nquit\nexpect scene Nope", ""},
     };
     for (const Case& c : cases) {
