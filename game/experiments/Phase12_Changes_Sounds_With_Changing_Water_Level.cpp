@@ -116,7 +116,6 @@ void Self::Button_Create() {
 }
 
 void Self::Begin() {
-    from_class = true;
     // No narration of its own: ZoomInOutEffect speaks when the glass arrives, 2 s in.
     FirstAllObjectsDown();
 }

@@ -47,6 +47,8 @@ class Phase12_Changes_Sounds_With_Changing_Water_Level : public TrayExperiment {
     void PlayArea_Create() override;
     void Button_Create() override;
     void Begin() override;
+    // The screen name goes to the host right after the lab stage is made.
+    ScreenNameAt screenNameAt() const override { return ScreenNameAt::kAfterLabStage; }
 
     // Touches moved: the tools, then the rim. Touches ended: the note stops, then Reset_Flag.
     void touchMoved(eng::Vec2 p) override;

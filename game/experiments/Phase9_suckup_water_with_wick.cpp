@@ -113,7 +113,6 @@ void Self::Begin() {
                      {3, "drag.mp3"},
                      {4, "home button sound.mp3"}});
 
-    from_class = true;
     openAppreciation();
     setSoundIndex(-1);
     // The first narration plays at once, while the tray is still sliding in.

@@ -42,6 +42,8 @@ class Phase9_suckup_water_with_wick : public TrayExperiment {
     void PlayArea_Create() override;
     void Button_Create() override;
     void Begin() override;
+    // The screen name goes to the host right after the lab stage is made.
+    ScreenNameAt screenNameAt() const override { return ScreenNameAt::kAfterLabStage; }
 
   private:
     // What a drop adds to its record: the next narration; after the towel also the days and the soaking wick.
