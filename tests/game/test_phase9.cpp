@@ -95,6 +95,7 @@ TEST_F(Experiment9, EachDropMovesTheTrayOnAtItsOwnTime) {
         harness->move(target(c.tool));
         EXPECT_EQ(plays(c.narration, before), 1u);
         EXPECT_EQ(plays("particle.mp3", before), 1u);
+        EXPECT_EQ(plays("paper napkin put on bottle.mp3", before), 0u) << "only a towel that comes back";
         EXPECT_EQ(scene->tools()[size_t(c.tool)].button->position(), (Vec2{10000, 10000}));
         harness->up(target(c.tool));
         const auto atDrop = buttonYs();
