@@ -13,13 +13,18 @@
 #include "engine/files.h"
 #include "engine/harness.h"
 #include "engine/label.h"
+#include "engine/query.h"
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "experiments/registry.h"
+#include "lab/HintAnimation.h"
+#include "lab/MenuTouchDown.h"
+#include "screens/ConclusionPopup.h"
 #include "support/temp_dir.h"
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -85,6 +90,14 @@ class Lab : public testing::Test {
     }
 
     void show(std::shared_ptr<eng::Scene> scene) { harness->run(std::move(scene)); }
+    // Experiment `number` as the instruction popup opens it (its conclusion comes next), one frame in.
+    template <class T> T* openExperiment(int number) {
+        phase = number;
+        isOpenConlusion = true;
+        show(T::scene());
+        harness->step();
+        return find<T>();
+    }
     template <class T> T* find() const { return harness->find<T>(); }
 
     // Effects started at event index >= mark, by file.
@@ -108,6 +121,22 @@ class Lab : public testing::Test {
         }
         return -1;
     }
+    // The Back key during an experiment: every sound effect stops, "other button.mp3" plays and a fade leads
+    // to the map. `sameOnTheWayOut` must hold on every frame of the fade (the scene starts nothing new while
+    // it fades out). Returns the audio mark taken just before the key.
+    size_t leaveWithBack(const std::function<bool()>& sameOnTheWayOut) {
+        const size_t mark = audio.mark();
+        harness->back();
+        EXPECT_TRUE(harness->director().isFading());
+        EXPECT_EQ(plays("other button.mp3", mark), 1u);
+        EXPECT_EQ(audio.eventsOf(eng::RecordingAudio::Kind::StopAllEffects, mark).size(), 1u);
+        for (int frames = 0; harness->director().isFading() && frames < 600; ++frames) {
+            EXPECT_TRUE(sameOnTheWayOut());
+            harness->step();
+        }
+        EXPECT_EQ(sceneClass(), "Levelscreen");
+        return mark;
+    }
     // The class of the screen on show, as scripted play names it.
     static std::string sceneClass() { return ReplayRunner::runningSceneClass(); }
 
@@ -116,6 +145,36 @@ class Lab : public testing::Test {
     eng::RecordingAudio audio;
     RecordingHost host;
     std::unique_ptr<eng::Harness> harness;
+};
+
+// A tool-tray experiment under the finger: tools are taken where their buttons stand (the tray's current
+// slot, or the button itself for one outside the tray) and dropped on their targets.
+template <class Exp> class TrayLab : public Lab {
+  protected:
+    MenuTouchDown* button(int tool) const { return scene->tools()[size_t(tool)].button.get(); }
+    bool live(int tool) const { return button(tool)->opacity() == 255; }
+    eng::Vec2 target(int tool) const { return scene->tools()[size_t(tool)].target->position(); }
+    eng::Vec2 pickPoint(int tool) const {
+        return scene->tools()[size_t(tool)].spec.inTray ? eng::Vec2{78, 414} : button(tool)->position();
+    }
+    // Waits until the tool is live and shown, and takes it; the finger stays down.
+    void take(int tool) {
+        ASSERT_GE(secondsUntil([&] { return live(tool) && button(tool)->visible(); }, 10), 0)
+            << "tool " << tool << " never became live";
+        harness->down(pickPoint(tool));
+        ASSERT_EQ(scene->draggedTool(), tool);
+    }
+    // Takes the tool and drops it: its step runs on the move into the target; then the finger lifts.
+    void place(int tool) {
+        take(tool);
+        harness->move(target(tool));
+        ASSERT_EQ(scene->draggedTool(), -1);
+        harness->up(target(tool));
+    }
+    bool popupOpen() const { return eng::findType<ConclusionPopup>(scene) != nullptr; }
+    eng::Sprite* pointer() const { return scene->hint()->pointer(); }
+
+    Exp* scene = nullptr;
 };
 
 } // namespace labtest

@@ -16,42 +16,16 @@ using eng::Vec2;
 using lab::at;
 using lab::atKeepX;
 using Exp = Phase12_Changes_Sounds_With_Changing_Water_Level;
-using Kind = eng::RecordingAudio::Kind;
 
-const Vec2 kTray{78, 414};
 const Vec2 kJugWaterButton{732, 407};
 // Inside the rim's box (180 x 72 around (457, 511)), and a point beside the glass.
 const Vec2 kRimLeft{380, 511}, kRimRight{535, 511};
 const Vec2 kBeside{650, 680};
 
-class Experiment12 : public labtest::Lab {
+class Experiment12 : public labtest::TrayLab<Exp> {
   protected:
     Experiment12() { start(); }
-    void start() {
-        phase = 12;
-        isOpenConlusion = true;
-        show(Exp::scene());
-        harness->step();
-        scene = find<Exp>();
-    }
-    MenuTouchDown* button(int tool) const { return scene->tools()[size_t(tool)].button.get(); }
-    bool live(int tool) const { return button(tool)->opacity() == 255; }
-    Vec2 target(int tool) const { return scene->tools()[size_t(tool)].target->position(); }
-    Vec2 pickPoint(int tool) const { return tool == Exp::kJugWater ? kJugWaterButton : kTray; }
-    // Waits until the tool can be taken and takes it; the finger stays down.
-    void take(int tool) {
-        ASSERT_GE(secondsUntil([&] { return live(tool) && button(tool)->visible(); }, 10), 0)
-            << "tool " << tool << " never became live";
-        harness->down(pickPoint(tool));
-        ASSERT_EQ(scene->draggedTool(), tool);
-    }
-    // Takes the tool and drops it on its target; the step runs on the move into it.
-    void place(int tool) {
-        take(tool);
-        harness->move(target(tool));
-        ASSERT_EQ(scene->draggedTool(), -1);
-        harness->up(target(tool));
-    }
+    void start() { scene = openExperiment<Exp>(12); }
     // A finger that goes down beside the rim and rubs along it for `seconds`, back and forth, then lifts
     // there.
     void rub(float seconds, bool lift = true) {
@@ -75,10 +49,6 @@ class Experiment12 : public labtest::Lab {
         return plays("music sound 1.mp3", since) + plays("music sound 2.mp3", since) +
                plays("music sound 3.mp3", since);
     }
-    bool popupOpen() const { return eng::findType<ConclusionPopup>(scene) != nullptr; }
-    eng::Sprite* pointer() const { return scene->hint()->pointer(); }
-
-    Exp* scene = nullptr;
 };
 
 TEST_F(Experiment12, TheTrayBringsTheGlassAfterTwoSecondsAndTheToolsSpeakWhenTheyArrive) {
@@ -354,16 +324,7 @@ TEST_F(Experiment12, TheBackKeyLeavesForTheMapAtEveryStage) {
         start();
         s.play();
         const bool popupBefore = popupOpen();
-        const size_t mark = audio.mark();
-        harness->back();
-        EXPECT_TRUE(harness->director().isFading());
-        EXPECT_EQ(plays("other button.mp3", mark), 1u);
-        EXPECT_EQ(audio.eventsOf(Kind::StopAllEffects, mark).size(), 1u);
-        while (harness->director().isFading()) {
-            EXPECT_EQ(popupOpen(), popupBefore);
-            harness->step();
-        }
-        EXPECT_EQ(sceneClass(), "Levelscreen");
+        const size_t mark = leaveWithBack([&] { return popupOpen() == popupBefore; });
         harness->advance(12);
         EXPECT_EQ(sceneClass(), "Levelscreen") << "the conclusion does not take over";
         EXPECT_EQ(notes(mark), 0u);

@@ -14,37 +14,16 @@ namespace {
 using eng::Vec2;
 using lab::atKeepX;
 using Exp = Phase9_suckup_water_with_wick;
-using Kind = eng::RecordingAudio::Kind;
 
 const Vec2 kTray{78, 414};
 const Vec2 kBeside{300, 650};
 
-class Experiment9 : public labtest::Lab {
+class Experiment9 : public labtest::TrayLab<Exp> {
   protected:
     Experiment9() { start(); }
     void start() {
-        phase = 9;
-        isOpenConlusion = true;
         mark = audio.mark();
-        show(Exp::scene());
-        harness->step();
-        scene = find<Exp>();
-    }
-    bool live(int tool) const { return scene->tools()[size_t(tool)].button->opacity() == 255; }
-    Vec2 target(int tool) const { return scene->tools()[size_t(tool)].target->position(); }
-    // Waits for the tool to become current and takes it; the finger stays down on the tray.
-    void take(int tool) {
-        ASSERT_GE(secondsUntil([&] { return live(tool); }, 10), 0)
-            << "tool " << tool << " never became current";
-        harness->down(kTray);
-        ASSERT_EQ(scene->draggedTool(), tool);
-    }
-    // Takes the tool and drops it: the step runs on this frame's move into the target.
-    void place(int tool) {
-        take(tool);
-        harness->move(target(tool));
-        ASSERT_EQ(scene->draggedTool(), -1);
-        harness->up(target(tool));
+        scene = openExperiment<Exp>(9);
     }
     void placeAll(int upTo) {
         for (int t = 0; t < upTo; ++t)
@@ -56,10 +35,7 @@ class Experiment9 : public labtest::Lab {
             ys.push_back(t.button->position().y);
         return ys;
     }
-    bool popupOpen() const { return eng::findType<ConclusionPopup>(scene) != nullptr; }
-    eng::Sprite* pointer() const { return scene->hint()->pointer(); }
 
-    Exp* scene = nullptr;
     size_t mark = 0;
 };
 
@@ -300,16 +276,7 @@ TEST_F(Experiment9, TheBackKeyLeavesForTheMapAtEveryStage) {
         placeAll(s.toolsPlaced);
         harness->advance(s.thenWait);
         const bool popupBefore = popupOpen();
-        const size_t before = audio.mark();
-        harness->back();
-        EXPECT_TRUE(harness->director().isFading());
-        EXPECT_EQ(plays("other button.mp3", before), 1u);
-        EXPECT_EQ(audio.eventsOf(Kind::StopAllEffects, before).size(), 1u);
-        while (harness->director().isFading()) {
-            EXPECT_EQ(popupOpen(), popupBefore);
-            harness->step();
-        }
-        EXPECT_EQ(sceneClass(), "Levelscreen");
+        const size_t before = leaveWithBack([&] { return popupOpen() == popupBefore; });
         harness->advance(3);
         // Nothing of the experiment speaks on the way out or after it.
         for (const char* f : {"AFTER DAY 1.mp3", "AFTER DAY 2.mp3", "AFTER DAY 3.mp3", "AFTER A WEEK.mp3",
