@@ -140,10 +140,12 @@ class ExperimentScene : public eng::Layer {
     // Stops the narration last started through here and plays `file` as the new one (for experiments whose
     // tool narrations cut each other off); returns its id.
     unsigned replaceNarration(const std::string& file);
-    // A narration played as a sound effect: as it is, or cutting off the one before (replaceNarration).
-    enum class Voice { kPlain, kCutPrevious };
+    // A narration played as a sound effect: as it is, cutting off the one before (replaceNarration), or as it
+    // is but remembered, so that the next kCutPrevious cuts it off. Not started on the way out of the scene,
+    // where it would go on over the next screen.
+    enum class Voice { kPlain, kCutPrevious, kKept };
     void narrate(const std::string& file, Voice voice = Voice::kPlain);
-    // The same, `delay` seconds from now (not on the way out of the scene).
+    // The same, `delay` seconds from now.
     void narrateAfter(float delay, const std::string& file, Voice voice = Voice::kPlain);
 
     // The end of the last step: the completion burst after `burstDelay`, and the conclusion popup after

@@ -22,8 +22,7 @@ void ParticleSetup::ResetParticle(bool style, Vec2 point, float delay) {
 }
 
 void ParticleSetup::ResetTimer() {
-    // A scene on its way out (the Back key) fires no burst: its sound would follow the child to the next
-    // screen.
+    // A burst falling due while the scene is being left (the Back key, the menu button) stays silent.
     if (lab::isLeaving(this)) return;
     Size win = Director::get().winSize();
     if (style_) {

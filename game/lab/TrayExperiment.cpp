@@ -127,6 +127,10 @@ void TrayExperiment::pickUp(int i) {
     if (layout_.hideSettingsBeforeOpacityTest) settingsOverlay()->Btn_Hide();
     // Only the current tool responds; a dimmed one does nothing at all, not even the tap sound.
     if (t.spec.onlyWhenLive && t.button->opacity() != 255) return;
+    // A tool that takes no notice of the opacity still cannot be taken again once its step has run: carried
+    // back into the tray, its button may pass under the finger while the tray slides on, and a second drop
+    // would run the step again and slide the tray one slot too far.
+    if (!t.spec.onlyWhenLive && t.stepDone) return;
     settingsOverlay()->Btn_Hide();
     hint()->HideHint();
     const Vec2 pointAt = t.target->position() + t.spec.hintOffset;
@@ -201,7 +205,7 @@ void TrayExperiment::runStep(int i) {
 void TrayExperiment::applyPlace(int i, const PlaceDrop& place) {
     ToolSlot& t = tools_[size_t(i)];
     BTN_Enable();
-    t.dragImage->setVisible(false);
+    if (!place.keepDragImage) t.dragImage->setVisible(false);
     for (Node* n : place.show)
         n->setVisible(true);
     if (!place.keepButton && !t.spec.carryBack) retire(i);

@@ -47,6 +47,9 @@ struct DropBurst {
 struct PlaceDrop {
     std::vector<eng::Node*> show = {};
     bool keepButton = false;
+    // The drag image stays shown: the tool itself runs the step's animation (a pencil that draws, a jug
+    // that pours) before it is carried back.
+    bool keepDragImage = false;
     std::string sound = "";
     DropBurst burst = {};
     TraySlide slide = {};
@@ -80,7 +83,8 @@ struct ToolSpec {
     float bandLow = 410, bandHigh = 418;
     // The pick-up bounce ends at the uniform design scale, or at (POSX, POSY) when false.
     bool bounceToDesignScale = true;
-    // The pick-up responds only while the button is lit (opacity 255).
+    // The pick-up responds only while the button is lit (opacity 255). When false, it responds to a dimmed
+    // button too, but only until the tool's step has run.
     bool onlyWhenLive = true;
     // Index of an earlier tool whose drag image and target marker this one uses (-1: its own).
     int shareImagesOf = -1;

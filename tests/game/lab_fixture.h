@@ -17,8 +17,7 @@
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "experiments/registry.h"
-#include "lab/HintAnimation.h"
-#include "lab/MenuTouchDown.h"
+#include "lab/TrayExperiment.h"
 #include "screens/ConclusionPopup.h"
 #include "support/temp_dir.h"
 
@@ -90,14 +89,6 @@ class Lab : public testing::Test {
     }
 
     void show(std::shared_ptr<eng::Scene> scene) { harness->run(std::move(scene)); }
-    // Experiment `number` as the instruction popup opens it (its conclusion comes next), one frame in.
-    template <class T> T* openExperiment(int number) {
-        phase = number;
-        isOpenConlusion = true;
-        show(T::scene());
-        harness->step();
-        return find<T>();
-    }
     template <class T> T* find() const { return harness->find<T>(); }
 
     // Effects started at event index >= mark, by file.
@@ -121,21 +112,22 @@ class Lab : public testing::Test {
         }
         return -1;
     }
-    // The Back key during an experiment: every sound effect stops, "other button.mp3" plays and a fade leads
-    // to the map. `sameOnTheWayOut` must hold on every frame of the fade (the scene starts nothing new while
-    // it fades out). Returns the audio mark taken just before the key.
-    size_t leaveWithBack(const std::function<bool()>& sameOnTheWayOut) {
+    // The Back key in an experiment: the click, all effects stopped and a 0.5 s fade to the map. `eachFrame`
+    // runs on every frame of the fade (for what the scene must not start on its way out).
+    void leaveWithBack(const std::function<void()>& eachFrame = [] {}) {
         const size_t mark = audio.mark();
         harness->back();
         EXPECT_TRUE(harness->director().isFading());
         EXPECT_EQ(plays("other button.mp3", mark), 1u);
         EXPECT_EQ(audio.eventsOf(eng::RecordingAudio::Kind::StopAllEffects, mark).size(), 1u);
-        for (int frames = 0; harness->director().isFading() && frames < 600; ++frames) {
-            EXPECT_TRUE(sameOnTheWayOut());
+        int fadeFrames = 0;
+        while (harness->director().isFading() && fadeFrames < 600) {
+            eachFrame();
             harness->step();
+            ++fadeFrames;
         }
+        EXPECT_NEAR(fadeFrames, 30, 1) << "a 0.5 s fade";
         EXPECT_EQ(sceneClass(), "Levelscreen");
-        return mark;
     }
     // The class of the screen on show, as scripted play names it.
     static std::string sceneClass() { return ReplayRunner::runningSceneClass(); }
@@ -147,32 +139,46 @@ class Lab : public testing::Test {
     std::unique_ptr<eng::Harness> harness;
 };
 
-// A tool-tray experiment under the finger: tools are taken where their buttons stand (the tray's current
-// slot, or the button itself for one outside the tray) and dropped on their targets.
-template <class Exp> class TrayLab : public Lab {
+// A tray experiment on show (experiment `Number`, its instruction already heard), and the child's moves on
+// it: wait for a tool to be current, carry it from the current slot (78, 414) into its target.
+template <class Exp, int Number> class TrayLab : public Lab {
   protected:
-    MenuTouchDown* button(int tool) const { return scene->tools()[size_t(tool)].button.get(); }
-    bool live(int tool) const { return button(tool)->opacity() == 255; }
-    eng::Vec2 target(int tool) const { return scene->tools()[size_t(tool)].target->position(); }
-    eng::Vec2 pickPoint(int tool) const {
-        return scene->tools()[size_t(tool)].spec.inTray ? eng::Vec2{78, 414} : button(tool)->position();
+    static constexpr eng::Vec2 kTray{78, 414};
+
+    TrayLab() { start(); }
+    // (Re)opens the experiment.
+    void start() {
+        phase = Number;
+        isOpenConlusion = true;
+        show(Exp::scene());
+        harness->step();
+        scene = find<Exp>();
     }
-    // Waits until the tool is live and shown, and takes it; the finger stays down.
-    void take(int tool) {
-        ASSERT_GE(secondsUntil([&] { return live(tool) && button(tool)->visible(); }, 10), 0)
-            << "tool " << tool << " never became live";
-        harness->down(pickPoint(tool));
-        ASSERT_EQ(scene->draggedTool(), tool);
+    const ToolSlot& tool(int t) const { return scene->tools()[size_t(t)]; }
+    bool live(int t) const { return tool(t).button->opacity() == 255; }
+    void waitLive(int t) {
+        ASSERT_GE(secondsUntil([&] { return live(t); }, 10), 0)
+            << tool(t).spec.name << " never became current";
     }
-    // Takes the tool and drops it: its step runs on the move into the target; then the finger lifts.
-    void place(int tool) {
-        take(tool);
-        harness->move(target(tool));
-        ASSERT_EQ(scene->draggedTool(), -1);
-        harness->up(target(tool));
+    // Takes the current tool `t` and moves the finger straight into its target: the step has run on return,
+    // in this very frame; the finger is still down.
+    void dropNow(int t) {
+        waitLive(t);
+        harness->down(kTray);
+        harness->move(tool(t).target->position());
+        ASSERT_FALSE(tool(t).dragging) << tool(t).spec.name << " was not dropped";
+    }
+    // Places tool `t` and lifts the finger.
+    void place(int t) {
+        dropNow(t);
+        harness->up(tool(t).target->position());
+    }
+    // Places the tools before `t`, in tray order.
+    void placeUpTo(int t) {
+        for (int k = 0; k < t; ++k)
+            place(k);
     }
     bool popupOpen() const { return eng::findType<ConclusionPopup>(scene) != nullptr; }
-    eng::Sprite* pointer() const { return scene->hint()->pointer(); }
 
     Exp* scene = nullptr;
 };

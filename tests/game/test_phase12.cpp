@@ -22,10 +22,26 @@ const Vec2 kJugWaterButton{732, 407};
 const Vec2 kRimLeft{380, 511}, kRimRight{535, 511};
 const Vec2 kBeside{650, 680};
 
-class Experiment12 : public labtest::TrayLab<Exp> {
+class Experiment12 : public labtest::TrayLab<Exp, 12> {
   protected:
-    Experiment12() { start(); }
-    void start() { scene = openExperiment<Exp>(12); }
+    MenuTouchDown* button(int t) const { return tool(t).button.get(); }
+    Vec2 target(int t) const { return tool(t).target->position(); }
+    eng::Sprite* pointer() const { return scene->hint()->pointer(); }
+    // The jug water is taken where its button stands beside the glass, the others from the tray.
+    Vec2 pickPoint(int t) const { return tool(t).spec.inTray ? kTray : button(t)->position(); }
+    // Waits until the tool is live and shown, and takes it; the finger stays down.
+    void take(int t) {
+        ASSERT_GE(secondsUntil([&] { return live(t) && button(t)->visible(); }, 10), 0)
+            << tool(t).spec.name << " never became live";
+        harness->down(pickPoint(t));
+        ASSERT_EQ(scene->draggedTool(), t);
+    }
+    void place(int t) {
+        take(t);
+        harness->move(target(t));
+        ASSERT_EQ(scene->draggedTool(), -1);
+        harness->up(target(t));
+    }
     // A finger that goes down beside the rim and rubs along it for `seconds`, back and forth, then lifts
     // there.
     void rub(float seconds, bool lift = true) {
@@ -324,7 +340,8 @@ TEST_F(Experiment12, TheBackKeyLeavesForTheMapAtEveryStage) {
         start();
         s.play();
         const bool popupBefore = popupOpen();
-        const size_t mark = leaveWithBack([&] { return popupOpen() == popupBefore; });
+        const size_t mark = audio.mark();
+        leaveWithBack([&] { EXPECT_EQ(popupOpen(), popupBefore) << "nothing opens on the way out"; });
         harness->advance(12);
         EXPECT_EQ(sceneClass(), "Levelscreen") << "the conclusion does not take over";
         EXPECT_EQ(notes(mark), 0u);

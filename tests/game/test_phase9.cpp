@@ -15,32 +15,30 @@ using eng::Vec2;
 using lab::atKeepX;
 using Exp = Phase9_suckup_water_with_wick;
 
-const Vec2 kTray{78, 414};
 const Vec2 kBeside{300, 650};
 
-class Experiment9 : public labtest::TrayLab<Exp> {
+class Experiment9 : public labtest::TrayLab<Exp, 9> {
   protected:
-    Experiment9() { start(); }
-    void start() {
-        mark = audio.mark();
-        scene = openExperiment<Exp>(9);
+    MenuTouchDown* button(int t) const { return tool(t).button.get(); }
+    Vec2 target(int t) const { return tool(t).target->position(); }
+    eng::Sprite* pointer() const { return scene->hint()->pointer(); }
+    // Waits for the tool to become current and takes it; the finger stays down on the tray.
+    void take(int t) {
+        waitLive(t);
+        harness->down(kTray);
+        ASSERT_EQ(scene->draggedTool(), t);
     }
-    void placeAll(int upTo) {
-        for (int t = 0; t < upTo; ++t)
-            place(t);
-    }
+    void placeAll(int upTo) { placeUpTo(upTo); }
     std::vector<float> buttonYs() const {
         std::vector<float> ys;
         for (auto& t : scene->tools())
             ys.push_back(t.button->position().y);
         return ys;
     }
-
-    size_t mark = 0;
 };
 
 TEST_F(Experiment9, TheFirstNarrationDoesNotWaitForTheTrayAndTheCurrentToolSaysNothing) {
-    EXPECT_EQ(effectsSince(mark), std::vector<std::string>{"take a plastic bottle.mp3"});
+    EXPECT_EQ(effectsSince(0), std::vector<std::string>{"take a plastic bottle.mp3"});
     EXPECT_FALSE(live(Exp::kEmptyBottle)) << "the tray is still sliding in";
     const size_t before = audio.mark();
     const float arrived = secondsUntil([&] { return live(Exp::kEmptyBottle); }, 3);
@@ -276,7 +274,8 @@ TEST_F(Experiment9, TheBackKeyLeavesForTheMapAtEveryStage) {
         placeAll(s.toolsPlaced);
         harness->advance(s.thenWait);
         const bool popupBefore = popupOpen();
-        const size_t before = leaveWithBack([&] { return popupOpen() == popupBefore; });
+        const size_t before = audio.mark();
+        leaveWithBack([&] { EXPECT_EQ(popupOpen(), popupBefore) << "nothing opens on the way out"; });
         harness->advance(3);
         // Nothing of the experiment speaks on the way out or after it.
         for (const char* f : {"AFTER DAY 1.mp3", "AFTER DAY 2.mp3", "AFTER DAY 3.mp3", "AFTER A WEEK.mp3",
