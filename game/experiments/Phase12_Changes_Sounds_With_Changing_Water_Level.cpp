@@ -103,8 +103,6 @@ void Self::Button_Create() {
              .inTray = false,
              .buttonAt = atKeepX(732, 407),
              .action = [this] { JugWaterAction(); },
-             .open = [this] { JugWater_Open_Animation(); },
-             .close = [this] { JugWater_Close_Animation(); },
              // The jug tips over the glass and is carried back beside it, where its button shows again.
              .carryBack = CarryBack{.delay = 2, .to = atKeepX(884, 438), .seconds = 0.5f},
              .then = [this] { poured(); }},
