@@ -6,12 +6,16 @@
 #include "app/game_date.h"
 #include "app/globals.h"
 #include "app/host.h"
+#include "app/parents.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/settings_store.h"
 
 bool AppDelegate::didFinishLaunching() {
     GoogleAnalytics::setTrackerWithTrackingId(analyticsTrackingId());
+
+    // Each kind of sound at the level the grown-ups set (all at 100 % unless they changed it).
+    ParentCorner::get().installAudio();
 
     // The design resolution is the engine's fixed 1024 x 768 canvas, stretched over the window.
     updateDesignFactors();

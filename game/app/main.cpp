@@ -11,6 +11,7 @@
 #include "app/device_language.h"
 #include "app/host.h"
 #include "app/options.h"
+#include "app/parents.h"
 #include "app/replay.h"
 #include "engine/app.h"
 #include "engine/command_line.h"
@@ -73,11 +74,17 @@ int main(int argc, char** argv) {
     // scripted play's --replay FILE and the frame statistics' --frame-stats). Each one calls
     // registerOptionInstaller (app/options.h).
     installScriptedPlay();
+    installParentOptions();
 
     // --- end of the options of other modules
     installExtraOptions(commandLine, setup);
 
     if (auto status = commandLine.parse(argc, argv)) return *status;
+
+    // The grown-ups' settings: the files, then the command line.
+    ParentCorner& parents = ParentCorner::get();
+    parents.load(run.dataDir.empty() ? std::nullopt : std::optional(run.dataDir));
+    if (!parents.settings().quitKey) run.kiosk = true;
 
     // The popup and the experiment scenes, which the front-end opens through app/scene_factory.h.
     registerExperimentScenes();

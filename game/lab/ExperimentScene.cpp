@@ -1,6 +1,7 @@
 #include "lab/ExperimentScene.h"
 
 #include "app/host.h"
+#include "app/motion.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/query.h"
@@ -187,8 +188,8 @@ void ExperimentScene::RESETPARTICLEZONE() {
 void ExperimentScene::Apply_Scale_In_Out_Action(Node* sprite) {
     const float s = designScale();
     sprite
-        ->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(pulse_.seconds, pulse_.factor * s),
-                                                           ScaleTo::create(pulse_.seconds, s))))
+        ->runAction(decorative(RepeatForever::create(Sequence::create(
+            ScaleTo::create(pulse_.seconds, pulse_.factor * s), ScaleTo::create(pulse_.seconds, s)))))
         ->setTag(kPulseTag);
 }
 

@@ -1,6 +1,7 @@
 #include "lab/HintAnimation.h"
 
 #include "app/globals.h"
+#include "app/motion.h"
 #include "engine/action.h"
 
 using namespace eng;
@@ -25,10 +26,12 @@ void HintAnimation::setHint(float delay, float x, float y) {
     pointer_->setRotation(float(pointerRotation_));
     pointer_->setPosition(x, y);
     float u = designScale();
+    // Without the pulse the pointer shows at its plain size.
+    if (reducedMotion()) pointer_->setScale(u);
     pointer_->runAction(
         Sequence::create(DelayTime::create(delay), Show::create(), FadeIn::create(0),
-                         RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 0.8f * u),
-                                                                ScaleTo::create(0.3f, 1.2f * u)))));
+                         decorative(RepeatForever::create(Sequence::create(
+                             ScaleTo::create(0.3f, 0.8f * u), ScaleTo::create(0.3f, 1.2f * u))))));
 }
 
 void HintAnimation::HideHint() {
@@ -41,8 +44,8 @@ void HintAnimation::setScalingEffect(Node* node) {
     node->stopAllActions();
     float u = designScale();
     node->setScale(u);
-    node->runAction(
-        RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.1f * u), ScaleTo::create(0.3f, u))));
+    node->runAction(decorative(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.1f * u), ScaleTo::create(0.3f, u)))));
 }
 
 void HintAnimation::StopScalingEffect(Node* node) {

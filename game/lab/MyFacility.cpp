@@ -1,6 +1,7 @@
 #include "lab/MyFacility.h"
 
 #include "app/globals.h"
+#include "app/motion.h"
 #include "engine/action.h"
 
 #include <memory>
@@ -8,17 +9,20 @@
 using namespace eng;
 
 void MyFacility::BouncingJelly(Node* sprite, float t, float delay) {
-    sprite->runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(t, 1.2f * POSX, 0.9f * POSY),
-                                       ScaleTo::create(t, 0.85f * POSX, POSY),
-                                       JumpBy::create(2 * t, {0, 0}, 25 * POSY, 1),
-                                       ScaleTo::create(t, designScale())));
+    sprite->runAction(Sequence::create(
+        DelayTime::create(delay), decorative(Sequence::create(ScaleTo::create(t, 1.2f * POSX, 0.9f * POSY),
+                                                              ScaleTo::create(t, 0.85f * POSX, POSY),
+                                                              JumpBy::create(2 * t, {0, 0}, 25 * POSY, 1),
+                                                              ScaleTo::create(t, designScale())),
+                                             ScaleTo::create(0, designScale()))));
 }
 
 void MyFacility::FireJelly(Node* sprite, float t, float /*third*/) {
     float u = designScale();
-    sprite->runAction(Sequence::create(ScaleTo::create(t, 1.1f * u, 0.9f * u),
-                                       ScaleTo::create(t, 0.9f * u, 1.1f * u),
-                                       ScaleTo::create(t, 1.1f * u, 0.9f * u), ScaleTo::create(t, u)));
+    sprite->runAction(decorative(
+        Sequence::create(ScaleTo::create(t, 1.1f * u, 0.9f * u), ScaleTo::create(t, 0.9f * u, 1.1f * u),
+                         ScaleTo::create(t, 1.1f * u, 0.9f * u), ScaleTo::create(t, u)),
+        ScaleTo::create(0, u)));
 }
 
 namespace {
@@ -41,8 +45,8 @@ ActionPtr nudge(float d, Vec2 delta) {
 void MyFacility::Shake_Effect(Node* sprite) {
     sprite->stopAllActions();
     const float d = 0.025f;
-    sprite->runAction(
+    sprite->runAction(decorative(
         Repeat::create(Sequence::create(nudge(d, {5 * POSX, 5 * POSY}), nudge(d, {-5 * POSX, -5 * POSY}),
                                         nudge(d, {-5 * POSX, 5 * POSY}), nudge(d, {5 * POSX, -5 * POSY})),
-                       4));
+                       4)));
 }

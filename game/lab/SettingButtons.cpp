@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/host.h"
+#include "app/motion.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr float kColumnX = 1100;
 
 ActionPtr hop(float height, float toScale) {
-    return Spawn::create(JumpBy::create(0.5f, {0, 0}, height * POSY, 1),
+    return Spawn::create(decorative(JumpBy::create(0.5f, {0, 0}, height * POSY, 1)),
                          Ease::bounceOut(ScaleTo::create(0.5f, toScale)));
 }
 } // namespace

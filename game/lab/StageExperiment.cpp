@@ -1,6 +1,7 @@
 #include "lab/StageExperiment.h"
 
 #include "app/globals.h"
+#include "app/motion.h"
 #include "engine/action.h"
 #include "lab/HintAnimation.h"
 #include "lab/PlayArea.h"
@@ -37,8 +38,8 @@ class IndicationPointer final : public StagePointer {
         const float s = designScale();
         sprite_->stopAllActions();
         sprite_->setPosition(lab::atKeepX(design.x, design.y));
-        sprite_->runAction(RepeatForever::create(Sequence::create(
-            ScaleTo::create(how_.shrinkSeconds, how_.shrink * s), ScaleTo::create(how_.growSeconds, s))));
+        sprite_->runAction(decorative(RepeatForever::create(Sequence::create(
+            ScaleTo::create(how_.shrinkSeconds, how_.shrink * s), ScaleTo::create(how_.growSeconds, s)))));
     }
     void hide() override {
         sprite_->stopAllActions();

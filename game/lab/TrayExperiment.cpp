@@ -1,5 +1,6 @@
 #include "lab/TrayExperiment.h"
 
+#include "app/motion.h"
 #include "engine/audio.h"
 
 using namespace eng;
@@ -148,9 +149,12 @@ void TrayExperiment::pickUp(int i) {
 }
 
 ActionPtr TrayExperiment::pickUpBounce(bool toDesignScale) {
-    return seq(ScaleTo::create(0.1f, 1.1f * POSX, 0.9f * POSY),
-               ScaleTo::create(0.1f, 0.9f * POSX, 1.1f * POSY),
-               toDesignScale ? ScaleTo::create(0.1f, designScale()) : ScaleTo::create(0.1f, POSX, POSY));
+    auto end = [toDesignScale](float d) {
+        return toDesignScale ? ScaleTo::create(d, designScale()) : ScaleTo::create(d, POSX, POSY);
+    };
+    return decorative(seq(ScaleTo::create(0.1f, 1.1f * POSX, 0.9f * POSY),
+                          ScaleTo::create(0.1f, 0.9f * POSX, 1.1f * POSY), end(0.1f)),
+                      end(0));
 }
 
 void TrayExperiment::openTool(int i) {

@@ -3,6 +3,8 @@
 #include "app/device_language.h"
 #include "app/globals.h"
 #include "app/host.h"
+#include "app/motion.h"
+#include "app/parents.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -11,6 +13,8 @@
 #include "engine/touch.h"
 #include "screens/LanguageSelection.h"
 #include "screens/Levelscreen.h"
+#include "screens/ParentsGate.h"
+#include "screens/ParentsScreen.h"
 
 #include <cstdio>
 #include <string>
@@ -103,7 +107,10 @@ bool HelloWorld::init() {
     liquid2_ = decoration("liqued.png", 1000, 650);
 
     SettingsStore& store = eng::settings();
-    if (store.getBool("IsLocalAppLanguage"))
+    const std::optional<int> locked = ParentCorner::get().lockedLanguageId();
+    if (locked)
+        LanguageID = *locked;
+    else if (store.getBool("IsLocalAppLanguage"))
         LanguageID = store.getInt("MyMultiLanguageID");
     else
         LanguageID = languageIdForDeviceId(deviceLanguageId());
@@ -114,6 +121,13 @@ bool HelloWorld::init() {
     else
         addEnglishTitle();
     addButtons();
+    // A language held by the grown-ups leaves the child no language button.
+    if (locked) languageMenu_->setVisible(false);
+    if (ParentCorner::get().settings().parentsGate) {
+        gate_ = ParentsGate::create([this] { Open_Parents(); },
+                                    [this] { return multi_lang_open || !parents_.expired(); });
+        addChild(gate_, 900);
+    }
 
     schedule(
         "Button_Effects", [this](float) { Button_Effects(); }, 2.0f);
@@ -144,7 +158,7 @@ static void animateLowerWords(Sprite* third, Sprite* fourth) {
     third->setPosition(p3.x - 1000 * POSX, p3.y);
     fourth->setPosition(p4.x + 1000 * POSX, p4.y);
     auto breathe = [](float pause) {
-        return forever(seq(delay(pause), scaleTo(2, 0.9f * POSX, POSY), scaleTo(2, POSX, POSY)));
+        return decorative(forever(seq(delay(pause), scaleTo(2, 0.9f * POSX, POSY), scaleTo(2, POSX, POSY))));
     };
     third->runAction(seq(delay(2), Ease::backOut(MoveTo::create(0.5f, p3)), breathe(2)));
     fourth->runAction(seq(delay(2), Ease::backOut(MoveTo::create(0.5f, p4)), breathe(3)));
@@ -156,8 +170,9 @@ void HelloWorld::addWordTitle() {
     second->runAction(
         seq(Ease::elasticOut(ScaleTo::create(0.5f, 0.4f * POSX, 0.3f * POSY), 1.0f), delay(0.2f),
             Ease::elasticOut(ScaleTo::create(0.5f, 0.8f * POSX, 0.7f * POSY), 1.0f),
-            forever(seq(delay(2), scaleTo(3, 0.9f * POSX, 0.8f * POSY), scaleTo(3, 0.8f * POSX, 0.7f * POSY),
-                        scaleTo(3, 0.9f * POSX, 0.8f * POSY), scaleTo(3, 0.8f * POSX, 0.7f * POSY)))));
+            decorative(forever(seq(delay(2), scaleTo(3, 0.9f * POSX, 0.8f * POSY),
+                                   scaleTo(3, 0.8f * POSX, 0.7f * POSY), scaleTo(3, 0.9f * POSX, 0.8f * POSY),
+                                   scaleTo(3, 0.8f * POSX, 0.7f * POSY))))));
     auto third = addTitleImage(titleWordFile(LanguageID, 3), {512, 420});
     auto fourth = addTitleImage(titleWordFile(LanguageID, 4), {512, 340});
     animateLowerWords(third.get(), fourth.get());
@@ -181,24 +196,24 @@ void HelloWorld::addEnglishTitle() {
         return seq(delay(after), Ease::elasticOut(MoveTo::create(0.2f, p)));
     };
     auto rock = [](float first) {
-        return forever(seq(RotateTo::create(0.5f, first), RotateTo::create(0.5f, -first)));
+        return decorative(forever(seq(RotateTo::create(0.5f, first), RotateTo::create(0.5f, -first))));
     };
     auto spinAndGrow = [](float degrees) {
-        return forever(
+        return decorative(forever(
             seq(delay(3), Spawn::create(RotateTo::create(6, degrees),
-                                        seq(scaleTo(3, 1.2f * POSX, 1.2f * POSY), scaleTo(3, POSX, POSY)))));
+                                        seq(scaleTo(3, 1.2f * POSX, 1.2f * POSY), scaleTo(3, POSX, POSY))))));
     };
 
-    letter[0]->runAction(
-        seq(slideIn(letter[0].get(), -1, 1.6f),
-            forever(seq(delay(1), scaleTo(2, 1.1f * POSX, 1.1f * POSY), scaleTo(2, POSX, POSY)))));
+    letter[0]->runAction(seq(
+        slideIn(letter[0].get(), -1, 1.6f),
+        decorative(forever(seq(delay(1), scaleTo(2, 1.1f * POSX, 1.1f * POSY), scaleTo(2, POSX, POSY))))));
     letter[1]->runAction(seq(slideIn(letter[1].get(), -1, 1.3f),
-                             forever(seq(delay(2), JumpBy::create(5, {0, 0}, 20 * POSY, 1)))));
+                             decorative(forever(seq(delay(2), JumpBy::create(5, {0, 0}, 20 * POSY, 1))))));
     letter[2]->runAction(seq(slideIn(letter[2].get(), -1, 1.0f), rock(5)));
     letter[3]->setScale(0);
     letter[3]->runAction(seq(Ease::elasticOut(ScaleTo::create(1, POSX, POSY)), spinAndGrow(720)));
     letter[4]->runAction(seq(slideIn(letter[4].get(), 1, 1.0f),
-                             forever(seq(delay(2), JumpBy::create(0.5f, {0, 0}, 10 * POSY, 2)))));
+                             decorative(forever(seq(delay(2), JumpBy::create(0.5f, {0, 0}, 10 * POSY, 2))))));
     letter[5]->runAction(seq(slideIn(letter[5].get(), 1, 1.3f), spinAndGrow(-720)));
     letter[6]->runAction(seq(slideIn(letter[6].get(), 1, 1.6f), rock(-5)));
 }
@@ -232,7 +247,7 @@ void HelloWorld::addButtons() {
     languageItem_->setScale(1.5f * u);
     languageItem_->setPosition(945 * POSX, 685 * POSY);
     auto pulse = [u] { return seq(scaleTo(0.2f, 1.4f * u, 1.4f * u), scaleTo(0.2f, 1.2f * u, 1.2f * u)); };
-    languageItem_->runAction(forever(seq(delay(2), pulse(), delay(2), pulse(), pulse())));
+    languageItem_->runAction(decorative(forever(seq(delay(2), pulse(), delay(2), pulse(), pulse()))));
     languageMenu_ = Menu::createWithItems(languageItem_);
     languageMenu_->setPosition(0, 0);
     addChild(languageMenu_);
@@ -258,8 +273,10 @@ void HelloWorld::Button_Effects() {
     const float soundDelay = (k == 1 || k == 3 || k == 4) ? 0.6f : 0.2f;
     // An item still on its way in (or shaking) sits this round out: a jump that began during the entrance
     // would end after it, back at the low point where it began, and leave the button off its place.
-    if (soundItem_->numberOfRunningActions() == 0) soundItem_->runAction(seq(delay(soundDelay), effect()));
-    if (playItem_->numberOfRunningActions() == 0) playItem_->runAction(seq(delay(0.4f), effect()));
+    if (soundItem_->numberOfRunningActions() == 0)
+        soundItem_->runAction(seq(delay(soundDelay), decorative(effect())));
+    if (playItem_->numberOfRunningActions() == 0)
+        playItem_->runAction(seq(delay(0.4f), decorative(effect())));
 }
 
 void HelloWorld::Title_on() {
@@ -295,8 +312,8 @@ void HelloWorld::Call_PlayAction() {
     eng::audio().playEffect("particle.mp3");
     const float d = eng::random().uniform(0.01f, 0.02f);
     const Vec2 at = playItem_->position();
-    playItem_->runAction(Repeat::create(
-        seq(delay(d), MoveTo::create(0.05f, {at.x + 10 * POSX, at.y}), MoveTo::create(0.05f, at)), 5));
+    playItem_->runAction(decorative(Repeat::create(
+        seq(delay(d), MoveTo::create(0.05f, {at.x + 10 * POSX, at.y}), MoveTo::create(0.05f, at)), 5)));
     playPressed_ = true;
     scheduleOnce(
         "Open_Level", [this] { Open_Level(); }, 1.0f);
@@ -309,8 +326,15 @@ void HelloWorld::Open_Level() {
     Director::get().replaceScene(Levelscreen::scene());
 }
 
+void HelloWorld::Open_Parents() {
+    eng::audio().playEffect("other button.mp3");
+    auto screen = ParentsScreen::create();
+    parents_ = screen;
+    addChild(screen, 2000);
+}
+
 void HelloWorld::Call_MultiLanguage() {
-    if (multi_lang_open) return;
+    if (multi_lang_open || !parents_.expired()) return;
     eng::audio().playEffect("other button.mp3");
     TessikPromotion_ShowHomeScreenPopup(false);
     multi_lang_open = true;

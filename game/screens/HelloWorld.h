@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+class ParentsGate;
+class ParentsScreen;
+
 class HelloWorld : public eng::Layer {
   public:
     static std::shared_ptr<HelloWorld> create();
@@ -28,6 +31,8 @@ class HelloWorld : public eng::Layer {
     void Title_on();
     // Clears a language overlay flag left over from a language choice.
     void EnableAllButtons();
+    // The grown-up gate was held: opens the parents' screen over the title.
+    void Open_Parents();
 
     void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;
     void onTouchesMoved(const std::vector<eng::Touch*>& touches) override;
@@ -40,6 +45,8 @@ class HelloWorld : public eng::Layer {
     eng::MenuItemImage* soundItem() const { return soundItem_.get(); }
     eng::MenuItemImage* languageItem() const { return languageItem_.get(); }
     bool titleBusy() const { return titleBusy_; }
+    ParentsGate* gate() const { return gate_.get(); }
+    std::shared_ptr<ParentsScreen> parentsScreen() const { return parents_.lock(); }
 
   private:
     bool init();
@@ -58,4 +65,6 @@ class HelloWorld : public eng::Layer {
     std::shared_ptr<eng::Menu> languageMenu_;
     bool titleBusy_ = false;
     eng::Vec2 touchPoint_;
+    std::shared_ptr<ParentsGate> gate_;
+    std::weak_ptr<ParentsScreen> parents_;
 };

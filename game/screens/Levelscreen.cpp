@@ -2,6 +2,8 @@
 
 #include "app/globals.h"
 #include "app/host.h"
+#include "app/motion.h"
+#include "app/parents.h"
 #include "app/scene_factory.h"
 #include "engine/action.h"
 #include "engine/audio.h"
@@ -102,7 +104,8 @@ bool Levelscreen::init() {
         scrollLayer_->addChild(icon, 2);
         icons_[n - 1] = icon;
     }
-    const int progress = eng::settings().getInt("phase");
+    // Every experiment open when the grown-ups ask for it; the stored progress stays the child's.
+    const int progress = ParentCorner::get().settings().unlockAll ? 12 : eng::settings().getInt("phase");
     for (int n = 1; n <= progress && n <= 12; ++n)
         icons_[n - 1]->setOpacity(255);
     iconBaseHeight_ = 300;
@@ -154,6 +157,11 @@ bool Levelscreen::init() {
     languageMenu_ = Menu::createWithItems(languageItem_);
     languageMenu_->setPosition(0, 0);
     addChild(languageMenu_, 500);
+    // A language held by the grown-ups: no language button, nor its plate.
+    if (ParentCorner::get().lockedLanguageId()) {
+        languageMenu_->setVisible(false);
+        languagePlate_->setVisible(false);
+    }
 
     appreciationOpen_ = true;
     scheduleOnce(
@@ -263,7 +271,8 @@ void Levelscreen::onTouchesEnded(const std::vector<Touch*>& touches) {
         languageMenu_->setEnabled(false);
         TessikPromotion_HideMoreButton();
         setTouchEnabled(false);
-        icon->runAction(Sequence::create(ScaleTo::create(0.2f, 0.9f * u), ScaleTo::create(0.2f, POSX, POSY)));
+        icon->runAction(
+            decorative(Sequence::create(ScaleTo::create(0.2f, 0.9f * u), ScaleTo::create(0.2f, POSX, POSY))));
         chosen_ = n - 1;
         eng::audio().playEffect("particle.mp3");
         scheduleOnce(
@@ -288,7 +297,8 @@ void Levelscreen::Navigation() {
 void Levelscreen::BackAction(MenuItem* item) {
     if (multi_lang_open || item->tag() != kBackTag) return;
     const float u = designScale();
-    backItem_->runAction(Sequence::create(ScaleTo::create(0.2f, 0.8f * u), ScaleTo::create(0.2f, u)));
+    backItem_->runAction(
+        decorative(Sequence::create(ScaleTo::create(0.2f, 0.8f * u), ScaleTo::create(0.2f, u))));
     backItem_->setEnabled(false);
     chosen_ = kBackToTitle;
     eng::audio().playEffect("Tap sound.mp3");

@@ -29,6 +29,8 @@ class ApplicationDelegate {
 struct RunOptions {
     bool headless = false;
     bool fullscreen = false;
+    // Ctrl+Q quits as the close button does; a kiosk ignores both (a signal still ends the program).
+    bool kiosk = false;
     // Game seconds after which the program quits as the close button does.
     std::optional<double> quitAfter;
     // Game seconds between screenshots, written to screenshotDir as 000001.png, 000002.png, ...

@@ -44,6 +44,9 @@ class AudioEngine {
     virtual float effectsVolume() const = 0;
     // Loads and decodes an effect ahead of its first play.
     virtual void preloadEffect(std::string_view file) = 0;
+    // One playing effect heard at `gain` (0..1) times the effects volume, until it ends; a new effect starts
+    // at 1. Engines that cannot tell effects apart ignore it.
+    virtual void setEffectGain(unsigned /*id*/, float /*gain*/) {}
 };
 
 // The engine the game uses; until the application installs one, a RecordingAudio that nobody reads (silent).
@@ -80,6 +83,7 @@ class SdlMixerAudio final : public AudioEngine {
     void setEffectsVolume(float volume) override;
     float effectsVolume() const override { return effectsVolume_; }
     void preloadEffect(std::string_view file) override;
+    void setEffectGain(unsigned id, float gain) override;
 
     // Whether the effect with this id is still sounding (or paused). For tests and diagnostics.
     bool isEffectPlaying(unsigned id) const;
@@ -91,6 +95,7 @@ class SdlMixerAudio final : public AudioEngine {
     struct Music;
     struct Channel {
         unsigned generation = 0;
+        float gain = 1.0f;
     };
 
     Chunk* chunk(std::string_view file);
@@ -138,6 +143,7 @@ class RecordingAudio final : public AudioEngine {
         std::string file;
         bool loop;
         bool paused;
+        float gain = 1.0f; // setEffectGain
     };
 
     void playMusic(std::string_view file, bool loop) override;
@@ -157,6 +163,9 @@ class RecordingAudio final : public AudioEngine {
     void setEffectsVolume(float volume) override;
     float effectsVolume() const override { return effectsVolume_; }
     void preloadEffect(std::string_view file) override;
+    void setEffectGain(unsigned id, float gain) override;
+    // The gain of a playing effect (1 when it has none or is not playing).
+    float effectGain(unsigned id) const;
 
     const std::vector<Event>& events() const { return events_; }
     // The index the next event will get; remember it to ask "since now" later.

@@ -39,6 +39,7 @@ class AudioTap final : public AudioEngine {
     void setEffectsVolume(float volume) override;
     float effectsVolume() const override;
     void preloadEffect(std::string_view file) override;
+    void setEffectGain(unsigned id, float gain) override;
 
   private:
     void count(std::string_view file);

@@ -63,4 +63,8 @@ void AudioTap::preloadEffect(std::string_view file) {
     if (target_) target_->preloadEffect(file);
 }
 
+void AudioTap::setEffectGain(unsigned id, float gain) {
+    if (target_) target_->setEffectGain(id, gain);
+}
+
 } // namespace eng

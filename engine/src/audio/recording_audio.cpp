@@ -136,4 +136,15 @@ void RecordingAudio::finishEffect(unsigned id) {
     std::erase_if(playing_, [id](const Effect& e) { return e.id == id && !e.loop; });
 }
 
+void RecordingAudio::setEffectGain(unsigned id, float gain) {
+    for (Effect& e : playing_)
+        if (e.id == id) e.gain = clampVolume(gain);
+}
+
+float RecordingAudio::effectGain(unsigned id) const {
+    for (const Effect& e : playing_)
+        if (e.id == id) return e.gain;
+    return 1.0f;
+}
+
 } // namespace eng

@@ -163,7 +163,7 @@ unsigned SdlMixerAudio::playEffect(std::string_view file, bool loop) {
         // Every channel is busy (paused ones included): allocate more, at the current effects volume.
         const int wanted = std::min(kMaxChannels, static_cast<int>(channels_.size()) * 2);
         channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(wanted)));
-        Mix_Volume(-1, mixVolume(effectsVolume_));
+        setEffectsVolume(effectsVolume_);
         channel = Mix_PlayChannel(-1, c->chunk, loop ? -1 : 0);
     }
     if (channel < 0 || channel >= static_cast<int>(channels_.size())) {
@@ -172,6 +172,10 @@ unsigned SdlMixerAudio::playEffect(std::string_view file, bool loop) {
         return 0;
     }
     Channel& slot = channels_[static_cast<std::size_t>(channel)];
+    if (slot.gain != 1.0f) {
+        slot.gain = 1.0f;
+        Mix_Volume(channel, mixVolume(effectsVolume_));
+    }
     slot.generation = (slot.generation + 1) & kGenerationMask;
     if (slot.generation == 0) slot.generation = 1;
     return (slot.generation << kChannelBits) | static_cast<unsigned>(channel);
@@ -209,7 +213,19 @@ void SdlMixerAudio::resumeAllEffects() {
 
 void SdlMixerAudio::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
-    if (open_) Mix_Volume(-1, mixVolume(effectsVolume_));
+    if (!open_) return;
+    Mix_Volume(-1, mixVolume(effectsVolume_));
+    // Channels with a gain of their own keep it.
+    for (std::size_t c = 0; c < channels_.size(); ++c)
+        if (channels_[c].gain != 1.0f) Mix_Volume(int(c), mixVolume(effectsVolume_ * channels_[c].gain));
+}
+
+void SdlMixerAudio::setEffectGain(unsigned id, float gain) {
+    if (!open_) return;
+    const int channel = channelOf(id);
+    if (channel < 0) return;
+    channels_[std::size_t(channel)].gain = clampVolume(gain);
+    Mix_Volume(channel, mixVolume(effectsVolume_ * channels_[std::size_t(channel)].gain));
 }
 
 void SdlMixerAudio::preloadEffect(std::string_view file) {

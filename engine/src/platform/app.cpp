@@ -108,6 +108,8 @@ bool App::startUp() {
     // Mouse and touch events each stand for themselves; SDL's synthesised copies would double every touch.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // A kiosk's window stays when its close button is pressed; a signal still ends the program.
+    if (options_.kiosk) SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
         // No sound card must not stop the game: try again without audio (the mixer then stays silent).
         log::warn("SDL audio unavailable (%s)", SDL_GetError());
@@ -299,6 +301,8 @@ void App::handle(const SDL_Event& e) {
             director_->queueBack();
         else if (e.key.keysym.scancode == SDL_SCANCODE_F11)
             toggleFullscreen();
+        else if (e.key.keysym.scancode == SDL_SCANCODE_Q && (e.key.keysym.mod & KMOD_CTRL) && !options_.kiosk)
+            requestQuit();
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
