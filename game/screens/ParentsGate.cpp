@@ -46,18 +46,19 @@ void RoundShape::draw(DrawList& out, const Affine& world, uint8_t opacity) {
     out.addTriangles(nullptr, Blend::Alpha, verts_.data(), int(verts_.size()));
 }
 
-std::shared_ptr<PillShape> PillShape::create(Size size, Color4 color) {
+std::shared_ptr<PillShape> PillShape::create(Size size, Color4 color, float corner) {
     auto s = std::make_shared<PillShape>();
     s->setContentSize(size);
     s->setAnchor({0.5f, 0.5f});
     s->color_ = color;
+    s->corner_ = corner;
     return s;
 }
 
 void PillShape::draw(DrawList& out, const Affine& world, uint8_t opacity) {
-    constexpr int kSegments = 12;
+    constexpr int kSegments = 8;
     const Size size = contentSize();
-    const float r = std::min(size.width, size.height) / 2;
+    const float r = std::min(corner_ < 0 ? size.height / 2 : corner_, std::min(size.width, size.height) / 2);
     Color4 c = color_;
     c.a = uint8_t(int(c.a) * opacity / 255);
     verts_.clear();
@@ -67,18 +68,24 @@ void PillShape::draw(DrawList& out, const Affine& world, uint8_t opacity) {
             verts_.push_back({w.x, w.y, c, 0, 0});
         }
     };
-    const float x0 = r, x1 = size.width - r;
-    tri({x0, 0}, {x1, 0}, {x0, size.height});
-    tri({x1, 0}, {x1, size.height}, {x0, size.height});
-    // The round ends: half discs left and right.
-    for (int k = 0; k < kSegments; ++k) {
-        const float a0 = 3.1415927f * (0.5f + float(k) / kSegments),
-                    a1 = 3.1415927f * (0.5f + float(k + 1) / kSegments);
-        tri({x0, r}, {x0 + r * std::cos(a0), r + r * std::sin(a0)},
-            {x0 + r * std::cos(a1), r + r * std::sin(a1)});
-        tri({x1, r}, {x1 - r * std::cos(a0), r + r * std::sin(a0)},
-            {x1 - r * std::cos(a1), r + r * std::sin(a1)});
-    }
+    auto quad = [&](float x0, float y0, float x1, float y1) {
+        tri({x0, y0}, {x1, y0}, {x0, y1});
+        tri({x1, y0}, {x1, y1}, {x0, y1});
+    };
+    const float w = size.width, h = size.height;
+    quad(r, 0, w - r, h);
+    quad(0, r, r, h - r);
+    quad(w - r, r, w, h - r);
+    // A quarter disc in each corner.
+    const Vec2 centres[4] = {{w - r, h - r}, {r, h - r}, {r, r}, {w - r, r}};
+    for (int q = 0; q < 4; ++q)
+        for (int k = 0; k < kSegments; ++k) {
+            const float a0 = 1.5707963f * (float(q) + float(k) / kSegments);
+            const float a1 = 1.5707963f * (float(q) + float(k + 1) / kSegments);
+            const Vec2 m = centres[q];
+            tri(m, {m.x + r * std::cos(a0), m.y + r * std::sin(a0)},
+                {m.x + r * std::cos(a1), m.y + r * std::sin(a1)});
+        }
     out.addTriangles(nullptr, Blend::Alpha, verts_.data(), int(verts_.size()));
 }
 

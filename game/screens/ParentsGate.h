@@ -30,7 +30,8 @@ class RoundShape : public eng::Node {
 // A rounded bar (a button, a switch, a slider's track) of a given size, centred on the node's position.
 class PillShape : public eng::Node {
   public:
-    static std::shared_ptr<PillShape> create(eng::Size size, eng::Color4 color);
+    // `corner`: the radius of the corners; below 0, half the height (round ends).
+    static std::shared_ptr<PillShape> create(eng::Size size, eng::Color4 color, float corner = -1);
     void setColor4(eng::Color4 c) { color_ = c; }
     eng::Color4 color4() const { return color_; }
 
@@ -39,6 +40,7 @@ class PillShape : public eng::Node {
 
   private:
     eng::Color4 color_;
+    float corner_ = -1;
     std::vector<eng::Vertex> verts_;
 };
 

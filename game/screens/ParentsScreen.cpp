@@ -76,7 +76,7 @@ bool ParentsScreen::init() {
     addRow(kShowMe, "show_me", "Parents Show Me");
     addRow(kUnlockAll, "unlock_all", "Parents Unlock All");
 
-    resetButton_ = PillShape::create({300, 48}, kWarn);
+    resetButton_ = PillShape::create({340, 48}, kWarn);
     resetButton_->setPosition(kReset.x * POSX, kReset.y * POSY);
     addChild(resetButton_);
     auto resetText = text(TessikMultiLanguageString("Parents Reset"), 24);
@@ -88,7 +88,10 @@ bool ParentsScreen::init() {
     confirm_ = Node::create();
     confirm_->setVisible(false);
     addChild(confirm_, 10);
-    auto card = PillShape::create({600, 330}, {255, 250, 240, 250});
+    auto veil = PillShape::create({660, 560}, {40, 60, 110, 140}, 24);
+    veil->setPosition(512 * POSX, 384 * POSY);
+    confirm_->addChild(veil);
+    auto card = PillShape::create({600, 330}, {255, 250, 240, 255}, 28);
     card->setPosition(512 * POSX, 340 * POSY);
     confirm_->addChild(card);
     auto question = text(TessikMultiLanguageString("Parents Reset Question"), 26, {520, 170});
@@ -113,8 +116,8 @@ void ParentsScreen::addRow(Row row, const char* key, const char* textKey) {
     c.row = row;
     c.key = key;
     const float y = rowY(row) * POSY;
-    c.label = text(TessikMultiLanguageString(textKey), 24, {290, 50}, TextAlign::Left);
-    c.label->setPosition(335 * POSX, y);
+    c.label = text(TessikMultiLanguageString(textKey), 24, {250, 36}, TextAlign::Left);
+    c.label->setPosition(340 * POSX, y - 6 * POSY);
     addChild(c.label);
     if (row <= kEffects) {
         c.track = PillShape::create({kSliderWidth, 12}, kTrack);
@@ -123,9 +126,9 @@ void ParentsScreen::addRow(Row row, const char* key, const char* textKey) {
         c.knob = RoundShape::create(16, 0, kKnob);
         addChild(c.knob);
         c.value = text("", 24);
-        c.value->setPosition(835 * POSX, y);
+        c.value->setPosition(790 * POSX, y);
     } else {
-        c.track = PillShape::create(row == kVoiceLanguage ? Size{280, 40} : kSwitch, kOff);
+        c.track = PillShape::create(row == kVoiceLanguage ? Size{250, 40} : kSwitch, kOff);
         c.track->setPosition(kSwitchX * POSX, y);
         addChild(c.track);
         c.value = text("", 22);

@@ -18,10 +18,10 @@
 class ParentsScreen : public eng::Layer {
   public:
     // Design points of the controls, for tests and scripted play.
-    static constexpr float kSliderLeft = 500, kSliderWidth = 280;
-    static constexpr float kSwitchX = 640;
+    static constexpr float kSliderLeft = 480, kSliderWidth = 250;
+    static constexpr float kSwitchX = 605;
     static constexpr eng::Vec2 kClose{880, 675};
-    static constexpr eng::Vec2 kReset{512, 130};
+    static constexpr eng::Vec2 kReset{512, 158};
     static constexpr eng::Vec2 kConfirmYes{400, 250}, kConfirmNo{624, 250};
     // Rows from the top: the three sliders, then the switches.
     enum Row {
@@ -35,7 +35,7 @@ class ParentsScreen : public eng::Layer {
         kUnlockAll,
         kRows
     };
-    static float rowY(Row row) { return 585 - 55 * float(row); }
+    static float rowY(Row row) { return 590 - 52 * float(row); }
 
     static std::shared_ptr<ParentsScreen> create();
 
