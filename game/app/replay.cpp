@@ -510,8 +510,9 @@ bool clearGameData(const std::filesystem::path& dir, std::string& reason) {
     const std::string base(eng::kSettingsFileName);
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
         const std::string name = entry.path().filename().string();
-        // The settings file and what its atomic writes and damage recovery leave beside it.
-        if (name.rfind(base, 0) != 0) continue;
+        // The settings file and what its atomic writes and damage recovery leave beside it, and the parents'
+        // settings file with its temporary copy.
+        if (name.rfind(base, 0) != 0 && name.rfind("parents.conf", 0) != 0) continue;
         std::filesystem::remove(entry.path(), ec);
         if (ec) {
             reason = "cannot remove " + entry.path().string() + ": " + ec.message();

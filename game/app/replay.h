@@ -143,7 +143,8 @@ class FrameStats {
 // The peak resident set of this process in megabytes (0 where the system does not tell).
 double peakResidentMegabytes();
 
-// Removes the files the game writes from `dir` (the settings file, its temporary and damaged copies), so that
+// Removes the files the game writes from `dir` (the settings file, its temporary and damaged copies, and
+// parents.conf), so that
 // the next start is a first launch. Returns false (with a reason) when something could not be removed.
 bool clearGameData(const std::filesystem::path& dir, std::string& reason);
 

@@ -233,8 +233,10 @@ TEST(ReplayData, FreshDataRemovesOnlyTheGamesOwnFiles) {
     dir.write("settings.plist", "<plist/>");
     dir.write("settings.plist.damaged-20240101T000000Z", "x");
     dir.write("notes.txt", "keep me");
+    dir.write("parents.conf", "unlock_all = on\n");
     std::string reason;
     ASSERT_TRUE(clearGameData(dir.path(), reason)) << reason;
+    EXPECT_FALSE(std::filesystem::exists(dir / "parents.conf"));
     EXPECT_FALSE(std::filesystem::exists(dir / "settings.plist"));
     EXPECT_FALSE(std::filesystem::exists(dir / "settings.plist.damaged-20240101T000000Z"));
     EXPECT_TRUE(std::filesystem::exists(dir / "notes.txt"));
