@@ -4,7 +4,7 @@
 // A voice set is the asset folder voices/CODE/ ("voices/fr/take a beaker.mp3"); the default set is the asset
 // folder itself, where the game's files are found by the very names it asks for. A sound the language's set
 // lacks comes from the default set; one that neither set holds plays nothing and is logged once. Music is
-// passed on unchanged.
+// looked up the same way (a narration may be played on the music channel).
 #pragma once
 
 #include "engine/audio.h"
@@ -24,8 +24,10 @@ class VoiceAudio final : public AudioEngine {
         std::string file;
         std::string voice;
         std::string asset;
-        unsigned id = 0;
+        unsigned id = 0; // kMusic for music
     };
+    // The id that stands for the music channel in Started and onStop.
+    static constexpr unsigned kMusic = ~0u;
 
     explicit VoiceAudio(AudioEngine* target = nullptr) : target_(target) {}
     void setTarget(AudioEngine* target) { target_ = target; }
@@ -44,7 +46,7 @@ class VoiceAudio final : public AudioEngine {
     std::string lookUp(std::string_view file, std::string* voice = nullptr) const;
 
     // Told of every effect that starts (a missing one included, with id 0 and no asset) and of every stop
-    // (id 0: all effects stopped).
+    // (id 0: all effects stopped; kMusic: the music stopped).
     std::function<void(const Started&)> onStart;
     std::function<void(unsigned id)> onStop;
 

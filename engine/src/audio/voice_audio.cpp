@@ -51,10 +51,17 @@ void VoiceAudio::stopAllEffects() {
 }
 
 void VoiceAudio::playMusic(std::string_view file, bool loop) {
-    if (target_) target_->playMusic(file, loop);
+    Started s;
+    s.file = std::string(file);
+    s.asset = lookUp(file, &s.voice);
+    s.id = kMusic;
+    // A missing file is passed on: music that is missing stops the music playing.
+    if (target_) target_->playMusic(s.asset.empty() ? file : std::string_view(s.asset), loop);
+    if (onStart) onStart(s);
 }
 void VoiceAudio::stopMusic() {
     if (target_) target_->stopMusic();
+    if (onStop) onStop(kMusic);
 }
 void VoiceAudio::pauseMusic() {
     if (target_) target_->pauseMusic();
@@ -72,7 +79,8 @@ bool VoiceAudio::isMusicPlaying() const {
     return target_ && target_->isMusicPlaying();
 }
 void VoiceAudio::preloadMusic(std::string_view file) {
-    if (target_) target_->preloadMusic(file);
+    std::string asset = lookUp(file);
+    if (target_) target_->preloadMusic(asset.empty() ? file : std::string_view(asset));
 }
 void VoiceAudio::pauseAllEffects() {
     if (target_) target_->pauseAllEffects();
