@@ -131,13 +131,19 @@ const Narrator::Caption* Narrator::caption(const std::string& code, std::string_
 
 // --- following the narration
 
+Narrator::Narrator() {
+    voices_.onStart = [this](const eng::VoiceAudio::Started& s) { started(s); };
+    voices_.onStop = [this](unsigned id) { stopped(id); };
+}
+
 void Narrator::install() {
     if (installed_) return;
     installed_ = true;
-    voices_.setTarget(&eng::audio());
-    voices_.onStart = [this](const eng::VoiceAudio::Started& s) { started(s); };
-    voices_.onStop = [this](unsigned id) { stopped(id); };
-    eng::setAudio(&voices_);
+    // Already in front (a test put it there).
+    if (&eng::audio() != &voices_) {
+        voices_.setTarget(&eng::audio());
+        eng::setAudio(&voices_);
+    }
     if (eng::Director::exists()) eng::Director::get().setKeyListener([this](char key) { onKey(key); });
 }
 
@@ -187,6 +193,8 @@ std::string Narrator::captionShown() const {
 }
 
 void Narrator::reset() {
+    installed_ = false;
+    strip_.reset();
     tables_.clear();
     lastFile_.clear();
     lastVoice_.clear();

@@ -59,10 +59,11 @@ class Narrator final : public eng::FrameObserver {
     static std::string languageCode(int languageId);
 
     void beforeFrame() override;
-    // Forgets what was played and the loaded tables (for tests).
+    // Forgets what was played, the loaded tables and the installation (for tests).
     void reset();
 
   private:
+    Narrator();
     void started(const eng::VoiceAudio::Started& s);
     void stopped(unsigned id);
     void showCaption();
