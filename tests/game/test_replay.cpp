@@ -84,7 +84,7 @@ TEST(ReplayScript, NamesTheFileLineAndFaultOfABadLine) {
         {"expect",
          "s.replay:1: expect takes scene, stored, played, shown, hidden, text, voice, caption or volume"},
         {"expect colour red", "s.replay:1: expect colour: expect takes scene, stored, played, shown, hidden, "
-                              "text, voice or volume"},
+                              "text, voice, caption or volume"},
         {"expect stored phase", "s.replay:1: expect stored takes a key and a value, not 1 words"},
         {"expect scene A B", "s.replay:1: expect scene takes a class name, not 2 words"},
         {"expect volume music", "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},

@@ -21,10 +21,10 @@ ENGLISH = "en"
 LANGUAGES = build_plist.LANGUAGES
 
 # espeak-ng's voice per language: a female variant, a little slow and high for young children. `max_rate` is
-# the fastest a narration may be spoken to fit its time. espeak-ng's Mandarin speaks about half as many syllables
-# a second as its rate suggests, hence its higher numbers.
+# the fastest a narration may be spoken to fit its time. Mandarin uses the voice that reads characters through
+# pinyin with tones (the plain "cmn" voice reads some of them as pinyin spelt out in English, digits included).
 VOICES = {
-    "zh": {"voice": "cmn+f3", "rate": 230, "pitch": 58, "gap": 1, "max_rate": 330},
+    "zh": {"voice": "cmn-latn-pinyin+f3", "rate": 175, "pitch": 58, "gap": 1, "max_rate": 260},
     "fr": {"voice": "fr-fr+f3", "rate": 150, "pitch": 58, "gap": 1, "max_rate": 210},
     "de": {"voice": "de+f3", "rate": 145, "pitch": 58, "gap": 1, "max_rate": 210},
     "es": {"voice": "es+f3", "rate": 150, "pitch": 58, "gap": 1, "max_rate": 210},
