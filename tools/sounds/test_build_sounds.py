@@ -8,6 +8,7 @@ import array
 import contextlib
 import io
 import os
+import re
 import sys
 import tempfile
 import textwrap
@@ -231,6 +232,28 @@ class VoiceTableTest(unittest.TestCase):
         self.assertEqual(sorted(tables), sorted(set(voices.LANGUAGES) - {voices.ENGLISH}))
         for lang, table in tables.items():
             self.assertEqual(set(table), {n.name for n in narrations}, lang)
+
+
+class NarrationWindowsTest(unittest.TestCase):
+    """The time limit of narration.txt, which every language's narration must fit, is no longer than the
+    shortest time any experiment gives the file (its say(...) or SoundAction duration)."""
+
+    TIMED = re.compile(r'(?:\bsay|SoundAction::create)\(\s*"([^"]+)",\s*([0-9.]+)f?\s*\)')
+
+    def test_every_timed_narration_of_the_experiments_has_its_shortest_window_as_limit(self):
+        limits = {n.name: n.limit for n in build_sounds.parse_narration(os.path.join(ASSETS, "narration.txt"))}
+        experiments = os.path.join(HERE, "..", "..", "game", "experiments")
+        shortest = {}
+        for name in sorted(os.listdir(experiments)):
+            with open(os.path.join(experiments, name), encoding="utf-8") as f:
+                for file, seconds in self.TIMED.findall(f.read()):
+                    if file in limits:
+                        shortest[file] = min(float(seconds), shortest.get(file, float("inf")))
+        self.assertTrue(shortest, "no timed narration found: has the way experiments time sounds changed?")
+        for file, seconds in shortest.items():
+            with self.subTest(file):
+                self.assertIsNotNone(limits[file], f"{file}: the game gives it {seconds} s")
+                self.assertLessEqual(limits[file], seconds + 1e-6)
 
 
 class VoiceSetBuildTest(unittest.TestCase):
