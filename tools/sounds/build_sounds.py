@@ -47,7 +47,7 @@ TOOL_VERSION = "6"
 
 # The default (English) voice: friendly, slightly slow. A narration that must fit a duration is spoken faster,
 # but never faster than its voice's max_rate words a minute. The other languages' voices are in voices.py.
-VOICE = voices.VOICES[voices.ENGLISH]
+VOICE, ENGLISH_VOICE_WARNING = voices.english_voice()
 MAX_RATE = VOICE["max_rate"]
 # The folder of each language's voice set among the assets; the English set is the asset folder itself.
 VOICE_DIR = "voices"
@@ -174,11 +174,21 @@ def speak(text, rate, workdir, voice=VOICE):
     """Speaks `text` at `rate` words a minute into a trimmed, normalised 44.1 kHz WAV; returns its path."""
     raw = os.path.join(workdir, f"raw{rate}.wav")
     clean = os.path.join(workdir, f"clean{rate}.wav")
-    run(["espeak-ng", "-v", voice["voice"], "-s", str(rate), "-p", str(voice["pitch"]), "-g", str(voice["gap"]),
-         "-w", raw], input=text.encode())
+    speed = []
+    if voice.get("engine") == "festival":
+        # Festival's HTS voice has no rate of its own: it speaks at its natural pace and sox's tempo (which keeps
+        # the pitch) makes it faster.
+        source = os.path.join(workdir, "text.txt")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write(text + "\n")
+        run(["text2wave", "-eval", f"(voice_{voice['voice']})", source, "-o", raw])
+        speed = ["tempo", "-s", f"{rate / voice['natural_rate']:.3f}"]
+    else:
+        run(["espeak-ng", "-v", voice["voice"], "-s", str(rate), "-p", str(voice["pitch"]), "-g",
+             str(voice["gap"]), "-w", raw], input=text.encode())
     # Cut the synthesiser's silence at both ends, keep a short breath, take off rumble, and normalise.
-    run(["sox", "-R", raw, "-r", str(soxrecipe.RATE), "-c", "1", "-b", "16", clean,
-         "silence", "1", "0.01", "0.2%", "reverse", "silence", "1", "0.01", "0.2%", "reverse",
+    run(["sox", "-R", raw, "-r", str(soxrecipe.RATE), "-c", "1", "-b", "16", clean] + speed +
+        ["silence", "1", "0.01", "0.2%", "reverse", "silence", "1", "0.01", "0.2%", "reverse",
          "highpass", "80", "pad", str(LEAD_IN), str(TAIL), "norm", "-1"])
     return clean
 
@@ -259,6 +269,8 @@ class Builder:
                 data = f.read()
             jobs.append(Job(name, digest_of("recorded", hashlib.sha256(data).hexdigest()),
                             lambda work, target, path=path: self.copy_recording(path, target)))
+        if ENGLISH_VOICE_WARNING:
+            self.warnings.append(ENGLISH_VOICE_WARNING)
         english_captions = self.captions.setdefault(voices.ENGLISH, [])
         for n in narrations:
             text = n.text

@@ -10,6 +10,7 @@ them as "Chinese letter").
 """
 import os
 import re
+import shutil
 import sys
 
 sys.dont_write_bytecode = True
@@ -20,8 +21,10 @@ ENGLISH = "en"
 # In the order of the game's language ids.
 LANGUAGES = build_plist.LANGUAGES
 
-# espeak-ng's voice per language: a female variant, a little slow and high for young children. `max_rate` is
-# the fastest a narration may be spoken to fit its time. Mandarin uses the voice that reads characters through
+# The voice per language: espeak-ng's female variant, a little slow and high for young children; English speaks
+# with Festival's HTS voice (a recorded speaker's, smoother and easier to follow than espeak-ng's English),
+# slowed from its natural pace (`natural_rate`) for young children. `max_rate` is the fastest a narration may be
+# spoken to fit its time. Mandarin uses the voice that reads characters through
 # pinyin with tones (the plain "cmn" voice reads some of them as pinyin spelt out in English, digits included).
 VOICES = {
     "zh": {"voice": "cmn-latn-pinyin+f3", "rate": 175, "pitch": 58, "gap": 1, "max_rate": 260},
@@ -34,8 +37,20 @@ VOICES = {
     "nl": {"voice": "nl+f3", "rate": 145, "pitch": 58, "gap": 1, "max_rate": 210},
     "ar": {"voice": "ar+f3", "rate": 140, "pitch": 58, "gap": 1, "max_rate": 210},
     "hi": {"voice": "hi+f3", "rate": 140, "pitch": 58, "gap": 1, "max_rate": 210},
-    "en": {"voice": "en-us+f3", "rate": 140, "pitch": 58, "gap": 1, "max_rate": 185},
+    "en": {"engine": "festival", "voice": "cmu_us_slt_arctic_hts", "rate": 140, "natural_rate": 160, "pitch": 0,
+           "gap": 0, "max_rate": 185},
 }
+# English without Festival's HTS voice (Debian's festival and festvox-us-slt-hts): espeak-ng's, as for the others.
+ESPEAK_ENGLISH = {"voice": "en-us+f3", "rate": 140, "pitch": 58, "gap": 1, "max_rate": 185}
+FESTIVAL_VOICE_DIR = "/usr/share/festival/voices/us/cmu_us_slt_arctic_hts"
+
+
+def english_voice():
+    """The English voice this machine can speak with, and a warning when it is not the chosen one."""
+    if shutil.which("text2wave") and os.path.isdir(FESTIVAL_VOICE_DIR):
+        return VOICES[ENGLISH], None
+    return ESPEAK_ENGLISH, ("Festival's HTS voice is not installed (festival, festvox-us-slt-hts); English is "
+                            "spoken by espeak-ng")
 
 OWN_SCRIPT = {"zh", "ru", "ko", "ja", "ar", "hi"}
 LATIN = re.compile(r"[A-Za-z]")
