@@ -11,9 +11,12 @@
 #include "engine/query.h"
 #include "engine/touch.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,40 +40,29 @@ class CaptionStrip final : public eng::Layer {
   public:
     CaptionStrip() {
         setName("caption-strip");
-        setContentSize({eng::Director::kDesignWidth, kBandHeight});
         band_ = eng::LayerColor::create({24, 32, 64, 255}, eng::Director::kDesignWidth, kBandHeight);
         band_->setOpacity(150);
         addChild(band_);
-        label_ = eng::Label::create(" ", kCaptionFont, kCaptionSize,
-                                    {eng::Director::kDesignWidth - 2 * kMargin, kBandHeight - 8},
-                                    eng::TextAlign::Center);
-        label_->setAnchor({0.5f, 0.5f});
-        label_->setPosition({eng::Director::kDesignWidth / 2, kBandHeight / 2});
-        addChild(label_);
+        place(0, eng::Director::kDesignWidth, 0);
         setTouchMode(TouchMode::OneByOne, kStripPriority, false);
         setTouchEnabled(true);
         setVisible(false);
     }
 
     void show(const std::string& text) {
-        if (label_->string() != text) label_->setString(text);
-        // The bottom edge, unless a button the child must touch lies there: then the top edge.
-        setPosition({0, 0});
-        const eng::Rect bottom{0, 0, eng::Director::kDesignWidth, kBandHeight};
-        bool covers = false;
-        if (eng::Node* scene = parent()) {
-            eng::forEachNode(scene, [&](eng::Node* n) {
-                auto* item = dynamic_cast<eng::MenuItem*>(n);
-                if (covers || !item || !item->isEnabled() || !eng::isDrawn(item)) return;
-                const eng::Size s = item->contentSize();
-                covers = overlaps(item->nodeToWorld().apply(eng::Rect{0, 0, s.width, s.height}), bottom);
-            });
+        text_ = text;
+        // Along the bottom edge where no button the child must touch lies under it; else along the top; else
+        // in the widest stretch of either edge that is free of buttons.
+        float best = -1, from = 0, to = eng::Director::kDesignWidth, y = 0;
+        for (float edge : {0.0f, eng::Director::kDesignHeight - kBandHeight}) {
+            auto [a, b] = freeStretch(edge);
+            if (b - a > best + 0.5f) best = b - a, from = a, to = b, y = edge;
         }
-        if (covers) setPosition({0, eng::Director::kDesignHeight - kBandHeight});
+        place(from, to, y);
         setVisible(true);
     }
     void hide() { setVisible(false); }
-    const std::string& text() const { return label_->string(); }
+    const std::string& text() const { return text_; }
 
     bool onTouchBegan(eng::Touch& t) override { return visible() && inside(t); }
     void onTouchEnded(eng::Touch& t) override {
@@ -80,11 +72,57 @@ class CaptionStrip final : public eng::Layer {
     void onTouchCancelled(eng::Touch&) override {}
 
   private:
-    bool inside(const eng::Touch& t) const {
-        const eng::Vec2 p = convertTouchToNodeSpace(t);
-        return p.x >= 0 && p.y >= 0 && p.x <= eng::Director::kDesignWidth && p.y <= kBandHeight;
+    // The widest stretch [a, b] of the band at height `edge` that no enabled, drawn button overlaps. A button
+    // as large as half the screen is a background that takes any tap (the popup's), not a tool.
+    std::pair<float, float> freeStretch(float edge) {
+        const eng::Rect band{0, edge, eng::Director::kDesignWidth, kBandHeight};
+        std::vector<std::pair<float, float>> taken;
+        if (eng::Node* scene = parent()) {
+            eng::forEachNode(scene, [&](eng::Node* n) {
+                auto* item = dynamic_cast<eng::MenuItem*>(n);
+                if (!item || !item->isEnabled() || !eng::isDrawn(item)) return;
+                const eng::Size s = item->contentSize();
+                const eng::Rect box = item->nodeToWorld().apply(eng::Rect{0, 0, s.width, s.height});
+                const bool background = box.size.width * box.size.height >=
+                                        eng::Director::kDesignWidth * eng::Director::kDesignHeight / 2;
+                if (!background && overlaps(box, band))
+                    taken.push_back({box.origin.x, box.origin.x + box.size.width});
+            });
+        }
+        std::sort(taken.begin(), taken.end());
+        std::pair<float, float> best{0, 0};
+        float x = 0;
+        for (auto [a, b] : taken) {
+            if (a - x > best.second - best.first) best = {x, a};
+            x = std::max(x, b);
+        }
+        if (eng::Director::kDesignWidth - x > best.second - best.first)
+            best = {x, eng::Director::kDesignWidth};
+        return best;
     }
 
+    void place(float from, float to, float y) {
+        const float width = std::max(to - from, 2 * kMargin + 40);
+        setPosition({from, y});
+        setContentSize({width, kBandHeight});
+        band_->setContentSize({width, kBandHeight});
+        // The wrapping box follows the band's width, so the label is made again when that changes.
+        if (!label_ || label_->spec().box.width != width - 2 * kMargin || label_->string() != text_) {
+            if (label_) label_->removeFromParent(true);
+            label_ = eng::Label::create(text_.empty() ? " " : text_, kCaptionFont, kCaptionSize,
+                                        {width - 2 * kMargin, kBandHeight - 8}, eng::TextAlign::Center);
+            label_->setAnchor({0.5f, 0.5f});
+            addChild(label_);
+        }
+        label_->setPosition({width / 2, kBandHeight / 2});
+    }
+
+    bool inside(const eng::Touch& t) const {
+        const eng::Vec2 p = convertTouchToNodeSpace(t);
+        return p.x >= 0 && p.y >= 0 && p.x <= contentSize().width && p.y <= kBandHeight;
+    }
+
+    std::string text_;
     std::shared_ptr<eng::LayerColor> band_;
     std::shared_ptr<eng::Label> label_;
 };

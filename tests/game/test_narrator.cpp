@@ -154,7 +154,44 @@ TEST_F(Narration, TheStripMovesToTheTopWhenAButtonLiesUnderTheBottomBand) {
     eng::Node* strip = eng::findByName(harness->director().runningScene(), "caption-strip");
     ASSERT_NE(strip, nullptr);
     EXPECT_GT(strip->position().y, 600.0f);
+    EXPECT_EQ(strip->contentSize().width, 1024.0f);
+
+    // Buttons along both edges: the widest stretch free of them (here the top's, right of its button).
+    auto top = eng::MenuItemImage::create("Touch-72.png", "Touch-72.png", [](eng::MenuItem*) {});
+    top->setPosition(100, 730);
+    auto topMenu = eng::Menu::createWithItems(top);
+    topMenu->setPosition(0, 0);
+    harness->director().runningScene()->addChild(topMenu);
+    step();
+    eng::audio().playEffect("take a jug.mp3");
+    step();
+    const eng::Rect band{strip->position().x, strip->position().y, strip->contentSize().width,
+                         strip->contentSize().height};
+    for (eng::MenuItem* button :
+         {static_cast<eng::MenuItem*>(item.get()), static_cast<eng::MenuItem*>(top.get())}) {
+        const eng::Rect b = button->boundingBox();
+        const bool overlap =
+            band.origin.x < b.origin.x + b.size.width && b.origin.x < band.origin.x + band.size.width &&
+            band.origin.y < b.origin.y + b.size.height && b.origin.y < band.origin.y + band.size.height;
+        EXPECT_FALSE(overlap) << "the strip covers a button at " << b.origin.x << ", " << b.origin.y;
+    }
+    EXPECT_GT(strip->position().y, 600.0f);
+    EXPECT_GT(band.size.width, 800.0f);
+    EXPECT_EQ(Narrator::get().captionShown(), "Prends une carafe.");
+    top->setEnabled(false);
     item->setEnabled(false);
+    eng::audio().playEffect("take a jug.mp3");
+    step();
+    EXPECT_EQ(strip->position().y, 0.0f);
+    // A button over the whole screen (the popup's, which takes any tap) is no tool the strip must avoid.
+    auto background = eng::MenuItemImage::create("Touch-72.png", "Touch-72.png", [](eng::MenuItem*) {});
+    background->setScale(1024.0f / background->contentSize().width,
+                         768.0f / background->contentSize().height);
+    background->setAnchor({0, 0});
+    auto whole = eng::Menu::createWithItems(background);
+    whole->setPosition(0, 0);
+    harness->director().runningScene()->addChild(whole);
+    step();
     eng::audio().playEffect("take a jug.mp3");
     step();
     EXPECT_EQ(strip->position().y, 0.0f);
