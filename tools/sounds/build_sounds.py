@@ -264,11 +264,13 @@ class Builder:
             self.warnings.append(f"recorded/{name} replaces no described sound (a misspelt name?); copied as it is")
 
         jobs = []
+        limits = {n.name: n.limit for n in narrations}
         for name, path in recorded.items():
             with open(path, "rb") as f:
                 data = f.read()
-            jobs.append(Job(name, digest_of("recorded", hashlib.sha256(data).hexdigest()),
-                            lambda work, target, path=path: self.copy_recording(path, target)))
+            limit = limits.get(name)
+            jobs.append(Job(name, digest_of("recorded", hashlib.sha256(data).hexdigest(), limit),
+                            lambda work, target, path=path, limit=limit: self.copy_recording(path, target, limit)))
         if ENGLISH_VOICE_WARNING:
             self.warnings.append(ENGLISH_VOICE_WARNING)
         english_captions = self.captions.setdefault(voices.ENGLISH, [])
@@ -324,8 +326,9 @@ class Builder:
                     path = recorded[n.name]
                     with open(path, "rb") as f:
                         data = f.read()
-                    jobs.append(Job(name, digest_of("recorded", hashlib.sha256(data).hexdigest()),
-                                    lambda work, target, path=path: self.copy_recording(path, target)))
+                    jobs.append(Job(name, digest_of("recorded", hashlib.sha256(data).hexdigest(), n.limit),
+                                    lambda work, target, path=path, limit=n.limit:
+                                    self.copy_recording(path, target, limit)))
                 else:
                     jobs.append(self.narration_job(n, name, texts[n.name], voices.VOICES[lang]))
         return jobs
@@ -341,7 +344,17 @@ class Builder:
             f.write(f"{seconds:.3f}")
         return []
 
-    def copy_recording(self, path, target):
+    def copy_recording(self, path, target, limit=None):
+        if limit is not None:
+            # A recorded narration must fit the game's time as a spoken one does.
+            result = subprocess.run(["soxi", "-D", path], capture_output=True)
+            try:
+                seconds = float(result.stdout.decode().strip())
+            except ValueError:
+                raise RuntimeError(f"cannot tell how long the recording {path} lasts") from None
+            if seconds > limit:
+                raise RuntimeError(f"does not fit: the recording {path} lasts {seconds:.2f} s, and the game gives "
+                                   f"it {limit} s")
         shutil.copyfile(path, target)
         return []
 

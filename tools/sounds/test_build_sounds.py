@@ -296,6 +296,18 @@ class VoiceSetBuildTest(unittest.TestCase):
         # The caption lasts as long as the recording, which sox measures.
         self.assertLess(float(self.captions("fr")[0][1]), 0.3)
 
+    def test_a_recording_too_long_for_its_time_fails_naming_its_file(self):
+        self.f.build()
+        recording = os.path.join(self.f.src, "recorded", "fr", "Instruction1.mp3")
+        os.makedirs(os.path.dirname(recording))
+        soxrecipe_wav = os.path.join(self.tmp.name, "long.wav")
+        build_sounds.run(["sox", "-n", "-r", "44100", "-c", "1", soxrecipe_wav, "synth", "7", "sine", "300"])
+        build_sounds.encode(soxrecipe_wav, recording)
+        ok, lines, _ = self.f.build()
+        self.assertFalse(ok)
+        self.assertTrue(any(line.startswith("sounds: error: voices/fr/Instruction1.mp3: does not fit") and
+                            "gives it 6.0 s" in line for line in lines), lines)
+
     def test_a_translation_too_long_for_its_time_fails_naming_its_file(self):
         write(os.path.join(self.f.src, "voices", "fr.txt"),
               "hello.mp3 = Bonjour.\nInstruction1.mp3 = " + "Et l'eau reste dans le verre, " * 6 + "\n")
