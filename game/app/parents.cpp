@@ -2,6 +2,7 @@
 
 #include "app/device_language.h"
 #include "app/motion.h"
+#include "app/narrator.h"
 #include "app/options.h"
 #include "engine/audio.h"
 #include "engine/log.h"
@@ -54,13 +55,23 @@ void ParentCorner::load(const std::optional<std::filesystem::path>& dataDir) {
     for (const auto& [key, value] : overrides_)
         applyParentKey(s, key, value);
     settings_ = s;
+    applyNarration();
+}
+
+void ParentCorner::applyNarration() {
+    Narrator& narrator = Narrator::get();
+    narrator.setEnglishVoice(settings_.englishVoice);
+    if (settings_.captions) narrator.setCaptions(true);
 }
 
 bool ParentCorner::change(std::string_view key, std::string_view value) {
     ParentSettings next = settings_;
     if (!applyParentKey(next, key, value).empty()) return false;
+    const bool captionsBefore = settings_.captions;
     settings_ = next;
     applyVolumes();
+    applyNarration();
+    if (captionsBefore && !settings_.captions) Narrator::get().setCaptions(false);
     if (files_.user.empty()) {
         eng::log::warnOnce("parents-no-home",
                            "no configuration folder known: the parents' settings are not saved");
@@ -103,6 +114,8 @@ void ParentCorner::reset() {
     settings_ = ParentSettings();
     files_ = ParentFiles();
     overrides_.clear();
+    Narrator::get().setEnglishVoice(false);
+    Narrator::get().setCaptions(false);
 }
 
 eng::SoundGroup soundGroupOf(std::string_view file, bool music) {

@@ -8,7 +8,9 @@
 //   language                          the title screen's language, and no language buttons
 //   parents_gate                      the title screen's corner button
 //   quit_key                          RunOptions::kiosk
-//   captions, voice_language, show_me stored, and shown on the parents' screen
+//   captions                          the narrator's caption strip (app/narrator.h), on from the start when
+//   set voice_language                    the narrator's voice set: the game language's, or English show_me
+//   stored, and shown on the parents' screen
 #pragma once
 
 #include "app/parents_conf.h"
@@ -43,6 +45,8 @@ class ParentCorner {
     // Puts the sound groups in front of the installed audio engine (once), and applies the volumes.
     void installAudio();
     void applyVolumes();
+    // The voice's language, and captions when they are asked for (the C key and --captions still work).
+    void applyNarration();
     eng::SoundGroupAudio& mixer() { return mixer_; }
 
     // The game language id the game is held to, if any.
