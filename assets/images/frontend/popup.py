@@ -1,9 +1,10 @@
 """The language overlay and the instruction / conclusion panel.
 
 Sizes (1 px = 1 design point):
-  PopUp_Bg.png          1024 x 768  a dark, see-through veil over the whole screen; the language overlay shows it
-                                    as it is, the instruction panel at 2x width with opacity 150, experiment 5
-                                    uses it to darken the room.
+  PopUp_Bg.png          1024 x 768  a dark, see-through veil, clear in a soft pool around (545, 350) and darkest
+                                    at the edges; the language overlay shows it as it is, the instruction panel at
+                                    2x width with opacity 150, experiment 5 uses it to darken the room around the
+                                    lit bottle.
   PopUp_Box.png         620 x 720   the language board. It is shown turned by 90 degrees, so on screen it is
                                     720 x 620 around the centre: x 152..872, y 74..694, holding the language
                                     buttons (x 269..765, y 201..594) with the close button on its top-right corner.
@@ -51,8 +52,20 @@ def language_tile(name, script, colour):
     return svg(w, h, "".join(o))
 
 
+VEIL_CLEAR = (545, 350)  # the lit lava bottle on its torch, on screen (y down)
+
+
 def veil():
-    return svg(1024, 768, f'<rect width="1024" height="768" fill="#2a2346" opacity="0.6"/>')
+    # A dimming of the room that leaves a soft pool of light around the middle: the lava bottle stands there when
+    # its torch is on, and the language board and the instruction panel cover that middle anyway.
+    cx, cy = VEIL_CLEAR
+    defs = (f'<radialGradient id="veil" gradientUnits="userSpaceOnUse" cx="{cx}" cy="{cy}" r="300" '
+            f'gradientTransform="translate({cx} {cy}) scale(1 1.15) translate({-cx} {-cy})">'
+            f'<stop offset="0" stop-color="#2a2346" stop-opacity="0"/>'
+            f'<stop offset="0.42" stop-color="#2a2346" stop-opacity="0"/>'
+            f'<stop offset="0.75" stop-color="#2a2346" stop-opacity="0.45"/>'
+            f'<stop offset="1" stop-color="#2a2346" stop-opacity="0.66"/></radialGradient>')
+    return svg(1024, 768, '<rect width="1024" height="768" fill="url(#veil)"/>', defs)
 
 
 def board():
