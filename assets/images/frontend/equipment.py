@@ -7,12 +7,20 @@ Sizes:
                                   shifted by 44 points and shows the picture unscaled).
   next-privios.png                110 x 110, the pulsing "next" arrow at (950, 685), clear of the heading.
 
-Layout rule, per item name at design point (x, y) written at font size s: the tool's card starts s/2 + 12 above
-y and reaches up to 8 points under the next name above it in the same column (|dx| < 200), never above y 660,
-where the heading's ribbon starts (the heading is written at y 700), and never taller than 180. Cards are at most
-230 wide and narrower where two names of one row are close; a tool is drawn as large as its card allows, never
-above 1.3 times its natural size. Where names stand close (experiment 2) the cards are small but keep the order.
+Layout rule: every card of one experiment has the same size and stands the same margin above its item's name,
+so the cards read as a grid. For an item name at design point (x, y), the card is centred on x (kept 14 points
+inside the screen's edges) and its bottom is S/2 + 12 above y, where S is the largest font size any name of the
+experiment is written in. Its size is the smallest room any item of the experiment has: up to 8 points under
+the next name above it in the same column (|dx| < 200), never above y 660, where the heading's ribbon starts
+(the heading is written at y 700), never into the pulsing "next" arrow's corner (x > 895 above y 628), and at
+most 200 x 150; as wide as the closest neighbour in the row allows and at most 1.4 times as wide as high. A tool is drawn as large as its card allows,
+never above 1.3 times its natural size. The tools are the lab's own drawings where the lab draws them (the
+lava bottle's torch, tablet packet, dropper and the rest), so that the child meets the same objects.
 """
+import importlib.util
+import os
+import re
+
 from frontend_shapes import OBJECTS, put, round_button
 from style import OUTLINE, PALETTE as P, svg
 
@@ -33,10 +41,10 @@ ITEMS = {
         ("Pencil", 796, 200, 40, "pencil")],
     4: [("Glass", 304, 474, 40, "glasses2"), ("Card Board", 640, 474, 40, "card"), ("Jug", 931, 346, 40, "jug"),
         ("Green Food colour", 278, 210, 30, "green_colour"), ("Vegetable Oil", 680, 210, 35, "oil")],
-    5: [("Jug", 250, 528, 40, "jug"), ("funnel", 653, 528, 40, "funnel"),
-        ("Red Food colour", 288, 338, 33, "red_colour"), ("Vegetable Oil", 618, 338, 33, "oil"),
-        ("Torch Light", 900, 338, 33, "torch"), ("Alka Seltzer", 310, 145, 33, "tablets"),
-        ("Plastic Bottle", 650, 145, 33, "plastic_bottle")],
+    5: [("Jug", 250, 528, 40, "lava_jug"), ("funnel", 653, 528, 40, "lava_funnel"),
+        ("Red Food colour", 288, 338, 33, "lava_dropper"), ("Vegetable Oil", 618, 338, 33, "lava_oil"),
+        ("Torch Light", 900, 338, 33, "lava_torch"), ("Alka Seltzer", 310, 145, 33, "lava_packet"),
+        ("Plastic Bottle", 650, 145, 33, "lava_bottle")],
     6: [("Jug", 300, 528, 40, "jug"), ("Glass Bowl", 750, 528, 40, "bowl"),
         ("Yellow Food colour", 340, 338, 36, "yellow_colour"), ("Spoon", 700, 338, 40, "spoon"),
         ("UV Light", 330, 145, 36, "uv_torch"), ("Jelly Marbles", 750, 145, 40, "marbles")],
@@ -65,30 +73,83 @@ def _row(name, count, step):
     return draw
 
 
+def _lab_module(folder, name):
+    path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), folder, name + ".py")
+    spec = importlib.util.spec_from_file_location("equipment_" + name, path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def _from_doc(doc):
+    """A lab picture's SVG document as (width, height, body) with its definitions kept inside the body."""
+    w, h = (float(v) for v in re.search(r'width="([\d.]+)" height="([\d.]+)"', doc).groups())
+    defs, body = re.search(r"<defs>(.*?)</defs>(.*)</svg>", doc, re.S).groups()
+    return w, h, f"<defs>{defs}</defs>{body}" if defs else body
+
+
+def _lava_objects():
+    lava = _lab_module("exp05", "lava_bottle")
+
+    def jug_with_water():
+        # the lab's empty see-through jug with its water stood behind it, as it stands in the tray
+        w, h, jug = _from_doc(lava.jug_doc())
+        ww, wh, water = _from_doc(lava.jug_water())
+        return w, h, f'<g transform="translate({w / 2 - 10 - ww / 2} {h - wh})">{water}</g>{jug}'
+
+    def dropper():
+        # the dropper stood upright, bulb on top
+        w, h, body = _from_doc(lava.L.doc(160, 160, lava.dropper_body()))
+        return w, h, f'<g transform="rotate(-22.5 80 80)">{body}</g>'
+
+    def bottle():
+        w, h, body = _from_doc(lava.bottle_front(0.9).replace(f'fill="{lava.PLASTIC}"', 'fill="#bfe3f5"', 1))
+        return w, h, body
+
+    return {
+        "lava_jug": jug_with_water,
+        "lava_funnel": lambda: (lava.FUN_W, lava.FUN_H, lava.funnel_back() + lava.funnel_front()),
+        "lava_dropper": dropper,
+        "lava_oil": lambda: _from_doc(lava.oil_bottle_doc()),
+        "lava_torch": lambda: _from_doc(lava.torch_doc(False)),
+        "lava_packet": lambda: _from_doc(lava.packet_doc()),
+        "lava_bottle": bottle,
+    }
+
+
+OBJECTS.update(_lava_objects())
 OBJECTS.setdefault("glasses2", _row("glass", 2, 90))
 OBJECTS.setdefault("jars2", _row("jar", 2, 100))
 
 CARD_TOP_LIMIT = 660
-MAX_CARD_W, MAX_CARD_H = 230, 180
+ARROW_CORNER = (895, 628)  # the "next" arrow pulses in the top-right corner: x beyond 895 and y above 628
+MAX_CARD_W, MAX_CARD_H = 200, 150
+EDGE = 14
 
 
 def cards(items):
-    """Card boxes (design units, y upward) for each item: (cx, bottom, width, height)."""
-    out = []
-    for name, x, y, size, _ in items:
-        bottom = y + size / 2 + 12
-        top = CARD_TOP_LIMIT
-        for _, ax, ay, asize, _ in items:
-            if ay > y and abs(ax - x) < 200:
-                top = min(top, ay - asize / 2 - 8)
-        height = min(MAX_CARD_H, top - bottom)
-        width = MAX_CARD_W
+    """Card boxes (design units, y upward) for each item: (cx, bottom, width, height), one size for all."""
+    size = max(s for _, _, _, s, _ in items)
+    gap = size / 2 + 12
+    width = MAX_CARD_W
+    for _, x, y, _, _ in items:
         for _, bx, by, _, _ in items:
             if (bx, by) != (x, y) and abs(by - y) < 100:
                 width = min(width, abs(bx - x) - 24)
-        cx = min(max(x, 14 + width / 2), W - 14 - width / 2)
-        out.append((cx, bottom, width, height))
-    return out
+    centres = [min(max(x, EDGE + width / 2), W - EDGE - width / 2) for _, x, _, _, _ in items]
+    height = MAX_CARD_H
+    for (_, x, y, _, _), cx in zip(items, centres):
+        top = CARD_TOP_LIMIT
+        if cx + width / 2 > ARROW_CORNER[0]:
+            top = ARROW_CORNER[1]
+        for _, ax, ay, _, _ in items:
+            if ay > y and abs(ax - x) < 200:
+                top = min(top, ay - size / 2 - 8)
+        height = min(height, top - (y + gap))
+    # cards no wider than 1.4 times their height, so that the tools fill them; centred again on their names
+    width = min(width, height * 1.4)
+    centres = [min(max(x, EDGE + width / 2), W - EDGE - width / 2) for _, x, _, _, _ in items]
+    return [(cx, y + gap, width, height) for (_, _, y, _, _), cx in zip(items, centres)]
 
 
 def board(width=W, shift=0):

@@ -1,7 +1,7 @@
 // Text to pixels: font lookup by family, script fallback, shaping, wrapping and alignment.
 //
-// Font families. The game names three fonts; they are drawn with installed Debian fonts, all in the game's one
-// friendly bold sans (the labels of every screen look alike, in every script):
+// Font families. The game names three fonts; they are drawn with installed Debian fonts, all in the game's
+// one friendly bold sans (the labels of every screen look alike, in every script):
 //
 //   | asked for               | kind         | drawn with (first installed)                 | weight  |
 //   |-------------------------|--------------|----------------------------------------------|---------|
