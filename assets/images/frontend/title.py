@@ -14,7 +14,8 @@ Sizes (1 px = 1 design point; sprites centred):
                        0.8 x 0.7; it then spans about y 470..630 around its place at y 550.
   Title_<id>_3/4.png   100 points tall (placed 80 apart at y 420 and 340); the letters themselves are about 70
                        tall, so only the transparent margins overlap.
-  Title_10_LetterN     150 x 176 each; letters stand 120..160 apart at y 550, cap height ~125.
+  Title_10_LetterN     200 x 176 each; letters stand 120..160 apart at y 550, cap height ~112; each glyph is
+                       set off its picture's centre so the gaps between the letters look even.
   MainScreen_Egg.png   200 x 200 at (150, 100): bottom-left corner, clear of the sound button at (272, 230).
   liqued1.png          320 x 120 at (850, 20): a puddle whose lower half is below the screen's edge.
   liqued.png           230 x 260 at (1000, 650): goo dripping from the top-right corner (the top rows and the
@@ -82,10 +83,18 @@ def line_picture(text, script, fill):
     return word_picture(text, script, size, fill, min_h=h)
 
 
+# The letters' places are fixed (x 92, 252, 392, 512, 672, 812, 952) but the letters differ in width, so each
+# glyph is drawn off its picture's centre by these amounts: the gaps between the inked letters come out even
+# (about 38 points) and the last B keeps 30 points from the screen's edge. The 4th and 6th letters spin, so they
+# stay nearly centred on their pivot.
+LETTER_SHIFT = (27.5, 4.5, -13.7, 2.9, -11.9, -12.2, -5.7)
+LETTER_SIZE = 153
+
+
 def letter(i):
-    w, h = 150, 176
+    w, h = 200, 176
     c = LETTER_COLOURS[i]
-    return svg(w, h, display_text(w / 2, 150, LETTERS[i], 170, c, stroke_width=16))
+    return svg(w, h, display_text(w / 2 + LETTER_SHIFT[i], 146, LETTERS[i], LETTER_SIZE, c, stroke_width=15))
 
 
 # ---------------------------------------------------------------- scenery
