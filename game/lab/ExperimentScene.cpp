@@ -186,8 +186,10 @@ void ExperimentScene::RESETPARTICLEZONE() {
 
 void ExperimentScene::Apply_Scale_In_Out_Action(Node* sprite) {
     const float s = designScale();
-    sprite->runAction(RepeatForever::create(Sequence::create(
-        ScaleTo::create(pulse_.seconds, pulse_.factor * s), ScaleTo::create(pulse_.seconds, s))));
+    sprite
+        ->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(pulse_.seconds, pulse_.factor * s),
+                                                           ScaleTo::create(pulse_.seconds, s))))
+        ->setTag(kPulseTag);
 }
 
 void ExperimentScene::Call_final_Popup() {
