@@ -69,16 +69,18 @@ def veil():
 
 
 def board():
+    # Drawn upright but shown turned by 90 degrees: the picture's left edge is the screen's top. The language
+    # tiles reach nearly to the board's top edge and stop well above its bottom, so the inner panel has a thin
+    # rim at the top and a deeper one at the bottom, where a row of bubbles fills the ledge.
     w, h = 620, 720
     o = [f'<rect x="10" y="14" width="600" height="700" rx="60" fill="{darken(P["sky"], 0.35)}" stroke="{OUTLINE}" stroke-width="6"/>',
          f'<rect x="10" y="6" width="600" height="700" rx="60" fill="#fff8e8" stroke="{OUTLINE}" stroke-width="6"/>',
-         f'<rect x="34" y="30" width="552" height="652" rx="42" fill="{P["sky"]}" stroke="{OUTLINE}" stroke-width="4"/>']
-    # a border of little bubbles and stars that reads the same whichever way the board is turned
+         f'<rect x="20" y="30" width="550" height="652" rx="44" fill="{P["sky"]}" stroke="{OUTLINE}" stroke-width="4"/>']
     for i in range(9):
         y = 70 + i * 72
-        o.append(bubble(22, y, 7, P["water"], outline=False) + bubble(598, y, 7, P["pink"], outline=False))
+        o.append(bubble(590, y, 9, P["water"] if i % 2 else P["pink"], outline=False))
     for i in range(7):
-        x = 80 + i * 77
+        x = 80 + i * 70
         o.append(star(x, 18, 8, P["yellow_glow"], stroke=False) + star(x, 694, 8, P["yellow_glow"], stroke=False))
     return svg(w, h, "".join(o))
 
