@@ -22,7 +22,8 @@ Sizes (1 px = 1 design point; sprites centred):
                        right third are outside the screen).
   Setting_Play.png     180 x 180 at (512, 210): the biggest button, under the title.
   Setting_SoundOn.png, Setting_SoundOff.png   130 x 130 at (272, 230).
-  Setting_MultiLanguage.png  76 x 76, shown at 1.2..1.5 times (about 100 points).
+  Setting_MultiLanguage.png  76 x 76, the button drawn 56 across inside it, shown at 1.2..1.5 times (about
+                       70..85 points drawn).
 """
 import math
 
@@ -210,14 +211,18 @@ def sound_button(on):
 
 
 def language_button():
+    # The button is drawn a little inside its picture (radius 28 of 38): on the map it is shown 1.5 times at
+    # (750, 709), and a larger drawing would hang over the first stops' discs below it. The whole picture stays
+    # the touch area.
     w = 76
-    cx, cy, r = 38, 36, 33
-    globe = (f'<circle cx="{cx}" cy="{cy}" r="19" fill="{P["water"]}" stroke="#ffffff" stroke-width="3"/>'
-             f'<ellipse cx="{cx}" cy="{cy}" rx="8" ry="19" fill="none" stroke="#ffffff" stroke-width="2.5"/>'
-             f'<line x1="{cx - 19}" y1="{cy}" x2="{cx + 19}" y2="{cy}" stroke="#ffffff" stroke-width="2.5"/>'
-             f'<path d="M{cx - 16},{cy - 9} Q{cx},{cy - 5} {cx + 16},{cy - 9} M{cx - 16},{cy + 9} Q{cx},{cy + 5} {cx + 16},{cy + 9}" '
+    cx, cy, r = 38, 37, 28
+    g = 16  # the globe's radius
+    globe = (f'<circle cx="{cx}" cy="{cy}" r="{g}" fill="{P["water"]}" stroke="#ffffff" stroke-width="3"/>'
+             f'<ellipse cx="{cx}" cy="{cy}" rx="7" ry="{g}" fill="none" stroke="#ffffff" stroke-width="2.5"/>'
+             f'<line x1="{cx - g}" y1="{cy}" x2="{cx + g}" y2="{cy}" stroke="#ffffff" stroke-width="2.5"/>'
+             f'<path d="M{cx - 13.5},{cy - 7.5} Q{cx},{cy - 4} {cx + 13.5},{cy - 7.5} M{cx - 13.5},{cy + 7.5} Q{cx},{cy + 4} {cx + 13.5},{cy + 7.5}" '
              f'fill="none" stroke="#ffffff" stroke-width="2"/>'
-             f'<path d="M{cx + 8},{cy - 24} l14,-6 l-4,12 z" fill="#ffffff" stroke="{OUTLINE}" stroke-width="2"/>')
+             f'<path d="M{cx + 7},{cy - 20} l12,-5 l-3.5,10 z" fill="#ffffff" stroke="{OUTLINE}" stroke-width="2"/>')
     return svg(w, w, round_button(cx, cy, r, P["blue"], globe))
 
 
