@@ -15,7 +15,7 @@ the next name above it in the same column (|dx| < 200), never above y 660, where
 (the heading is written at y 700), never into the pulsing "next" arrow's corner (x > 895 above y 628), and at
 most 200 x 150; as wide as the closest neighbour in the row allows and at most 1.4 times as wide as high. A tool is drawn as large as its card allows,
 never above 1.3 times its natural size. The tools are the lab's own drawings where the lab draws them (the
-lava bottle's torch, tablet packet, dropper and the rest), so that the child meets the same objects.
+lava bottle's torch, tablet packet, dropper and the rest; the oil and water swap's card), so that the child meets the same objects.
 """
 import importlib.util
 import os
@@ -39,7 +39,7 @@ ITEMS = {
         ("Lemon", 553, 116, 40, "lemon"), ("Pan", 887, 116, 40, "pan")],
     3: [("Glass", 389, 439, 40, "glass"), ("Paper", 796, 439, 40, "white_paper"), ("Jug", 389, 200, 40, "jug"),
         ("Pencil", 796, 200, 40, "pencil")],
-    4: [("Glass", 304, 474, 40, "glasses2"), ("Card Board", 640, 474, 40, "card"), ("Jug", 931, 346, 40, "jug"),
+    4: [("Glass", 304, 474, 40, "glasses2"), ("Card Board", 640, 474, 40, "swap_card"), ("Jug", 931, 346, 40, "jug"),
         ("Green Food colour", 278, 210, 30, "green_colour"), ("Vegetable Oil", 680, 210, 35, "oil")],
     5: [("Jug", 250, 528, 40, "lava_jug"), ("funnel", 653, 528, 40, "lava_funnel"),
         ("Red Food colour", 288, 338, 33, "lava_dropper"), ("Vegetable Oil", 618, 338, 33, "lava_oil"),
@@ -98,9 +98,11 @@ def _lava_objects():
         return w, h, f'<g transform="translate({w / 2 - 10 - ww / 2} {h - wh})">{water}</g>{jug}'
 
     def dropper():
-        # the dropper stood upright, bulb on top
-        w, h, body = _from_doc(lava.L.doc(160, 160, lava.dropper_body()))
-        return w, h, f'<g transform="rotate(-22.5 80 80)">{body}</g>'
+        # the lab's dropper stood upright, bulb on top, in a box of its own size (bulb 48 above, tip 96 below)
+        body = lava.dropper_body()
+        placed = "translate(81.6,13.3) rotate(157.5) translate(0,-96)"
+        assert placed in body, "the dropper's drawing moved"
+        return 44, 150, body.replace(placed, "translate(22,52)")
 
     def bottle():
         w, h, body = _from_doc(lava.bottle_front(0.9).replace(f'fill="{lava.PLASTIC}"', 'fill="#bfe3f5"', 1))
@@ -117,7 +119,14 @@ def _lava_objects():
     }
 
 
+def _swap_objects():
+    swap = _lab_module("exp04", "oil_water")
+    # the green plastic card as it lies on its tray tile (its drawing spans about x 20..122, y 28..114 there)
+    return {"swap_card": lambda: (104, 88, f'<g transform="translate(-20 -27)">{swap.card_tile_body()}</g>')}
+
+
 OBJECTS.update(_lava_objects())
+OBJECTS.update(_swap_objects())
 OBJECTS.setdefault("glasses2", _row("glass", 2, 90))
 OBJECTS.setdefault("jars2", _row("jar", 2, 100))
 
