@@ -40,6 +40,7 @@ from lab_tools_a import OUTLINE
 
 BW, BH = 120, 284
 PLASTIC = "#e9f6fb"
+SEEN_PLASTIC = "#9ccfee"  # the empty bottle drawn on a pale tile or card, where see-through plastic would vanish
 WATER_Y = 160    # water surface in the bottle canvas (SVG y): 300 on screen
 OIL_Y = 100      # oil surface: 360 on screen
 RED = L.RED
@@ -226,7 +227,7 @@ def thumbs():
 
     out = []
     # the empty bottle on its tile: a pale blue plastic with a darker rim, so that it does not vanish on cream
-    d, b = inner(bottle_front(0.9).replace(f'fill="{PLASTIC}"', 'fill="#bfe3f5"', 1))
+    d, b = inner(bottle_front(0.9).replace(f'fill="{PLASTIC}"', f'fill="{SEEN_PLASTIC}"', 1))
     out.append(L.tile_doc(L.fit(b, BW, BH, (26, 14, 88, 108)), defs=d, accent="#6fb8e0"))
     out.append(L.tile_doc(L.fit(funnel_back() + funnel_front(), FUN_W, FUN_H, (16, 20, 108, 100)), accent="#ffc27a"))
     defs, body = L.jug(0, 6, 10, water_y=60, gid="t5", cid="t5c")

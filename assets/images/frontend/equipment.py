@@ -105,7 +105,7 @@ def _lava_objects():
         return 44, 150, body.replace(placed, "translate(22,52)")
 
     def bottle():
-        w, h, body = _from_doc(lava.bottle_front(0.9).replace(f'fill="{lava.PLASTIC}"', 'fill="#bfe3f5"', 1))
+        w, h, body = _from_doc(lava.bottle_front(0.9).replace(f'fill="{lava.PLASTIC}"', f'fill="{lava.SEEN_PLASTIC}"', 1))
         return w, h, body
 
     return {
