@@ -13,9 +13,11 @@ inside the screen's edges) and its bottom is S/2 + 12 above y, where S is the la
 experiment is written in. Its size is the smallest room any item of the experiment has: up to 8 points under
 the next name above it in the same column (|dx| < 200), never above y 660, where the heading's ribbon starts
 (the heading is written at y 700), never into the pulsing "next" arrow's corner (x > 895 above y 628), and at
-most 200 x 150; as wide as the closest neighbour in the row allows and at most 1.4 times as wide as high. A tool is drawn as large as its card allows,
-never above 1.3 times its natural size. The tools are the lab's own drawings where the lab draws them (the
-lava bottle's torch, tablet packet, dropper and the rest; the oil and water swap's card), so that the child meets the same objects.
+most 200 x 150; as wide as the closest neighbour in the row allows and at most 1.4 times as wide as high.
+A tool is drawn as large as its card allows, never above 1.3 times its natural size. The tools are the lab's
+own drawings where the lab draws them (the lava bottle's torch, tablet packet, dropper and the rest; the oil
+and water swap's card; the ghost marbles' UV lamp and dropper; the rainbow's torch), so that the child meets
+the same objects on this screen and in the experiment.
 """
 import importlib.util
 import os
@@ -46,8 +48,8 @@ ITEMS = {
         ("Torch Light", 900, 338, 33, "lava_torch"), ("Alka Seltzer", 310, 145, 33, "lava_packet"),
         ("Plastic Bottle", 650, 145, 33, "lava_bottle")],
     6: [("Jug", 300, 528, 40, "jug"), ("Glass Bowl", 750, 528, 40, "bowl"),
-        ("Yellow Food colour", 340, 338, 36, "yellow_colour"), ("Spoon", 700, 338, 40, "spoon"),
-        ("UV Light", 330, 145, 36, "uv_torch"), ("Jelly Marbles", 750, 145, 40, "marbles")],
+        ("Yellow Food colour", 340, 338, 36, "ghost_dropper"), ("Spoon", 700, 338, 40, "spoon"),
+        ("UV Light", 330, 145, 36, "ghost_uv"), ("Jelly Marbles", 750, 145, 40, "marbles")],
     7: [("Table", 300, 528, 40, "stool"), ("Glue", 653, 528, 40, "glue"), ("Glass Jar", 350, 338, 40, "jars2"),
         ("Jug", 670, 338, 40, "jug"), ("Straw", 900, 338, 40, "straws"),
         ("Plastic Bottle", 350, 145, 40, "plastic_bottle"), ("Screw Driver", 710, 145, 40, "screwdriver")],
@@ -60,7 +62,7 @@ ITEMS = {
         ("Tomato", 904, 197, 33, "tomato"), ("Bolt", 300, 131, 33, "bolt")],
     11: [("Glass Bowl", 320, 518, 30, "bowl"), ("Duct Tape", 670, 518, 30, "tape"), ("Jug", 318, 338, 30, "jug"),
         ("Black Paper", 654, 338, 29, "black_paper"), ("white Paper", 930, 338, 28, "stand_paper"),
-        ("Mirror", 314, 137, 30, "mirror"), ("Torch", 650, 137, 30, "torch")],
+        ("Mirror", 314, 137, 30, "mirror"), ("Torch", 650, 137, 30, "rainbow_torch")],
     12: [("Water Jug", 610, 434, 40, "jug"), ("Glass", 550, 150, 40, "glass")],
 }
 
@@ -125,8 +127,34 @@ def _swap_objects():
     return {"swap_card": lambda: (104, 88, f'<g transform="translate(-20 -27)">{swap.card_tile_body()}</g>')}
 
 
+def _rainbow_objects():
+    rainbow = _lab_module("exp11", "exp11")
+    # the orange torch lying with its lens to the left, as the rainbow scene draws it (260 x 150)
+    return {"rainbow_torch": lambda: (260, 150, rainbow.torch())}
+
+
+def _ghost_objects():
+    ghost = _lab_module("exp06", "ghost_marbles")
+
+    def uv_light():
+        # the standing UV lamp with its beam (drawn within x 20..140, y 4..214 of its picture)
+        w, h, body = _from_doc(ghost.uv_light())
+        return 120, 210, f'<g transform="translate(-20 -4)">{body}</g>'
+
+    def dropper():
+        # the yellow dropper stood upright, bulb on top, like the red one of the lava bottle
+        doc = ghost.dropper_doc()
+        placed = re.search(r'transform="(translate\(20,100\) rotate\([-\d.]+\) translate\(0,-96\))"', doc).group(1)
+        _, _, body = _from_doc(doc)
+        return 44, 150, body.replace(placed, "translate(22,52)")
+
+    return {"ghost_uv": uv_light, "ghost_dropper": dropper}
+
+
 OBJECTS.update(_lava_objects())
 OBJECTS.update(_swap_objects())
+OBJECTS.update(_ghost_objects())
+OBJECTS.update(_rainbow_objects())
 OBJECTS.setdefault("glasses2", _row("glass", 2, 90))
 OBJECTS.setdefault("jars2", _row("jar", 2, 100))
 
