@@ -266,6 +266,8 @@ TEST_F(ParentsTest, ASecondFingerNeitherHoldsNorRestartsTheGate) {
 }
 
 TEST_F(ParentsTest, TheGateLeavesTheTitlesButtonsTheirTouches) {
+    // The built pictures at their real sizes, so that the boxes below are the ones on the screen.
+    useRealPictures();
     HelloWorld* title = openTitle();
     harness->advance(4.5f); // the buttons have come in
     const size_t mark = audio.mark();
@@ -279,7 +281,7 @@ TEST_F(ParentsTest, TheGateLeavesTheTitlesButtonsTheirTouches) {
           static_cast<eng::Node*>(title->languageItem())})
         EXPECT_FALSE(item->boundingBox().intersects(gate));
     for (auto& image : title->titleImages())
-        EXPECT_FALSE(image->boundingBox().intersects(gate));
+        EXPECT_FALSE(image->boundingBox().intersects(gate)) << image->fileName();
 }
 
 TEST_F(ParentsTest, WithTheGateLockedOffThereIsNone) {
