@@ -138,8 +138,8 @@ eng::ActionPtr decorative(eng::ActionPtr action, eng::ActionPtr settle) {
     return eng::DelayTime::create(action->duration());
 }
 
-void installParentOptions() {
-    registerOptionInstaller([](eng::CommandLine& cl, ProgramSetup&) {
+void addParentOptions(eng::CommandLine& cl) {
+    {
         struct Row {
             const char* key;
             const char* option;
@@ -176,5 +176,9 @@ void installParentOptions() {
                         return "";
                     }});
         }
-    });
+    }
+}
+
+void installParentOptions() {
+    registerOptionInstaller([](eng::CommandLine& cl, ProgramSetup&) { addParentOptions(cl); });
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "app/parents_conf.h"
+#include "engine/command_line.h"
 #include "engine/sound_groups.h"
 
 #include <filesystem>
@@ -66,5 +67,8 @@ class ParentCorner {
 // the sound build are voice; "main screen.mp3" is music; everything else is an effect.
 eng::SoundGroup soundGroupOf(std::string_view file, bool music);
 
-// Adds the options --voice-volume, --music-volume, ... (one per key of parents.conf) to the program.
+// The options --voice-volume, --music-volume, ... (one per key of parents.conf): each checks its value and
+// keeps it for ParentCorner::load.
+void addParentOptions(eng::CommandLine& commandLine);
+// Adds them to the program (app/options.h).
 void installParentOptions();

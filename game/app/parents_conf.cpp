@@ -1,7 +1,5 @@
 #include "app/parents_conf.h"
 
-#include "app/device_language.h"
-
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -45,8 +43,11 @@ std::string onOff(std::string_view value, bool& out) {
     return "";
 }
 
+// An unknown code maps to English's device id, so the eleven codes are named here.
 bool isGameLanguageCode(std::string_view code) {
-    return code.size() == 2 && isGameDeviceId(deviceIdForCode(code));
+    for (std::string_view c : {"zh", "fr", "de", "es", "ru", "ko", "ja", "nl", "ar", "hi", "en"})
+        if (code == c) return true;
+    return false;
 }
 
 // Keys are plain words, so that a key is never mistaken for something else in a message.

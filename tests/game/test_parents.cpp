@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -52,6 +53,7 @@ TEST(ParentsConf, BadLinesAreNamedAndIgnored) {
         {"captions = yes", "p.conf:2: captions: expected on or off, saw \"yes\""},
         {"voice_language = french", "expected game or english"},
         {"language = pt", "expected free or a language code of the game"},
+        {"language = xx", "expected free or a language code of the game"},
         {"language = ../../etc", "expected free or a language code"},
         {"volume = 3", "p.conf:2: unknown key \"volume\"; expected a known key (voice_volume,"},
         {"just words", "p.conf:2: expected \"key = value\", saw \"just words\""},
@@ -428,6 +430,44 @@ TEST_F(ParentsTest, ReducedMotionKeepsTheTimingWithoutTheMotion) {
         EXPECT_NEAR(frames, 24, 1);
         EXPECT_EQ(sprite->position(), (eng::Vec2{300, 300}));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ParentFilesTest, CommandLineOptionsAreCheckedAndWinForTheRun) {
+    dir.write("home/brimlab/parents.conf", "music_volume = 20\nunlock_all = off\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<int> status; // nullopt: the program goes on
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--music-volume", "60", "--unlock-all", "on", "--lock-language", "nl"}, std::nullopt, ""},
+        {{"--music-volume", "120"}, 2, "--music-volume: expected a whole number from 0 to 100"},
+        {{"--quit-key", "maybe"}, 2, "--quit-key: expected on or off"},
+        {{"--lock-language", "xx"}, 2, "expected free or a language code"},
+    };
+    for (const Case& c : cases) {
+        ParentCorner::get().reset();
+        eng::CommandLine cl("brimlab");
+        addParentOptions(cl);
+        std::ostringstream out, err;
+        EXPECT_EQ(cl.parse(c.args, out, err), c.status);
+        EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+        EXPECT_NE(cl.usage().find("--voice-volume PERCENT"), std::string::npos);
+    }
+    ParentCorner::get().reset();
+    eng::CommandLine cl("brimlab");
+    addParentOptions(cl);
+    std::ostringstream out, err;
+    ASSERT_EQ(cl.parse({"--music-volume", "60", "--unlock-all", "on"}, out, err), std::nullopt);
+    ParentCorner::get().load(std::nullopt);
+    EXPECT_EQ(ParentCorner::get().settings().musicVolume, 60);
+    EXPECT_TRUE(ParentCorner::get().settings().unlockAll);
+    // Not written: the file still says what the parents set.
+    EXPECT_EQ(test::readFile(dir / "home/brimlab/parents.conf"), "music_volume = 20\nunlock_all = off\n");
 }
 
 } // namespace
