@@ -149,6 +149,7 @@ std::shared_ptr<Sprite> HelloWorld::addTitleImage(const std::string& file, Vec2 
     s->setScale(POSX, POSY);
     addChild(s);
     titleImages_.push_back(s);
+    titleRest_.push_back({s->position(), POSX, POSY});
     return s;
 }
 
@@ -166,6 +167,8 @@ static void animateLowerWords(Sprite* third, Sprite* fourth) {
 
 void HelloWorld::addWordTitle() {
     auto second = addTitleImage(titleWordFile(LanguageID, 2), {512, 550});
+    titleRest_.back().sx = 0.8f * POSX;
+    titleRest_.back().sy = 0.7f * POSY;
     second->setScale(0);
     second->runAction(
         seq(Ease::elasticOut(ScaleTo::create(0.5f, 0.4f * POSX, 0.3f * POSY), 1.0f), delay(0.2f),
@@ -328,9 +331,33 @@ void HelloWorld::Open_Level() {
 
 void HelloWorld::Open_Parents() {
     eng::audio().playEffect("other button.mp3");
+    const bool reducedBefore = reducedMotion();
     auto screen = ParentsScreen::create();
+    screen->setOnClose([this, reducedBefore] {
+        if (!reducedBefore && reducedMotion()) Settle_Decorations();
+    });
     parents_ = screen;
     addChild(screen, 2000);
+}
+
+void HelloWorld::Settle_Decorations() {
+    for (size_t i = 0; i < titleImages_.size(); ++i) {
+        Sprite& s = *titleImages_[i];
+        s.stopAllActions();
+        s.setRotation(0);
+        s.setPosition(titleRest_[i].at);
+        s.setScale(titleRest_[i].sx, titleRest_[i].sy);
+    }
+    const float u = designScale();
+    languageItem_->stopAllActions();
+    languageItem_->setScale(1.5f * u);
+    // The sound and play buttons keep any entrance still running; their random effects are waits from now on.
+    for (MenuItemImage* item : {soundItem_.get(), playItem_.get()}) {
+        if (item->numberOfRunningActions() == 0) {
+            item->setRotation(0);
+            item->setScale(u);
+        }
+    }
 }
 
 void HelloWorld::Call_MultiLanguage() {

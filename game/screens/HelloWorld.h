@@ -33,6 +33,8 @@ class HelloWorld : public eng::Layer {
     void EnableAllButtons();
     // The grown-up gate was held: opens the parents' screen over the title.
     void Open_Parents();
+    // Reduced motion was switched on while the title moved: its pictures and buttons stop at their places.
+    void Settle_Decorations();
 
     void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;
     void onTouchesMoved(const std::vector<eng::Touch*>& touches) override;
@@ -59,6 +61,12 @@ class HelloWorld : public eng::Layer {
     bool playPressed_ = false;
     std::shared_ptr<eng::Sprite> background_, egg_, liquid1_, liquid2_;
     std::vector<std::shared_ptr<eng::Sprite>> titleImages_;
+    // Where each title picture rests and at what scale, once it has come in.
+    struct Rest {
+        eng::Vec2 at;
+        float sx, sy;
+    };
+    std::vector<Rest> titleRest_;
     std::shared_ptr<eng::MenuItemImage> playItem_, soundItem_;
     std::shared_ptr<eng::Menu> playMenu_, soundMenu_;
     std::shared_ptr<eng::MenuItemImage> languageItem_;

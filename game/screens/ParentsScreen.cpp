@@ -266,7 +266,9 @@ void ParentsScreen::Close() {
     audio().stopEffect(sample_);
     setTouchEnabled(false);
     setKeypadEnabled(false);
+    auto onClose = std::move(onClose_);
     removeFromParent();
+    if (onClose) onClose();
 }
 
 void ParentsScreen::onBackKey() {

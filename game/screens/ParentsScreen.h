@@ -12,6 +12,7 @@
 #include "screens/ParentsGate.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,8 @@ class ParentsScreen : public eng::Layer {
     void onBackKey() override;
 
     void Close();
+    // Called once the screen has closed.
+    void setOnClose(std::function<void()> f) { onClose_ = std::move(f); }
     bool confirming() const { return confirm_ != nullptr && confirm_->visible(); }
 
   private:
@@ -73,4 +76,5 @@ class ParentsScreen : public eng::Layer {
     Row dragging_ = kRows;
     eng::Vec2 downAt_;
     unsigned sample_ = 0; // the voice heard while its slider moves
+    std::function<void()> onClose_;
 };

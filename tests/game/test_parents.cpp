@@ -403,6 +403,28 @@ TEST_F(ParentsTest, ALockedLanguageHoldsTheTitleAndHidesTheLanguageButtons) {
     EXPECT_FALSE(multi_lang_open);
 }
 
+TEST_F(ParentsTest, ReducedMotionSwitchedOnStillsTheTitleAtOnce) {
+    HelloWorld* title = openTitle();
+    hold(3.05f);
+    harness->up(ParentsGate::kCentre);
+    harness->tap(switchOf(ParentsScreen::kReducedMotion));
+    harness->tap(ParentsScreen::kClose);
+    harness->step();
+    ASSERT_EQ(title->parentsScreen(), nullptr);
+    const float scale = title->languageItem()->scaleX();
+    std::vector<eng::Vec2> places;
+    for (auto& image : title->titleImages())
+        places.push_back(image->position());
+    for (int i = 0; i < 6 * 60; ++i) {
+        harness->step();
+        ASSERT_FLOAT_EQ(title->languageItem()->scaleX(), scale) << "frame " << i;
+        for (size_t k = 0; k < places.size(); ++k) {
+            ASSERT_EQ(title->titleImages()[k]->position(), places[k]) << title->titleImages()[k]->fileName();
+            ASSERT_FLOAT_EQ(title->titleImages()[k]->rotation(), 0);
+        }
+    }
+}
+
 // Reduced motion keeps an effect's length and its end, not its movement.
 TEST_F(ParentsTest, ReducedMotionKeepsTheTimingWithoutTheMotion) {
     for (bool reduced : {false, true}) {
