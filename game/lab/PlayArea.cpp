@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/host.h"
+#include "app/motion.h"
 #include "app/scene_factory.h"
 #include "engine/action.h"
 #include "engine/audio.h"
@@ -122,12 +123,13 @@ void PlayArea::bubble(Sprite& s, float d, float s1, float s2, float rise, float 
                       const float (&w)[6]) {
     float u = designScale();
     Vec2 start = s.position();
-    s.runAction(RepeatForever::create(Sequence::create(
+    // Rising bubbles only decorate: with reduced motion they stay where they start.
+    s.runAction(decorative(RepeatForever::create(Sequence::create(
         DelayTime::create(d), ScaleTo::create(0.1f, s1 * u), ScaleTo::create(0.1f, s2 * u),
-        MoveBy::create(riseTime, {0, rise * POSY}), ScaleTo::create(0, 0), MoveTo::create(0, start))));
-    s.runAction(RepeatForever::create(Sequence::create(MoveBy::create(w[1], {w[0] * POSX, 0}),
-                                                       MoveBy::create(w[3], {w[2] * POSX, 0}),
-                                                       MoveBy::create(w[5], {w[4] * POSX, 0}))));
+        MoveBy::create(riseTime, {0, rise * POSY}), ScaleTo::create(0, 0), MoveTo::create(0, start)))));
+    s.runAction(decorative(RepeatForever::create(Sequence::create(MoveBy::create(w[1], {w[0] * POSX, 0}),
+                                                                  MoveBy::create(w[3], {w[2] * POSX, 0}),
+                                                                  MoveBy::create(w[5], {w[4] * POSX, 0})))));
 }
 
 void PlayArea::PinkBottelEffect() {

@@ -2,6 +2,7 @@
 
 #include "app/globals.h"
 #include "app/host.h"
+#include "app/motion.h"
 #include "app/scene_factory.h"
 #include "engine/action.h"
 #include "engine/audio.h"
@@ -136,8 +137,8 @@ bool BrimlabLevel::init() {
     next_->setPosition((checkwinsize == 1 ? 1000 : 950) * POSX, 685 * POSY);
     next_->setScale(u);
     addChild(next_);
-    next_->runAction(
-        RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.1f * u), ScaleTo::create(0.3f, u))));
+    next_->runAction(decorative(
+        RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.1f * u), ScaleTo::create(0.3f, u)))));
 
     heading_ = Label::create(TessikMultiLanguageString("Equipments we use in this experiment"), kFont, 33);
     heading_->setPosition(512 * POSX, 700 * POSY);
@@ -179,8 +180,9 @@ void BrimlabLevel::onTouchesBegan(const std::vector<Touch*>& touches) {
 
     const float u = designScale();
     setTouchEnabled(false);
-    next_->runAction(Sequence::create(ScaleTo::create(0.5f, 0.9f * u), ScaleTo::create(0.5f, 1.1f * u),
-                                      ScaleTo::create(0.5f, u)));
+    next_->runAction(decorative(Sequence::create(ScaleTo::create(0.5f, 0.9f * u),
+                                                 ScaleTo::create(0.5f, 1.1f * u), ScaleTo::create(0.5f, u)),
+                                ScaleTo::create(0, u)));
     isOpenConlusion = false;
     eng::audio().playEffect("Tap sound.mp3");
     // The popup reads isOpenConlusion when it is made, so it is made only now.
