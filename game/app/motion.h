@@ -6,6 +6,6 @@
 
 // Whether the grown-ups asked for reduced motion.
 bool reducedMotion();
-// `action` itself, or with reduced motion a wait as long as it (an endless action: a wait for ever), followed
-// by `settle` when one is given: the state the motion would have ended in, set at once.
+// `action` itself, or with reduced motion a wait as long as it (an endless action: a wait for ever), after
+// `settle` when one is given: the state the motion would have ended in, set at once.
 eng::ActionPtr decorative(eng::ActionPtr action, eng::ActionPtr settle = nullptr);

@@ -134,7 +134,8 @@ eng::ActionPtr decorative(eng::ActionPtr action, eng::ActionPtr settle) {
     if (!reducedMotion()) return action;
     if (dynamic_cast<eng::RepeatForever*>(action.get()))
         return eng::RepeatForever::create(eng::DelayTime::create(1));
-    if (settle) return eng::Sequence::create(eng::DelayTime::create(action->duration()), std::move(settle));
+    // The resting state at once, then the motion's time passes without it.
+    if (settle) return eng::Sequence::create(std::move(settle), eng::DelayTime::create(action->duration()));
     return eng::DelayTime::create(action->duration());
 }
 
