@@ -1,16 +1,15 @@
 // The parents' corner at run time: the grown-ups' settings as the files and the command line made them, where
 // each one acts, and saving a change from the parents' screen.
 //
-//   voice, music and effects volumes  the sound groups in front of the audio engine (engine/sound_groups.h):
-//                                     every narration, the music and the other effects at their share
-//   reduced motion                    decorative() (app/motion.h): decorations keep their timing, not their
-//   motion unlock_all                        the map lights every experiment (stored progress untouched)
+//   voice, music and effects volumes  the sound groups in front of the audio engine (engine/sound_groups.h)
+//   reduced motion                    decorative() (app/motion.h): the same time, no motion
+//   unlock_all                        the map lights every experiment (stored progress untouched)
 //   language                          the title screen's language, and no language buttons
 //   parents_gate                      the title screen's corner button
 //   quit_key                          RunOptions::kiosk
-//   captions                          the narrator's caption strip (app/narrator.h), on from the start when
-//   set voice_language                    the narrator's voice set: the game language's, or English show_me
-//   stored, and shown on the parents' screen
+//   captions                          the narrator's caption strip (app/narrator.h), on from the start
+//   voice_language                    the narrator's voice set: the game language's, or English
+//   show_me                           stored (on unless turned off), shown on the parents' screen
 #pragma once
 
 #include "app/parents_conf.h"

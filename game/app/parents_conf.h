@@ -5,7 +5,8 @@
 // lines are skipped. Keys and their values:
 //
 //   voice_volume, music_volume, effects_volume   0 to 100 (per cent of the game's own volume)
-//   captions, reduced_motion, unlock_all, show_me on | off
+//   captions, reduced_motion, unlock_all         on | off (off unless set)
+//   show_me                                      on | off (on unless set)
 //   voice_language                               game | english
 //   language                                     a game language code (en, fr, zh, ...) | free
 //   parents_gate, quit_key                       on | off
@@ -28,7 +29,8 @@ struct ParentSettings {
     bool captions = false;
     bool reducedMotion = false;
     bool unlockAll = false;
-    bool showMe = false;
+    // The show-me hand of a stuck child: on unless the grown-ups turn it off.
+    bool showMe = true;
     // The narration in English whatever the game's language.
     bool englishVoice = false;
     // Empty: the child chooses; else the code of the game language the game is held to.

@@ -30,14 +30,14 @@ TEST(ParentsConf, ReadsEveryKeyAndKeepsTheDefaultsOtherwise) {
                     "voice_volume = 40\n"
                     "music_volume=0   # no music\n"
                     "  effects_volume =100\n"
-                    "captions = on\nreduced_motion = on\nunlock_all = on\nshow_me = on\n"
+                    "captions = on\nreduced_motion = on\nunlock_all = on\nshow_me = off\n"
                     "voice_language = english\nlanguage = fr\nparents_gate = off\nquit_key = off\n\n",
                     "p.conf", s, messages);
     EXPECT_TRUE(messages.empty()) << messages.front();
-    ParentSettings expected{40, 0, 100, true, true, true, true, true, "fr", false, false};
+    ParentSettings expected{40, 0, 100, true, true, true, false, true, "fr", false, false};
     EXPECT_EQ(s, expected);
     EXPECT_EQ(ParentSettings(),
-              (ParentSettings{100, 100, 100, false, false, false, false, false, "", true, true}));
+              (ParentSettings{100, 100, 100, false, false, false, true, false, "", true, true}));
 }
 
 TEST(ParentsConf, BadLinesAreNamedAndIgnored) {
@@ -176,18 +176,18 @@ TEST_F(ParentFilesTest, ABadSystemFileIsLoggedOnceAndChangesNothingElse) {
 
 TEST_F(ParentFilesTest, AChangeIsWrittenToTheUsersFileOnlyAndSurvivesALoad) {
     dir.write("site/brimlab/parents.conf", "music_volume = 20\n");
-    const auto user = dir.write("home/brimlab/parents.conf", "# mine\nshow_me = on\n");
+    const auto user = dir.write("home/brimlab/parents.conf", "# mine\nshow_me = off\n");
     ParentCorner& p = ParentCorner::get();
     p.load(std::nullopt);
     ASSERT_TRUE(p.change("effects_volume", "45"));
     EXPECT_FALSE(p.change("effects_volume", "450"));
-    EXPECT_EQ(test::readFile(user), "# mine\nshow_me = on\neffects_volume = 45\n");
+    EXPECT_EQ(test::readFile(user), "# mine\nshow_me = off\neffects_volume = 45\n");
     EXPECT_EQ(test::readFile(dir / "site/brimlab/parents.conf"), "music_volume = 20\n");
     p.reset();
     p.load(std::nullopt);
     EXPECT_EQ(p.settings().effectsVolume, 45);
     EXPECT_EQ(p.settings().musicVolume, 20);
-    EXPECT_TRUE(p.settings().showMe);
+    EXPECT_FALSE(p.settings().showMe);
 }
 
 // --- the screens
@@ -334,9 +334,9 @@ TEST_F(ParentsTest, SwitchesAreSavedAndTheScreenTakesEveryTouch) {
     harness->tap(switchOf(ParentsScreen::kShowMe));
     harness->tap(switchOf(ParentsScreen::kReducedMotion));
     harness->tap(switchOf(ParentsScreen::kReducedMotion));
-    EXPECT_EQ(conf(), "captions = on\nvoice_language = english\nshow_me = on\nreduced_motion = off\n");
+    EXPECT_EQ(conf(), "captions = on\nvoice_language = english\nshow_me = off\nreduced_motion = off\n");
     const ParentSettings& s = ParentCorner::get().settings();
-    EXPECT_TRUE(s.captions && s.englishVoice && s.showMe && !s.reducedMotion);
+    EXPECT_TRUE(s.captions && s.englishVoice && !s.showMe && !s.reducedMotion);
     // The play button below does not hear a tap on the screen.
     const size_t mark = audio.mark();
     harness->tap({512, 210});
@@ -363,7 +363,7 @@ TEST_F(ParentsTest, ResettingAsksFirstAndThenLocksTheMapAgain) {
     EXPECT_TRUE(eng::textDrawn(harness->director().runningScene(), "Parents Reset Question"));
     // Cancel keeps everything; a tap on a row behind the card does nothing.
     harness->tap(switchOf(ParentsScreen::kShowMe));
-    EXPECT_FALSE(ParentCorner::get().settings().showMe);
+    EXPECT_TRUE(ParentCorner::get().settings().showMe);
     harness->tap(ParentsScreen::kConfirmNo);
     EXPECT_FALSE(parents->confirming());
     EXPECT_EQ(store->getInt("phase"), 7);
