@@ -116,7 +116,9 @@ void ParentsScreen::addRow(Row row, const char* key, const char* textKey) {
     c.row = row;
     c.key = key;
     const float y = rowY(row) * POSY;
-    c.label = text(TessikMultiLanguageString(textKey), 24, {250, 36}, TextAlign::Left);
+    // Arabic reads from the right: its names end beside their controls.
+    c.label = text(TessikMultiLanguageString(textKey), 24, {250, 36},
+                   LanguageID == 8 ? TextAlign::Right : TextAlign::Left);
     c.label->setPosition(340 * POSX, y - 6 * POSY);
     addChild(c.label);
     if (row <= kEffects) {
