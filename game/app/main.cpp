@@ -38,6 +38,15 @@ class BannerObserver final : public eng::FrameObserver {
 
 } // namespace
 
+#ifdef BRIMLAB_LSAN_SUPPRESSIONS
+// The sanitizer build's leak check ignores what system libraries keep until exit (the window system's and the
+// GL driver's); the file names those libraries and nothing of ours. LSAN_OPTIONS given by the user come after
+// these and win.
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" BRIMLAB_LSAN_SUPPRESSIONS;
+}
+#endif
+
 int main(int argc, char** argv) {
     eng::RunOptions run;
     ProgramSetup setup{run, {}};
@@ -47,7 +56,10 @@ int main(int argc, char** argv) {
                      {"CODE"},
                      "play as if the device language were CODE (two letters: en, fr, zh, ...)",
                      [](const std::vector<std::string>& v) -> std::string {
-                         if (v[0].empty()) return "a language code is needed, e.g. fr";
+                         if (!isLanguageCode(v[0]))
+                             return "not a language code (two or three letters, e.g. fr, or a locale such as "
+                                    "fr_FR.UTF-8): " +
+                                    eng::quotedForMessage(v[0]);
                          setDeviceLanguageOverride(v[0]);
                          return "";
                      }});

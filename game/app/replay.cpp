@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "engine/audio.h"
 #include "engine/audio_tap.h"
+#include "engine/command_line.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
 #include "engine/files.h"
@@ -12,14 +13,18 @@
 #include "engine/settings_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using eng::Vec2;
 using Kind = ReplayCommand::Kind;
@@ -28,10 +33,11 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-// A name as it reads in a message: quoted when it holds blanks or is empty.
+// A name as it reads in a message: quoted when it holds blanks or is empty, and shortened when long.
 std::string shown(std::string_view s) {
-    if (!s.empty() && s.find_first_of(" \t") == std::string_view::npos) return std::string(s);
-    return "\"" + std::string(s) + "\"";
+    if (!s.empty() && s.size() <= 60 && s.find_first_of(" \t") == std::string_view::npos)
+        return std::string(s);
+    return eng::quotedForMessage(s);
 }
 
 // --- reading a script
@@ -104,9 +110,16 @@ class LineReader {
     }
     bool seconds(size_t i, float& out) {
         if (!num(i, out)) return false;
-        if (out >= 0) return true;
-        error_ = "a time cannot be negative (" + w_[i] + ")";
-        return false;
+        if (out < 0) {
+            error_ = "a time cannot be negative (" + shown(w_[i]) + ")";
+            return false;
+        }
+        if (out > kReplayMaxSeconds) {
+            error_ = "a time above " + std::to_string(int(kReplayMaxSeconds)) +
+                     " seconds is not supported (" + shown(w_[i]) + ")";
+            return false;
+        }
+        return true;
     }
     bool point(size_t i, Vec2& out) { return num(i, out.x) && num(i + 1, out.y); }
     bool id(size_t i, int& out) {
@@ -259,16 +272,39 @@ ReplayParse parseReplay(std::string_view text, std::string fileName) {
 }
 
 ReplayParse loadReplay(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto failed = [&](const std::string& why) {
         ReplayParse out;
         out.script.file = file.string();
-        out.error = file.string() + ": cannot be read";
+        out.error = file.string() + ": " + why;
         return out;
+    };
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failed("cannot be read");
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return failed("is a directory, not a script");
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseReplay(text.str(), file.string());
+    // Read in pieces up to the limit, so that a device without end (/dev/zero) is refused too.
+    std::string text;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return failed("cannot be read");
+        }
+        if (n == 0) break;
+        text.append(buffer, size_t(n));
+        if (text.size() > kReplayMaxBytes) {
+            ::close(fd);
+            return failed("is larger than " + std::to_string(kReplayMaxBytes >> 20) +
+                          " MB, too large for a script");
+        }
+    }
+    ::close(fd);
+    return parseReplay(text, file.string());
 }
 
 // --- playing a script
@@ -659,8 +695,13 @@ void installScriptedPlay() {
                 "start from an empty data directory (give --data-dir DIR before it)",
                 [&setup](const std::vector<std::string>&) -> std::string {
                     if (setup.run.dataDir.empty()) return "give --data-dir DIR before --fresh-data";
-                    std::string reason;
-                    return clearGameData(setup.run.dataDir, reason) ? "" : reason;
+                    // Done once the whole command line was accepted and the data directory is held by this
+                    // copy of the game, never before.
+                    eng::RunOptions& run = setup.run;
+                    run.prepareData = [&run](std::string& reason) {
+                        return clearGameData(run.dataDir, reason);
+                    };
+                    return "";
                 }});
     });
 }

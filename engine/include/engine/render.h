@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -70,6 +71,19 @@ class SdlRenderer {
 };
 
 class SdlTexture;
+
+// What one decoded picture may cost. A picture wider or taller than kMaxPictureSide, or with more than
+// kMaxPicturePixels pixels (64 MB once decoded), is refused with a logged reason and drawn as the
+// placeholder; when its header tells its size (PNG, JPEG, GIF, BMP) it is refused before it is decoded.
+inline constexpr int kMaxPictureSide = 8192;
+inline constexpr std::int64_t kMaxPicturePixels = 4096LL * 4096;
+
+struct PictureSize {
+    std::int64_t width = 0, height = 0;
+};
+// The size an encoded picture's header declares (PNG, JPEG, GIF, BMP), or nothing for another format or a
+// header it cannot read.
+std::optional<PictureSize> encodedPictureSize(const std::uint8_t* data, std::size_t size);
 
 class SdlGraphics final : public GraphicsBackend {
   public:
