@@ -45,6 +45,12 @@ class BannerObserver final : public eng::FrameObserver {
 extern "C" const char* __lsan_default_options() {
     return "suppressions=" BRIMLAB_LSAN_SUPPRESSIONS;
 }
+// In this build libraries stay loaded until exit: the memory a driver keeps is then still reachable through
+// its globals, and the leak report can name the library a leak comes from. An unloaded library leaves frames
+// that no suppression can name.
+extern "C" int dlclose(void*) noexcept {
+    return 0;
+}
 #endif
 
 int main(int argc, char** argv) {

@@ -100,6 +100,13 @@ TEST(CommandLine, GoodAndBadOptions) {
         {{"--screenshot-every", "1"}, 2, "--screenshot-every needs SECONDS DIR"},
         {{"--data-dir", ""}, 2, "--data-dir: the folder name is empty"},
         {{"--replay", "notes.txt"}, 2, "--replay: not a .replay file"},
+        // A missing value does not swallow the next option.
+        {{"--data-dir", "--headless"}, 2, "--data-dir needs DIR"},
+        {{"--replay", "--help"}, 2, "--replay needs FILE"},
+        {{"--screenshot-every", "1", "--fullscreen"}, 2, "--screenshot-every needs SECONDS DIR"},
+        // Times whose frame counts would not fit.
+        {{"--quit-after", "1e300"}, 2, "--quit-after: not a number"},
+        {{"--screenshot-every", "1e-300", "dir"}, 2, "--screenshot-every: not a number of seconds > 0"},
     };
     for (const ParseCase& c : cases) {
         std::string joined;
@@ -129,6 +136,25 @@ TEST(CommandLine, GoodAndBadOptions) {
         }
         if (c.check) c.check(run, replay);
     }
+}
+
+TEST(CommandLine, ALongBadWordIsEchoedShortened) {
+    RunOptions run;
+    CommandLine cl("brimlab");
+    cl.addEngineOptions(run);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{std::string(100000, 'x')},
+          std::vector<std::string>{"--" + std::string(100000, 'y')},
+          std::vector<std::string>{"--seed", std::string(100000, '9') + "z"}}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(cl.parse(args, out, err), 2);
+        const std::string first = err.str().substr(0, err.str().find('\n'));
+        EXPECT_LT(first.size(), 160u) << first.substr(0, 200);
+        EXPECT_NE(first.find(" bytes)"), std::string::npos) << first.substr(0, 200);
+    }
+    EXPECT_EQ(quotedForMessage("a\tb"), "\"a\\x09b\"");
+    // Cut at a character boundary: "é" is two bytes.
+    EXPECT_EQ(quotedForMessage("\xC3\xA9\xC3\xA9", 3), "\"\xC3\xA9...\" (4 bytes)");
 }
 
 TEST(CommandLine, UsageListsEveryOptionWithItsValuesAndHelp) {
