@@ -61,6 +61,9 @@ void ExperimentScene::enable_appreciation() {
 }
 
 void ExperimentScene::sound_APPRECIATION() {
+    // A narration due while the scene fades out after the Back key would go on over the next screen. (At
+    // creation the scene is not running yet and speaks.)
+    if (isRunning() && lab::isLeaving(this)) return;
     if (!appreciationGate_) return;
     appreciationGate_ = false;
     after("enable_appreciation", 1.0f, [this] { enable_appreciation(); });
@@ -93,16 +96,23 @@ unsigned ExperimentScene::replaceNarration(const std::string& file) {
 }
 
 void ExperimentScene::narrate(const std::string& file, Voice voice) {
-    if (voice == Voice::kCutPrevious)
-        replaceNarration(file);
-    else
+    // A step that ends while the scene fades out after the Back key would be heard on the next screen.
+    if (lab::isLeaving(this)) return;
+    switch (voice) {
+    case Voice::kPlain:
         audio().playEffect(file);
+        break;
+    case Voice::kCutPrevious:
+        replaceNarration(file);
+        break;
+    case Voice::kKept:
+        narrationId_ = audio().playEffect(file);
+        break;
+    }
 }
 
 void ExperimentScene::narrateAfter(float delay, const std::string& file, Voice voice) {
-    runOnScene(seq(wait(delay), call([this, file, voice] {
-                       if (!lab::isLeaving(this)) narrate(file, voice);
-                   })));
+    runOnScene(seq(wait(delay), call([this, file, voice] { narrate(file, voice); })));
 }
 
 void ExperimentScene::sound_SFX(int n) {
@@ -176,8 +186,10 @@ void ExperimentScene::RESETPARTICLEZONE() {
 
 void ExperimentScene::Apply_Scale_In_Out_Action(Node* sprite) {
     const float s = designScale();
-    sprite->runAction(RepeatForever::create(Sequence::create(
-        ScaleTo::create(pulse_.seconds, pulse_.factor * s), ScaleTo::create(pulse_.seconds, s))));
+    sprite
+        ->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(pulse_.seconds, pulse_.factor * s),
+                                                           ScaleTo::create(pulse_.seconds, s))))
+        ->setTag(kPulseTag);
 }
 
 void ExperimentScene::Call_final_Popup() {

@@ -3,6 +3,8 @@
 #include "app/globals.h"
 #include "engine/action.h"
 
+#include <memory>
+
 using namespace eng;
 
 void MyFacility::BouncingJelly(Node* sprite, float t, float delay) {
@@ -19,11 +21,28 @@ void MyFacility::FireJelly(Node* sprite, float t, float /*third*/) {
                                        ScaleTo::create(t, 1.1f * u, 0.9f * u), ScaleTo::create(t, u)));
 }
 
+namespace {
+
+// A move by `delta` that adds to where the node is on every step instead of setting its place, so that the
+// node can be moved meanwhile (a shaken tool follows the finger that drags it).
+ActionPtr nudge(float d, Vec2 delta) {
+    auto done = std::make_shared<float>(0);
+    return CustomAction::create(d, {.onStart = [done](Node*) { *done = 0; },
+                                    .onUpdate =
+                                        [done, delta](Node* n, float t) {
+                                            n->setPosition(n->position() + delta * (t - *done));
+                                            *done = t;
+                                        },
+                                    .onStop = {}});
+}
+
+} // namespace
+
 void MyFacility::Shake_Effect(Node* sprite) {
     sprite->stopAllActions();
     const float d = 0.025f;
-    sprite->runAction(Repeat::create(
-        Sequence::create(MoveBy::create(d, {5 * POSX, 5 * POSY}), MoveBy::create(d, {-5 * POSX, -5 * POSY}),
-                         MoveBy::create(d, {-5 * POSX, 5 * POSY}), MoveBy::create(d, {5 * POSX, -5 * POSY})),
-        4));
+    sprite->runAction(
+        Repeat::create(Sequence::create(nudge(d, {5 * POSX, 5 * POSY}), nudge(d, {-5 * POSX, -5 * POSY}),
+                                        nudge(d, {-5 * POSX, 5 * POSY}), nudge(d, {5 * POSX, -5 * POSY})),
+                       4));
 }

@@ -4,6 +4,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/particles.h"
+#include "lab/lab_util.h"
 
 using namespace eng;
 
@@ -21,6 +22,8 @@ void ParticleSetup::ResetParticle(bool style, Vec2 point, float delay) {
 }
 
 void ParticleSetup::ResetTimer() {
+    // A burst falling due while the scene is being left (the Back key, the menu button) stays silent.
+    if (lab::isLeaving(this)) return;
     Size win = Director::get().winSize();
     if (style_) {
         audio().playEffect("particle.mp3");

@@ -31,6 +31,11 @@ class PlayArea : public eng::Layer {
     std::shared_ptr<ParticleSetup> particles;
     std::shared_ptr<SettingButtons> settings;
 
+    // The menus over the top and bottom of the tray that swallow the touches landing there; a scene without
+    // tray buttons may switch them off.
+    eng::Menu* topShield() const { return topShield_.get(); }
+    eng::Menu* bottomShield() const { return bottomShield_.get(); }
+
   private:
     void init();
     void startIdleLoops();

@@ -127,6 +127,10 @@ void TrayExperiment::pickUp(int i) {
     if (layout_.hideSettingsBeforeOpacityTest) settingsOverlay()->Btn_Hide();
     // Only the current tool responds; a dimmed one does nothing at all, not even the tap sound.
     if (t.spec.onlyWhenLive && t.button->opacity() != 255) return;
+    // A tool that takes no notice of the opacity still cannot be taken again once its step has run: carried
+    // back into the tray, its button may pass under the finger while the tray slides on, and a second drop
+    // would run the step again and slide the tray one slot too far.
+    if (!t.spec.onlyWhenLive && t.stepDone) return;
     settingsOverlay()->Btn_Hide();
     hint()->HideHint();
     const Vec2 pointAt = t.target->position() + t.spec.hintOffset;
@@ -140,10 +144,13 @@ void TrayExperiment::pickUp(int i) {
     d.setVisible(true);
     if (t.spec.pickUpAnchor) d.setAnchor(*t.spec.pickUpAnchor);
     d.setPosition(t.spec.pickUp);
-    const float u = designScale();
-    d.runAction(
-        seq(ScaleTo::create(0.1f, 1.1f * POSX, 0.9f * POSY), ScaleTo::create(0.1f, 0.9f * POSX, 1.1f * POSY),
-            t.spec.bounceToDesignScale ? ScaleTo::create(0.1f, u) : ScaleTo::create(0.1f, POSX, POSY)));
+    d.runAction(pickUpBounce(t.spec.bounceToDesignScale));
+}
+
+ActionPtr TrayExperiment::pickUpBounce(bool toDesignScale) {
+    return seq(ScaleTo::create(0.1f, 1.1f * POSX, 0.9f * POSY),
+               ScaleTo::create(0.1f, 0.9f * POSX, 1.1f * POSY),
+               toDesignScale ? ScaleTo::create(0.1f, designScale()) : ScaleTo::create(0.1f, POSX, POSY));
 }
 
 void TrayExperiment::openTool(int i) {
@@ -201,7 +208,7 @@ void TrayExperiment::runStep(int i) {
 void TrayExperiment::applyPlace(int i, const PlaceDrop& place) {
     ToolSlot& t = tools_[size_t(i)];
     BTN_Enable();
-    t.dragImage->setVisible(false);
+    if (!place.keepDragImage) t.dragImage->setVisible(false);
     for (Node* n : place.show)
         n->setVisible(true);
     if (!place.keepButton && !t.spec.carryBack) retire(i);

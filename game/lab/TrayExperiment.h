@@ -41,12 +41,15 @@ struct DropBurst {
     float delay = 0;
 };
 
-// What a drop does before the step's own part: BTN_Enable, hide the drag image, show the stage objects that
-// now stand in the target, send the button out of the tray (unless the tool is carried back or keeps it),
-// hide the hint, a drop sound, the burst, and the tray slide.
+// What a drop does before the step's own part: BTN_Enable, hide the drag image (unless the tool works where
+// it was dropped), show the stage objects that now stand in the target, send the button out of the tray
+// (unless the tool is carried back or keeps it), hide the hint, a drop sound, the burst, and the tray slide.
 struct PlaceDrop {
     std::vector<eng::Node*> show = {};
     bool keepButton = false;
+    // The drag image stays shown: the tool itself runs the step's animation (a pencil that draws, a jug
+    // that pours) before it is carried back.
+    bool keepDragImage = false;
     std::string sound = "";
     DropBurst burst = {};
     TraySlide slide = {};
@@ -80,7 +83,8 @@ struct ToolSpec {
     float bandLow = 410, bandHigh = 418;
     // The pick-up bounce ends at the uniform design scale, or at (POSX, POSY) when false.
     bool bounceToDesignScale = true;
-    // The pick-up responds only while the button is lit (opacity 255).
+    // The pick-up responds only while the button is lit (opacity 255). When false, it responds to a dimmed
+    // button too, but only until the tool's step has run.
     bool onlyWhenLive = true;
     // Index of an earlier tool whose drag image and target marker this one uses (-1: its own).
     int shareImagesOf = -1;
@@ -190,6 +194,9 @@ class TrayExperiment : public ExperimentScene {
     void dragTools(eng::Vec2 p);
 
     // --- helpers for steps
+    // The pick-up bounce (squash, stretch, settle at the design scale, or at (POSX, POSY) when false), also
+    // for things an experiment lets the child take that are not tray tools.
+    static eng::ActionPtr pickUpBounce(bool toDesignScale = true);
     // The tool leaves the tray for good: its button goes to window point (10000, 10000).
     void retire(int i);
     // MoveAllObjectsDown once after `delay` seconds.

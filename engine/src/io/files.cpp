@@ -18,11 +18,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The environment variable BRIMLAB_ASSET_DIR, when set, replaces the build's asset folder (an installed
-// program or a test run points it elsewhere).
+// An installed program keeps its assets in PREFIX/share/NAME beside PREFIX/bin/NAME; empty when this program
+// is not installed that way (it runs from the build tree).
+fs::path installedRoot() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return {};
+    const fs::path root = exe.parent_path().parent_path() / "share" / exe.filename();
+    return fs::is_directory(root, ec) ? root : fs::path{};
+}
+
+// The environment variable BRIMLAB_ASSET_DIR, when set, replaces the asset folder (a test run points it
+// elsewhere); else an installed program's share folder; else the build tree's.
 fs::path defaultRoot() {
     const char* env = std::getenv("BRIMLAB_ASSET_DIR");
-    return fs::path(env && *env ? env : BRIMLAB_DEFAULT_ASSET_DIR);
+    if (env && *env) return fs::path(env);
+    if (fs::path installed = installedRoot(); !installed.empty()) return installed;
+    return fs::path(BRIMLAB_DEFAULT_ASSET_DIR);
 }
 
 std::vector<fs::path>& searchPath() {

@@ -5,6 +5,7 @@
 
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/render.h"
@@ -117,6 +118,8 @@ bool App::startUp() {
         }
     }
     sdlReady_ = true;
+    for (const auto& root : assetSearchPath())
+        log::info("assets: %s", root.string().c_str());
     imageReady_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     if (!imageReady_) log::warn("SDL_image without PNG support: %s", IMG_GetError());
 
