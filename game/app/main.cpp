@@ -58,17 +58,18 @@ int main(int argc, char** argv) {
     ProgramSetup setup{run, {}};
     eng::CommandLine commandLine("brimlab", "Twelve science experiments with water, for young children.");
     commandLine.addEngineOptions(run);
-    commandLine.add({"--lang",
-                     {"CODE"},
-                     "play as if the device language were CODE (two letters: en, fr, zh, ...)",
-                     [](const std::vector<std::string>& v) -> std::string {
-                         if (!isLanguageCode(v[0]))
-                             return "not a language code (two or three letters, e.g. fr, or a locale such as "
-                                    "fr_FR.UTF-8): " +
-                                    eng::quotedForMessage(v[0]);
-                         setDeviceLanguageOverride(v[0]);
-                         return "";
-                     }});
+    commandLine.add(
+        {"--lang",
+         {"CODE"},
+         "play as if the device language were CODE (en, fr, zh, ... or a locale such as pt_BR.UTF-8)",
+         [](const std::vector<std::string>& v) -> std::string {
+             if (!isLanguageCode(v[0]))
+                 return "not a language code (two or three letters, e.g. fr, or a locale such as "
+                        "fr_FR.UTF-8): " +
+                        eng::quotedForMessage(v[0]);
+             setDeviceLanguageOverride(v[0]);
+             return "";
+         }});
     commandLine.add({"--banner",
                      {"PERCENT"},
                      "act as a host showing a banner: the game keeps PERCENT of the screen",

@@ -607,8 +607,8 @@ class ScriptedPlay final : public eng::FrameObserver {
         if (stats_) std::printf("%s\n", frameStats_.json().c_str());
         std::fflush(stdout);
     }
-    // A failed script must not end in success.
-    int exitStatus() override { return runner_ && runner_->failed() ? 1 : 0; }
+    // A failed script, or a game that stopped drawing, must not end in success.
+    int exitStatus() override { return (runner_ && runner_->failed()) || frozen_ ? 1 : 0; }
 
     void play(ReplayScript script) {
         runner_ = std::make_unique<ReplayRunner>(
@@ -634,12 +634,30 @@ class ScriptedPlay final : public eng::FrameObserver {
     }
     void afterFrame(const eng::FrameTiming& t) override {
         if (stats_) frameStats_.add(t);
+        watchFrames();
     }
-    bool wantsQuit() override { return runner_ && runner_->finished(); }
+    bool wantsQuit() override { return (runner_ && runner_->finished()) || frozen_; }
     // Frame statistics count the cost of drawing, so with them every frame is drawn, headless too.
     bool drawsEveryFrame() override { return stats_; }
 
   private:
+    // In the foreground the game draws a frame every 1/60 s; a scripted run in which it has drawn none for
+    // kFrozenSeconds of game time has frozen (e.g. it stayed stopped after coming back) and fails.
+    static constexpr int kFrozenSeconds = 5;
+    void watchFrames() {
+        if (!runner_ || frozen_) return;
+        const uint64_t frames = eng::Director::get().frameCount();
+        if (eng::inBackground() || frames != lastFrameCount_) {
+            lastFrameCount_ = frames;
+            stalledSteps_ = 0;
+            return;
+        }
+        if (++stalledSteps_ < kFrozenSeconds * 60) return;
+        frozen_ = true;
+        std::fprintf(stderr, "%s: the game drew no frame for %d s of game time in the foreground\n",
+                     runner_->scriptFile().c_str(), kFrozenSeconds);
+    }
+
     void showTouches() {
         eng::Scene* scene = eng::Director::get().runningScene();
         if (!scene) return;
@@ -656,6 +674,9 @@ class ScriptedPlay final : public eng::FrameObserver {
     FrameStats frameStats_;
     bool stats_ = false;
     bool reported_ = false;
+    uint64_t lastFrameCount_ = 0;
+    int stalledSteps_ = 0;
+    bool frozen_ = false;
 };
 
 } // namespace
@@ -670,7 +691,7 @@ void installScriptedPlay() {
         };
         cl.add({"--replay",
                 {"FILE"},
-                "play a script of touches and expectations (see game/app/replay.h)",
+                "play a script of touches and expectations, at most 4 MB (see game/app/replay.h)",
                 [play, observe](const std::vector<std::string>& v) -> std::string {
                     ReplayParse parsed = loadReplay(v[0]);
                     if (!parsed.ok()) {
@@ -690,18 +711,18 @@ void installScriptedPlay() {
                     observe();
                     return "";
                 }});
-        cl.add({"--fresh-data",
-                {},
-                "start from an empty data directory (give --data-dir DIR before it)",
-                [&setup](const std::vector<std::string>&) -> std::string {
-                    if (setup.run.dataDir.empty()) return "give --data-dir DIR before --fresh-data";
-                    // Done once the whole command line was accepted and the data directory is held by this
-                    // copy of the game, never before.
-                    eng::RunOptions& run = setup.run;
-                    run.prepareData = [&run](std::string& reason) {
-                        return clearGameData(run.dataDir, reason);
-                    };
-                    return "";
-                }});
+        cl.add(
+            {"--fresh-data",
+             {},
+             "start from an empty data directory, cleared once the whole line is accepted (give --data-dir "
+             "DIR before it)",
+             [&setup](const std::vector<std::string>&) -> std::string {
+                 if (setup.run.dataDir.empty()) return "give --data-dir DIR before --fresh-data";
+                 // Done once the whole command line was accepted and the data directory is held by this
+                 // copy of the game, never before.
+                 eng::RunOptions& run = setup.run;
+                 run.prepareData = [&run](std::string& reason) { return clearGameData(run.dataDir, reason); };
+                 return "";
+             }});
     });
 }

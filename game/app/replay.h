@@ -25,8 +25,9 @@
 //                              prepared progress; takes no frame
 // Every touch, key and lifecycle command takes one frame; a drag takes S seconds and two frames more;
 // expectations take none and look at the game as the previous frame left it. The program exits 0 at the end
-// of the script (or at `quit`), 1 with "FILE:LINE: expected ..., saw ..." when an expectation fails, and 2
-// with "FILE:LINE: ..." when a line cannot be read.
+// of the script (or at `quit`), 1 with "FILE:LINE: expected ..., saw ..." when an expectation fails (or when
+// the game, in the foreground, drew no frame for 5 s of game time), and 2 with "FILE:LINE: ..." when a line
+// cannot be read.
 #pragma once
 
 #include "engine/app.h"
@@ -107,6 +108,7 @@ class ReplayRunner {
     bool finished() const { return finished_; }
     bool failed() const { return !failure_.empty(); }
     const std::string& failure() const { return failure_; }
+    const std::string& scriptFile() const { return script_.file; }
     // The touches that are down now, by id.
     const std::map<int, eng::Vec2>& touchesDown() const { return down_; }
 
