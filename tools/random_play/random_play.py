@@ -67,11 +67,11 @@ def script(seed, events, start):
     return "\n".join(out) + "\n"
 
 
-def stored_progress(rng):
+def stored_progress(rng, progress=None):
     language = rng.randint(0, 10)
     return ('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict>'
             "<key>isGameLaunchFirstTime</key><true/>"
-            f"<key>phase</key><integer>{rng.randint(1, 12)}</integer>"
+            f"<key>phase</key><integer>{progress or rng.randint(1, 12)}</integer>"
             "<key>IsLocalAppLanguage</key><true/>"
             f"<key>MyMultiLanguageID</key><integer>{language}</integer>"
             "</dict></plist>\n")
@@ -85,6 +85,10 @@ def main():
     ap.add_argument("--start", choices=["clean", "stored"], default="clean")
     ap.add_argument("--keep", required=True, help="folder for the script and output of a failed run")
     ap.add_argument("--timeout", type=float, default=600, help="wall-clock seconds a run may take")
+    ap.add_argument("--rss-every", type=float, default=0,
+                    help="print the program's resident memory every this many wall-clock seconds")
+    ap.add_argument("--soak", action="store_true",
+                    help="the run is meant to be ended by --timeout (not a failure); every experiment unlocked")
     ap.add_argument("--fast", action="store_true",
                     help="draw only the frames a screenshot needs (headless), without the frame statistics")
     args = ap.parse_args()
@@ -98,7 +102,7 @@ def main():
         f.write(text)
     if args.start == "stored":
         with open(os.path.join(data, "settings.plist"), "w") as f:
-            f.write(stored_progress(random.Random(args.seed * 7919 + 1)))
+            f.write(stored_progress(random.Random(args.seed * 7919 + 1), 12 if args.soak else None))
 
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     # Every sanitizer report is fatal and distinct from a failed expectation.
@@ -108,16 +112,35 @@ def main():
                "--replay", path] + ([] if args.fast else ["--frame-stats"])
     began = time.monotonic()
     why = ""
-    try:
-        p = subprocess.run(command, capture_output=True, text=True, errors="replace", timeout=args.timeout, env=env)
-        said = p.stdout + p.stderr
-        if p.returncode != 0:
-            why = f"exit status {p.returncode}"
-        elif "Sanitizer" in said or "runtime error:" in said:
-            why = "a sanitizer report"
-    except subprocess.TimeoutExpired as e:
-        said = (e.stdout or b"").decode(errors="replace") if isinstance(e.stdout, bytes) else (e.stdout or "")
-        why = f"no end after {args.timeout:.0f} s"
+    out_path = os.path.join(work, "output.txt")
+    with open(out_path, "w") as out:
+        p = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT, env=env)
+        next_sample = began + args.rss_every
+        while p.poll() is None:
+            now = time.monotonic()
+            if now - began > args.timeout:
+                p.kill()
+                p.wait()
+                why = f"no end after {args.timeout:.0f} s"
+                break
+            if args.rss_every and now >= next_sample:
+                next_sample += args.rss_every
+                try:
+                    with open(f"/proc/{p.pid}/status") as status:
+                        rss = next(l.split()[1] for l in status if l.startswith("VmRSS:"))
+                    print(f"rss {now - began:7.0f} s {int(rss) / 1024:8.1f} MB", flush=True)
+                except (OSError, StopIteration):
+                    pass
+            time.sleep(0.05)
+    with open(out_path, errors="replace") as f:
+        said = f.read()
+    if args.soak and why.startswith("no end"):
+        why = ""
+        print(f"ended by the clock after {args.timeout:.0f} s")
+    if not why and p.returncode != 0:
+        why = f"exit status {p.returncode}"
+    elif not why and ("Sanitizer" in said or "runtime error:" in said):
+        why = "a sanitizer report"
     seconds = time.monotonic() - began
     stats = next((line for line in said.splitlines() if line.startswith('{"frames"')), "")
     print(f"seed {args.seed}, {args.events} events, {args.start} start: {seconds:.1f} s {stats}")
