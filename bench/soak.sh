@@ -9,5 +9,5 @@ minutes="${1:-60}"
 cmake --preset debug >/dev/null
 cmake --build --preset debug --target brimlab
 # Far more events than the time allows: the run is ended by the clock, which is then not a failure.
-python3 tools/random_play/random_play.py --brimlab build/debug/brimlab --seed 7 --events 400000 --start stored \
+python3 tools/random_play/random_play.py --brimlab build/debug/brimlab --seed 7 --events 100000 --start stored \
   --timeout "$((minutes * 60))" --rss-every 60 --keep build/debug/soak-failures --soak

@@ -299,6 +299,59 @@ TEST_F(AppTest, QuitAfterRunsThatManyFramesWritesScreenshotsAndFlushesTheStore) 
     }
 }
 
+// The data folder is held for the run: a second copy on it plays but writes nothing, and its data preparation
+// (--fresh-data) is refused before it can touch the first copy's files.
+TEST_F(AppTest, ASecondCopyOnAHeldDataFolderNeitherSavesNorPreparesIt) {
+    std::filesystem::create_directories(dir / "data");
+    const std::string original = "<plist><dict><key>launched</key><integer>1</integer></dict></plist>";
+    dir.write("data/settings.plist", original);
+    const DataDirectoryLock first(dir / "data");
+    ASSERT_EQ(first.status(), DataDirectoryLock::Status::Held);
+
+    RunOptions o = headless();
+    o.quitAfter = 0.1;
+    bool prepared = false;
+    o.prepareData = [&prepared](std::string&) { return prepared = true; };
+    EXPECT_EQ(runApplication(game, o, &observer), 1);
+    EXPECT_FALSE(prepared);
+    EXPECT_EQ(game.launched, 0);
+
+    o.prepareData = nullptr;
+    std::string problem;
+    observer.onFrame = [&problem](int) { problem = settings().saveProblem(); };
+    EXPECT_EQ(runApplication(game, o, &observer), 0);
+    EXPECT_EQ(game.launched, 1);
+    EXPECT_NE(problem.find("another copy"), std::string::npos) << problem;
+    EXPECT_EQ(test::readFile(dir / "data/settings.plist"), original);
+}
+
+TEST_F(AppTest, DataIsPreparedOnceTheFolderIsHeldAndBeforeTheStoreReadsIt) {
+    dir.write("data/settings.plist", "<plist><dict><key>old</key><true/></dict></plist>");
+    RunOptions o = headless();
+    o.quitAfter = 0.1;
+    o.prepareData = [this](std::string&) {
+        // Held by this run: a copy started now would find it taken.
+        EXPECT_EQ(DataDirectoryLock(dir / "data").status(), DataDirectoryLock::Status::HeldByAnother);
+        std::filesystem::remove(dir / "data/settings.plist");
+        return true;
+    };
+    bool sawOld = true;
+    observer.onFrame = [&sawOld](int frame) {
+        if (frame == 1) sawOld = settings().contains("old");
+    };
+    EXPECT_EQ(runApplication(game, o, &observer), 0);
+    EXPECT_FALSE(sawOld) << "the store read the folder as the preparation left it";
+    const SettingsStore after(dir / "data/settings.plist");
+    EXPECT_EQ(after.getInt("launched"), 7);
+    EXPECT_FALSE(after.contains("old"));
+
+    o.prepareData = [](std::string& reason) {
+        reason = "cannot clear";
+        return false;
+    };
+    EXPECT_EQ(runApplication(game, o, &observer), 1);
+}
+
 TEST_F(AppTest, QuitAfterZeroRunsNoFrame) {
     RunOptions o = headless();
     o.quitAfter = 0;
