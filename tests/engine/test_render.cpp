@@ -328,6 +328,20 @@ TEST_F(RenderTest, APictureThatWouldCostTooMuchIsRefusedBeforeItIsDecoded) {
     EXPECT_EQ(stage->graphics->texture("yellow.png")->size(), (Size{100, 100}));
 }
 
+// Past its budget the picture cache lets go of what no sprite shows, and keeps what one does.
+TEST_F(RenderTest, ThePictureCacheStaysWithinItsBudget) {
+    const std::size_t picture = 100 * 100 * 4; // yellow.png
+    stage->graphics->setPictureBudget(3 * picture);
+    auto shown = add("yellow.png", {100, 100});
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "copy" + std::to_string(i) + ".png";
+        std::filesystem::copy_file(dir / "yellow.png", dir / name);
+        stage->graphics->texture(name);
+    }
+    EXPECT_LE(stage->graphics->cachedPictureBytes(), 4 * picture);
+    EXPECT_EQ(stage->graphics->texture("yellow.png"), shown->texture()) << "a picture in use stays";
+}
+
 TEST(PictureHeader, GivesTheSizeItDeclares) {
     struct Case {
         const char* name;

@@ -112,10 +112,17 @@ class SdlGraphics final : public GraphicsBackend {
     // Forgets pictures that nobody but the cache holds.
     void purgeUnused();
     std::size_t cachedPictureCount() const;
+    // Pictures stay cached after their last sprite goes, so that a screen shown again loads at once; once the
+    // cache holds more than this many bytes of pictures, the unused ones are forgotten before a new one
+    // loads. Without it a long session would end up holding every picture of the game.
+    static constexpr std::size_t kDefaultPictureBudget = 96u << 20;
+    void setPictureBudget(std::size_t bytes) { pictureBudget_ = bytes; }
+    std::size_t cachedPictureBytes() const;
 
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::size_t pictureBudget_ = kDefaultPictureBudget;
 };
 
 // The SDL texture behind a texture made by SdlGraphics; nullptr for other textures and for empty text.

@@ -292,11 +292,22 @@ SdlGraphics::~SdlGraphics() {
 std::shared_ptr<Texture> SdlGraphics::texture(std::string_view name) {
     auto it = impl_->pictures.find(name);
     if (it != impl_->pictures.end()) return it->second;
+    // Over the budget, the pictures that no node shows any more go first (they load again when shown).
+    if (cachedPictureBytes() > pictureBudget_) purgeUnused();
     auto t = std::make_shared<SdlTexture>(std::string(name), SdlTexture::Source::File);
     impl_->loadFile(*t);
     impl_->pictures.emplace(std::string(name), t);
     impl_->track(t);
     return t;
+}
+
+std::size_t SdlGraphics::cachedPictureBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [name, t] : impl_->pictures) {
+        const Size s = t->size();
+        bytes += std::size_t(s.width) * std::size_t(s.height) * 4;
+    }
+    return bytes;
 }
 
 std::shared_ptr<Texture> SdlGraphics::textureFromMemory(std::string_view key,
