@@ -134,10 +134,11 @@ def main():
             time.sleep(0.05)
     with open(out_path, errors="replace") as f:
         said = f.read()
-    if args.soak and why.startswith("no end"):
+    ended_by_clock = args.soak and why.startswith("no end")
+    if ended_by_clock:
         why = ""
         print(f"ended by the clock after {args.timeout:.0f} s")
-    if not why and p.returncode != 0:
+    if not why and not ended_by_clock and p.returncode != 0:
         why = f"exit status {p.returncode}"
     elif not why and ("Sanitizer" in said or "runtime error:" in said):
         why = "a sanitizer report"
