@@ -451,6 +451,16 @@ TEST_F(Settings, AStoreThatDoesNotSaveNeitherWritesNorMovesTheFile) {
     EXPECT_EQ(test::readFile(file()), "damaged, but another copy of the game may be looking at it");
 }
 
+TEST_F(Settings, AStoreThatDoesNotSaveKeepsNoCopyOfAFileWithABadValue) {
+    dir.write("settings.plist", "<plist><dict><key>phase</key><integer>4</integer>"
+                                "<key>Scale_Ratio</key><real>1,0</real></dict></plist>");
+    const SettingsStore store(file(), "another copy of the game is using the folder");
+    EXPECT_EQ(store.getInt("phase"), 4);
+    EXPECT_EQ(store.droppedEntries().size(), 1u);
+    EXPECT_FALSE(store.movedAside().has_value());
+    EXPECT_TRUE(damagedFilesIn(dir.path()).empty());
+}
+
 // ---- Links ------------------------------------------------------------------------------------------------
 
 TEST_F(Settings, ASymlinkedFileIsWrittenThroughToItsTarget) {

@@ -232,8 +232,9 @@ void SettingsStore::load() {
             std::string list;
             for (const std::string& d : dropped_)
                 list += (list.empty() ? "" : "; ") + d;
-            // The other entries are the child's progress: they stay. The file as it was is kept for a person.
-            movedAside_ = keepAside(real, false);
+            // The other entries are the child's progress: they stay. The file as it was is kept for a person
+            // (by the copy that saves; one that does not writes nothing at all).
+            if (notSaving_.empty()) movedAside_ = keepAside(real, false);
             log::error(
                 "settings file \"%s\": %zu unreadable value(s) dropped (%s); kept the other %zu key(s)%s%s",
                 real.c_str(), dropped_.size(), list.c_str(), values_.size(),
