@@ -5,6 +5,7 @@
 #include "app/host.h"
 #include "app/motion.h"
 #include "app/parents.h"
+#include "app/stored_values.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -15,6 +16,7 @@
 #include "screens/Levelscreen.h"
 #include "screens/ParentsGate.h"
 #include "screens/ParentsScreen.h"
+#include "screens/SaveNotice.h"
 
 #include <cstdio>
 #include <string>
@@ -106,12 +108,11 @@ bool HelloWorld::init() {
     liquid1_ = decoration("liqued1.png", 850, 20);
     liquid2_ = decoration("liqued.png", 1000, 650);
 
-    SettingsStore& store = eng::settings();
     const std::optional<int> locked = ParentCorner::get().lockedLanguageId();
     if (locked)
         LanguageID = *locked;
-    else if (store.getBool("IsLocalAppLanguage"))
-        LanguageID = store.getInt("MyMultiLanguageID");
+    else if (std::optional<int> chosen = storedLanguageChoice())
+        LanguageID = *chosen;
     else
         LanguageID = languageIdForDeviceId(deviceLanguageId());
     demoClass::My_LanguageCodeIs(LanguageID);
@@ -121,6 +122,8 @@ bool HelloWorld::init() {
     else
         addEnglishTitle();
     addButtons();
+    // Below the language overlay, above everything else.
+    addChild(SaveNotice::create(), 900);
     // A language held by the grown-ups leaves the child no language button.
     if (locked) languageMenu_->setVisible(false);
     if (ParentCorner::get().settings().parentsGate) {

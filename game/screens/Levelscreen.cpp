@@ -5,6 +5,7 @@
 #include "app/motion.h"
 #include "app/parents.h"
 #include "app/scene_factory.h"
+#include "app/stored_values.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -15,6 +16,7 @@
 #include "screens/EXZoomController.h"
 #include "screens/HelloWorld.h"
 #include "screens/LanguageSelection.h"
+#include "screens/SaveNotice.h"
 
 #include <cstdio>
 #include <string>
@@ -105,7 +107,7 @@ bool Levelscreen::init() {
         icons_[n - 1] = icon;
     }
     // Every experiment open when the grown-ups ask for it; the stored progress stays the child's.
-    const int progress = ParentCorner::get().settings().unlockAll ? 12 : eng::settings().getInt("phase");
+    const int progress = ParentCorner::get().settings().unlockAll ? 12 : storedProgress();
     for (int n = 1; n <= progress && n <= 12; ++n)
         icons_[n - 1]->setOpacity(255);
     iconBaseHeight_ = 300;
@@ -163,6 +165,8 @@ bool Levelscreen::init() {
         languagePlate_->setVisible(false);
     }
 
+    // Below the language overlay and the back button, above the map.
+    addChild(SaveNotice::create(), 900);
     appreciationOpen_ = true;
     scheduleOnce(
         "enable_appreciation", [this] { enable_appreciation(); }, 1.0f);
