@@ -115,8 +115,17 @@ int main(int argc, char** argv) {
 
     // The grown-ups' settings: the files, then the command line.
     ParentCorner& parents = ParentCorner::get();
-    parents.load(run.dataDir.empty() ? std::nullopt : std::optional(run.dataDir));
+    const auto dataDir = run.dataDir.empty() ? std::nullopt : std::optional(run.dataDir);
+    parents.load(dataDir);
     if (!parents.settings().quitKey) run.kiosk = true;
+    // A data directory cleared for a first launch takes its parents.conf with it: read again once it is.
+    if (run.prepareData) {
+        run.prepareData = [prepare = run.prepareData, dataDir](std::string& reason) {
+            if (!prepare(reason)) return false;
+            ParentCorner::get().load(dataDir);
+            return true;
+        };
+    }
 
     // The popup and the experiment scenes, which the front-end opens through app/scene_factory.h.
     registerExperimentScenes();
