@@ -15,6 +15,7 @@
 #include "engine/app.h"
 #include "engine/command_line.h"
 #include "experiments/registry.h"
+#include "lab/Assist.h"
 
 #include <memory>
 #include <optional>
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     // scripted play's --replay FILE and the frame statistics' --frame-stats). Each one calls
     // registerOptionInstaller (app/options.h).
     installScriptedPlay();
+    installAssistOptions();
 
     // --- end of the options of other modules
     installExtraOptions(commandLine, setup);

@@ -148,6 +148,32 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
         return r.arity(5, 5, "X1 Y1 X2 Y2 SECONDS") && r.point(1, c.from) && r.point(3, c.to) &&
                r.seconds(5, c.seconds);
     }
+    if (verb == "key") {
+        struct Named {
+            const char* name;
+            eng::Key key;
+        };
+        static constexpr Named kKeys[] = {
+            {"Tab", eng::Key::Tab},   {"Return", eng::Key::Return}, {"space", eng::Key::Space},
+            {"Left", eng::Key::Left}, {"Right", eng::Key::Right},   {"Up", eng::Key::Up},
+            {"Down", eng::Key::Down}, {"c", eng::Key::C},           {"r", eng::Key::R}};
+        if (!r.arity(1, 2, "a key name and, to hold it, seconds")) return false;
+        if (w.size() == 3 && !r.seconds(2, c.seconds)) return false;
+        if (w[1] == "Escape") {
+            c.kind = Kind::Back;
+            if (w.size() == 2) return true;
+            error = "Escape is the Back key: it is not held";
+            return false;
+        }
+        c.kind = Kind::Key;
+        for (const Named& k : kKeys)
+            if (w[1] == k.name) {
+                c.key = k.key;
+                return true;
+            }
+        error = "unknown key " + shown(w[1]) + " (Tab, Return, space, Left, Right, Up, Down, Escape, c, r)";
+        return false;
+    }
     struct Bare {
         const char* name;
         Kind kind;
@@ -341,6 +367,17 @@ bool ReplayRunner::step(const ReplayCommand& c) {
     case Kind::Back:
         eng::Director::get().queueBack();
         break;
+    case Kind::Key: {
+        // Down in the first frame; up in the same frame, or once the held time has passed.
+        const long frames = std::lround(c.seconds / kFrame);
+        if (frame_ == 0) eng::Director::get().queueKey(c.key, true);
+        if (frame_ >= frames) {
+            eng::Director::get().queueKey(c.key, false);
+            break;
+        }
+        ++frame_;
+        return true;
+    }
     case Kind::Background:
         if (world_.background) world_.background();
         break;

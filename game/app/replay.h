@@ -13,6 +13,8 @@
 //   tap X Y                    down, then up one frame later at the same point
 //   drag X1 Y1 X2 Y2 S         down, a move every frame along the line for S seconds, up at the second point
 //   back | background | foreground | quit
+//   key NAME [S]               key NAME (Tab, Return, space, Left, Right, Up, Down, Escape, c, r) goes down
+//                              and up in one frame, or is held S seconds; Escape is the Back key
 //   expect scene NAME          the running scene's class (HelloWorld, Levelscreen, ...)
 //   expect stored KEY VALUE    the settings store holds VALUE (true/false, numbers compared as numbers)
 //   expect played FILE         FILE started since the previous `expect played FILE` (or since the start)
@@ -50,6 +52,7 @@ struct ReplayCommand {
         Tap,
         Drag,
         Back,
+        Key,
         Background,
         Foreground,
         Quit,
@@ -67,8 +70,9 @@ struct ReplayCommand {
     float seconds = 0;  // wait, drag
     eng::Vec2 from, to; // touch points: `from` for down/move/up/tap
     int touchId = 0;
-    std::string name;  // scene, key, file, image or text
-    std::string value; // stored value
+    std::string name;             // scene, key, file, image or text
+    std::string value;            // stored value
+    eng::Key key = eng::Key::Tab; // key (Escape is parsed as Back)
 };
 
 struct ReplayScript {

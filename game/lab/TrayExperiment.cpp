@@ -106,6 +106,27 @@ int TrayExperiment::draggedTool() const {
     return -1;
 }
 
+ExperimentScene::AssistView TrayExperiment::assistView() const {
+    AssistView v;
+    int i = draggedTool();
+    if (i < 0) {
+        i = liveTool();
+        // A lit button waits for the child only while it is in the tray and answers a touch.
+        if (i < 0 || tools_[size_t(i)].stepDone || !tools_[size_t(i)].button->visible() ||
+            !tools_[size_t(i)].button->isEnabled())
+            return v;
+        v.tool = shownBox(tools_[size_t(i)].image.get());
+        if (!v.tool) return v;
+    }
+    // The marker is never shown; its box is the drop rectangle, in the stage's coordinates.
+    const Rect box = targetMarker(i)->boundingBox();
+    const Vec2 a = lab_->convertToWorldSpace(box.origin);
+    const Vec2 b = lab_->convertToWorldSpace({box.maxX(), box.maxY()});
+    v.target = Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    v.drop = Vec2{v.target->midX(), v.target->midY()};
+    return v;
+}
+
 // --- one tool
 
 void TrayExperiment::callOpen(int i) {

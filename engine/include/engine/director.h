@@ -73,8 +73,13 @@ class Director {
     bool sceneSwitchedLastFrame() const { return switched_; }
 
     // --- input (dispatched at the start of the next frame)
-    void queueTouch(TouchPhase phase, int id, Vec2 location);
+    // A touch that is not `filtered` passes by the input filter (it is the filter's own).
+    void queueTouch(TouchPhase phase, int id, Vec2 location, bool filtered = true);
     void queueBack();
+    void queueKey(Key key, bool pressed);
+    // The filter asked about every touch before dispatch (null: none). It must outlive its installation.
+    void setInputFilter(InputFilter* f) { filter_ = f; }
+    InputFilter* inputFilter() const { return filter_; }
     void queueScroll(float notches);
 
     // --- lifetime: holds a removed node until the end of the frame.
@@ -89,12 +94,15 @@ class Director {
 
   private:
     struct QueuedInput {
-        enum class Kind { Touch, Back, Scroll };
+        enum class Kind { Touch, Back, Scroll, Key };
         Kind kind;
         TouchPhase phase;
         int id;
         Vec2 location;
         float notches;
+        bool filtered = true;
+        Key key = Key::Tab;
+        bool pressed = false;
     };
     void dispatchInput();
     void switchScene();
@@ -105,6 +113,7 @@ class Director {
     TouchDispatcher touches_;
     Notifications notifications_;
     std::shared_ptr<GraphicsBackend> graphics_;
+    InputFilter* filter_ = nullptr;
 
     std::shared_ptr<Scene> running_, next_, fadeOut_;
     float nextFade_ = 0, fadeTime_ = 0, fadeElapsed_ = 0;

@@ -95,8 +95,12 @@ void Director::keepAliveUntilFrameEnd(std::shared_ptr<Node> node) {
     graveyard_.push_back(std::move(node));
 }
 
-void Director::queueTouch(TouchPhase phase, int id, Vec2 location) {
-    input_.push_back({QueuedInput::Kind::Touch, phase, id, location, 0});
+void Director::queueTouch(TouchPhase phase, int id, Vec2 location, bool filtered) {
+    input_.push_back({QueuedInput::Kind::Touch, phase, id, location, 0, filtered});
+}
+
+void Director::queueKey(Key key, bool pressed) {
+    input_.push_back({QueuedInput::Kind::Key, TouchPhase::Began, 0, {}, 0, true, key, pressed});
 }
 
 void Director::queueBack() {
@@ -118,6 +122,13 @@ void Director::dispatchInput() {
             touches_.dispatchScroll(in.notches);
             continue;
         }
+        if (in.kind == QueuedInput::Kind::Key) {
+            touches_.dispatchKey(in.key, in.pressed);
+            continue;
+        }
+        // While touches are off (a fade) the filter is not asked either: nothing would be delivered.
+        if (in.filtered && filter_ && touches_.enabled() && !filter_->admit(in.phase, in.id, in.location))
+            continue;
         auto it = std::find_if(liveTouches_.begin(), liveTouches_.end(),
                                [&](const Touch& t) { return t.id == in.id; });
         if (in.phase == TouchPhase::Began) {
