@@ -158,6 +158,8 @@ std::vector<Assist::Item> Assist::items() const {
     std::vector<Item> out;
     const ExperimentScene::AssistView v = scene_.assistView();
     if (keyDown_ && v.target && v.drop) out.push_back({Item::Target, *v.target, *v.drop});
+    // The tool in hand can be let go where it is, as a finger lifts.
+    if (keyDown_) out.push_back({Item::LetGo, {keyAt_.x - 40, keyAt_.y - 40, 80, 80}, keyAt_});
     if (!keyDown_ && v.tool) out.push_back({Item::Tool, *v.tool, centre(*v.tool)});
     for (const Rect& r : v.taps)
         out.push_back({Item::Tap, r, centre(r)});
@@ -181,6 +183,11 @@ void Assist::act() {
     const std::vector<Item> list = items();
     if (list.empty()) return;
     const Item item = list[size_t(std::clamp(selected_, 0, int(list.size()) - 1))];
+    if (getenv("ASSIST_DEBUG")) {
+        fprintf(stderr, "t=%.2f act %d of", now(), selected_);
+        for (auto& i : list) fprintf(stderr, " [%d %.0f,%.0f]", int(i.kind), i.point.x, i.point.y);
+        fprintf(stderr, "\n");
+    }
     switch (item.kind) {
     case Item::Tool:
         touch(TouchPhase::Began, kKeyTouch, item.point);
@@ -192,6 +199,11 @@ void Assist::act() {
     case Item::Target:
         touch(TouchPhase::Moved, kKeyTouch, item.point);
         touch(TouchPhase::Ended, kKeyTouch, item.point);
+        keyDown_ = false;
+        selected_ = 0;
+        break;
+    case Item::LetGo:
+        touch(TouchPhase::Ended, kKeyTouch, keyAt_);
         keyDown_ = false;
         selected_ = 0;
         break;
@@ -323,6 +335,9 @@ std::optional<Rect> Assist::highlighted() const {
 }
 
 void Assist::update(float dt) {
+    static bool was = false;
+    if (getenv("ASSIST_DEBUG") && was != scene_.carrying()) fprintf(stderr, "t=%.2f carrying %d\n", now(), !was);
+    was = scene_.carrying();
     // A tool the keys carried that is no longer in hand (an arrow moved it into its target): its touch ends,
     // as a drag's finger lifts.
     if (keyDown_ && !scene_.carrying()) {
@@ -334,9 +349,13 @@ void Assist::update(float dt) {
         spaceActed_ = true;
         act();
     }
+    // A tool that becomes live, or moves (the next step's), takes the highlight.
+    const ExperimentScene::AssistView v = scene_.assistView();
+    const std::optional<Vec2> tool = v.tool ? std::optional(centre(*v.tool)) : std::nullopt;
+    if (tool && (!liveTool_ || std::hypot(tool->x - liveTool_->x, tool->y - liveTool_->y) > 1)) selected_ = 0;
+    liveTool_ = tool;
     placeHighlight();
 
-    const ExperimentScene::AssistView v = scene_.assistView();
     const bool waits = !scene_.carrying() && !held_ && !keyDown_ && ((v.tool && v.target) || !v.taps.empty());
     if (!gShowMe || !waits) {
         idle_ = 0;

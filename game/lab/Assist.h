@@ -73,7 +73,7 @@ class Assist : public eng::Layer, public eng::InputFilter {
 
   private:
     struct Item {
-        enum Kind { Tool, Target, Tap } kind;
+        enum Kind { Tool, Target, LetGo, Tap } kind;
         eng::Rect box;
         eng::Vec2 point; // where a touch acts on it
     };
@@ -104,6 +104,8 @@ class Assist : public eng::Layer, public eng::InputFilter {
 
     bool keysUsed_ = false;
     int selected_ = 0;
+    // Where the live tool was last frame.
+    std::optional<eng::Vec2> liveTool_;
     bool keyDown_ = false;
     eng::Vec2 keyAt_;
     std::optional<double> spaceSince_;
