@@ -183,11 +183,7 @@ void Assist::act() {
     const std::vector<Item> list = items();
     if (list.empty()) return;
     const Item item = list[size_t(std::clamp(selected_, 0, int(list.size()) - 1))];
-    if (getenv("ASSIST_DEBUG")) {
-        fprintf(stderr, "t=%.2f act %d of", now(), selected_);
-        for (auto& i : list) fprintf(stderr, " [%d %.0f,%.0f]", int(i.kind), i.point.x, i.point.y);
-        fprintf(stderr, "\n");
-    }
+
     switch (item.kind) {
     case Item::Tool:
         touch(TouchPhase::Began, kKeyTouch, item.point);
@@ -219,7 +215,13 @@ void Assist::act() {
 
 void Assist::onKey(Key key, bool pressed) {
     if (pressed) activity();
+    // The first press of a key that moves the highlight only shows it, on the live tool.
+    const bool first = !keysUsed_;
     keysUsed_ = true;
+    if (first && pressed && key != Key::Return) {
+        selected_ = 0;
+        return;
+    }
     switch (key) {
     case Key::Tab:
         if (pressed) next(1);
@@ -335,9 +337,6 @@ std::optional<Rect> Assist::highlighted() const {
 }
 
 void Assist::update(float dt) {
-    static bool was = false;
-    if (getenv("ASSIST_DEBUG") && was != scene_.carrying()) fprintf(stderr, "t=%.2f carrying %d\n", now(), !was);
-    was = scene_.carrying();
     // A tool the keys carried that is no longer in hand (an arrow moved it into its target): its touch ends,
     // as a drag's finger lifts.
     if (keyDown_ && !scene_.carrying()) {

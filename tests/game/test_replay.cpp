@@ -63,6 +63,36 @@ TEST(ReplayScript, ReadsEveryCommandWithItsWordsAndLine) {
     EXPECT_EQ(c[15].line, 18);
 }
 
+TEST(ReplayScript, ReadsKeysByTheirNamesAndEscapeAsTheBackKey) {
+    struct Case {
+        const char* text;
+        Kind kind;
+        eng::Key key;
+        float seconds;
+    };
+    const Case cases[] = {{"key Tab", Kind::Key, eng::Key::Tab, 0},
+                          {"key Return", Kind::Key, eng::Key::Return, 0},
+                          {"key space 0.8", Kind::Key, eng::Key::Space, 0.8f},
+                          {"key Left", Kind::Key, eng::Key::Left, 0},
+                          {"key Right", Kind::Key, eng::Key::Right, 0},
+                          {"key Up", Kind::Key, eng::Key::Up, 0},
+                          {"key Down", Kind::Key, eng::Key::Down, 0},
+                          {"key c", Kind::Key, eng::Key::C, 0},
+                          {"key r", Kind::Key, eng::Key::R, 0},
+                          {"key Escape", Kind::Back, eng::Key::Tab, 0}};
+    for (const Case& c : cases) {
+        ReplayParse p = parseReplay(c.text, "k.replay");
+        ASSERT_TRUE(p.ok()) << p.error;
+        ASSERT_EQ(p.script.commands.size(), 1u);
+        const ReplayCommand& got = p.script.commands[0];
+        EXPECT_EQ(got.kind, c.kind) << c.text;
+        if (c.kind == Kind::Key) {
+            EXPECT_EQ(got.key, c.key) << c.text;
+        }
+        EXPECT_FLOAT_EQ(got.seconds, c.seconds) << c.text;
+    }
+}
+
 TEST(ReplayScript, NamesTheFileLineAndFaultOfABadLine) {
     struct Case {
         const char* text;
@@ -91,6 +121,13 @@ TEST(ReplayScript, NamesTheFileLineAndFaultOfABadLine) {
          "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},
         {"expect volume effects 1.5",
          "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},
+        {"key", "s.replay:1: key takes a key name and, to hold it, seconds, not 0 words"},
+        {"key Enter",
+         "s.replay:1: unknown key Enter (Tab, Return, space, Left, Right, Up, Down, Escape, c, r)"},
+        {"key Space",
+         "s.replay:1: unknown key Space (Tab, Return, space, Left, Right, Up, Down, Escape, c, r)"},
+        {"key Tab -1", "s.replay:1: a time cannot be negative (-1)"},
+        {"key Escape 2", "s.replay:1: Escape is the Back key: it is not held"},
     };
     for (const Case& c : cases) {
         ReplayParse p = parseReplay(c.text, "s.replay");
@@ -160,6 +197,8 @@ TEST_F(Replay, EachCommandTakesItsFrames) {
                           {"down 5 5\nup 5 5", 2},
                           {"drag 0 0 10 10 0.5", 32},
                           {"back", 1},
+                          {"key Tab", 1},
+                          {"key space 0.5", 31},
                           {"expect scene Board", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(play(c.script), c.frames) << c.script;
