@@ -5,6 +5,7 @@
 #include "experiments/Phase11_How_Is_A_Rainbow_Formed.h"
 #include "experiments/Phase12_Changes_Sounds_With_Changing_Water_Level.h"
 #include "experiments/Phase1_water_in_beacker_air_pressure.h"
+#include "experiments/Phase2_Change_Water_Color_With_Different_Materials.h"
 #include "experiments/Phase3_Light_Refraction_In_Glass_Of_Water.h"
 #include "experiments/Phase4_Oil_And_Water_Transposition.h"
 #include "experiments/Phase5_Lava_Bottle.h"
@@ -17,6 +18,7 @@
 void registerExperimentScenes() {
     registerConclusionPopup();
     registerExperimentScene(1, [] { return Phase1_water_in_beacker_air_pressure::scene(); });
+    registerExperimentScene(2, [] { return Phase2_Change_Water_Color_With_Different_Materials::scene(); });
     registerExperimentScene(3, [] { return Phase3_Light_Refraction_In_Glass_Of_Water::scene(); });
     registerExperimentScene(4, [] { return Phase4_Oil_And_Water_Transposition::scene(); });
     registerExperimentScene(5, [] { return Phase5_Lava_Bottle::scene(); });
