@@ -120,7 +120,15 @@ bool Assist::admit(TouchPhase phase, int id, Vec2 p) {
         }
         if (finger_ || !gTapThenTap) return true; // a second finger, or taps are drags
         finger_ = Finger{id, p, now()};
-        if (!held_) return true;
+        if (!held_) {
+            // A piece the experiment keeps in hand after the finger lifted: this touch goes on with it.
+            if (scene_.carrying()) {
+                const ExperimentScene::AssistView v = scene_.assistView();
+                if (v.target && v.drop && atLeastMinimum(*v.target).contains(p))
+                    touch(TouchPhase::Moved, id, *v.drop);
+            }
+            return true;
+        }
         // The touch after a tap goes on as the held drag: at (or near) the target, the tool enters it.
         finger_->carries = held_->id;
         const ExperimentScene::AssistView v = scene_.assistView();
@@ -157,7 +165,9 @@ bool Assist::admit(TouchPhase phase, int id, Vec2 p) {
 std::vector<Assist::Item> Assist::items() const {
     std::vector<Item> out;
     const ExperimentScene::AssistView v = scene_.assistView();
-    if (keyDown_ && v.target && v.drop) out.push_back({Item::Target, *v.target, *v.drop});
+    // A piece left in hand by a lifted finger (an experiment that keeps it) can be put by keys too.
+    if ((keyDown_ || scene_.carrying()) && v.target && v.drop)
+        out.push_back({Item::Target, *v.target, *v.drop});
     // The tool in hand can be let go where it is, as a finger lifts.
     if (keyDown_) out.push_back({Item::LetGo, {keyAt_.x - 40, keyAt_.y - 40, 80, 80}, keyAt_});
     if (!keyDown_ && v.tool) out.push_back({Item::Tool, *v.tool, centre(*v.tool)});
@@ -193,6 +203,7 @@ void Assist::act() {
         selected_ = 0;
         break;
     case Item::Target:
+        if (!keyDown_) touch(TouchPhase::Began, kKeyTouch, item.point);
         touch(TouchPhase::Moved, kKeyTouch, item.point);
         touch(TouchPhase::Ended, kKeyTouch, item.point);
         keyDown_ = false;

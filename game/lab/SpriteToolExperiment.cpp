@@ -103,11 +103,19 @@ ExperimentScene::AssistView SpriteToolExperiment::assistView() const {
         v.tool = shownBox(live);
         // Placed tools take the experiment's taps; the one under the shown hint pointer first.
         const std::optional<Rect> pointer = shownBox(hint()->pointer());
+        std::ptrdiff_t firstStill = 0;
         for (size_t k = 0; k < dragImages_.size(); ++k) {
             const std::optional<Rect> box = shownBox(dragImages_[k].get());
             if (!box) continue;
+            // The one the pointer shows, then those that breathe (what the experiment wants used), then the
+            // rest.
             const bool pointed = pointer && box->contains({pointer->midX(), pointer->midY()});
-            v.taps.insert(pointed ? v.taps.begin() : v.taps.end(), *box);
+            const bool breathes = dragImages_[k]->numberOfRunningActions() > 0;
+            v.taps.insert(pointed    ? v.taps.begin()
+                          : breathes ? v.taps.begin() + firstStill
+                                     : v.taps.end(),
+                          *box);
+            if (pointed || breathes) ++firstStill;
         }
         if (!v.tool) return v;
     }

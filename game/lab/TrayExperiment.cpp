@@ -1,6 +1,9 @@
 #include "lab/TrayExperiment.h"
 
 #include "engine/audio.h"
+#include "lab/HintAnimation.h"
+
+#include <algorithm>
 
 using namespace eng;
 
@@ -113,8 +116,17 @@ ExperimentScene::AssistView TrayExperiment::assistView() const {
         i = liveTool();
         // A lit button waits for the child only while it is in the tray and answers a touch.
         if (i < 0 || tools_[size_t(i)].stepDone || !tools_[size_t(i)].button->visible() ||
-            !tools_[size_t(i)].button->isEnabled())
+            !tools_[size_t(i)].button->isEnabled()) {
+            // A step of the experiment's own (an object on the desk to take or tap): what breathes, and the
+            // place the hint pointer shows.
+            for (Node* n : hint()->breathing()) {
+                const bool trayButton = std::any_of(tools_.begin(), tools_.end(),
+                                                    [&](const ToolSlot& t) { return t.image.get() == n; });
+                if (auto box = trayButton ? std::nullopt : shownBox(n)) v.taps.push_back(*box);
+            }
+            if (auto box = shownBox(hint()->pointer())) v.taps.push_back(*box);
             return v;
+        }
         v.tool = shownBox(tools_[size_t(i)].image.get());
         if (!v.tool) return v;
     }

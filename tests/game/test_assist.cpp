@@ -327,3 +327,56 @@ TEST_F(Assisted, ShowMeHelpsAtTheFirstStepOfEveryExperiment) {
 }
 
 } // namespace
+
+namespace {
+
+// Plays experiment n to its conclusion popup with nothing but what the scene's view says: take the waiting
+// tool and put it on its target, put a piece kept in hand, else use the first thing a tap uses; by taps or
+// by keys (Return on what the highlight starts on). Empty when the popup opened, else where it stopped.
+class PlayedThrough : public Assisted {
+  protected:
+    std::string finish(int n, Path path) {
+        Assist::setTapThenTap(path == Path::Taps);
+        if (!open(n)) return "not built";
+        for (int f = 0; f < 60 * 300; ++f) {
+            if (eng::findType<ConclusionPopup>(scene)) return "";
+            const auto v = view();
+            const bool taps = path == Path::Taps;
+            if (!scene->carrying() && v.tool && v.target) {
+                if (taps) {
+                    harness->tap(mid(*v.tool));
+                    harness->tap(mid(*v.target));
+                } else {
+                    harness->press(Key::Return);
+                    harness->press(Key::Return);
+                }
+                continue;
+            }
+            // Twice a second, for steps that wait for the end of an animation first.
+            if (f % 30 == 0 && ((scene->carrying() && v.target) || (!scene->carrying() && !v.taps.empty()))) {
+                if (taps) {
+                    harness->tap(mid(scene->carrying() ? *v.target : v.taps.front()));
+                } else {
+                    harness->press(Key::Return);
+                }
+                continue;
+            }
+            harness->step();
+        }
+        const auto v = view();
+        return "stopped with carrying " + std::to_string(scene->carrying()) + ", tool " +
+               std::to_string(bool(v.tool)) + ", target " + std::to_string(bool(v.target)) + ", taps " +
+               std::to_string(v.taps.size());
+    }
+};
+
+TEST_F(PlayedThrough, TheExperimentsAreFinishedByTapsOnlyAndByKeysOnly) {
+    // Experiments 2, 11 and 12 have steps of their own (a pan and a board carried, an assembly carried, a
+    // rim rubbed) that the tray does not know of: not yet.
+    for (int n : {1, 3, 4, 5, 6, 7, 8, 9, 10})
+        for (Path path : {Path::Taps, Path::Keys})
+            EXPECT_EQ(finish(n, path), "")
+                << "experiment " << n << (path == Path::Taps ? " by taps" : " by keys");
+}
+
+} // namespace
