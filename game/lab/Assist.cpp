@@ -246,7 +246,12 @@ void Assist::onKey(Key key, bool pressed) {
             spaceSince_ = now();
             spaceActed_ = false;
         } else {
-            if (spaceSince_ && !spaceActed_) next(1);
+            // A tapped tool that the experiment took back meanwhile: its touch ends, so the next tap is a new one.
+    if (held_ && !scene_.carrying()) {
+        touch(TouchPhase::Ended, held_->id, held_->at);
+        held_.reset();
+    }
+    if (spaceSince_ && !spaceActed_) next(1);
             spaceSince_.reset();
         }
         break;
@@ -323,7 +328,7 @@ void Assist::placeHighlight() {
     for (auto& side : frame_)
         side->setVisible(box.has_value());
     if (!box) return;
-    // A thick frame just outside the box: dark 10 points, bright 6 points inside it.
+    // A thick frame just outside the box: dark 14 points, bright 8 points inside it.
     const Rect r = atLeastMinimum(*box);
     auto place = [&](size_t k, float grow, float thick) {
         const Rect o{r.minX() - grow, r.minY() - grow, r.size.width + 2 * grow, r.size.height + 2 * grow};
@@ -336,8 +341,8 @@ void Assist::placeHighlight() {
             frame_[k + s]->setContentSize(sides[s].size);
         }
     };
-    place(0, 14, 12);
-    place(4, 10, 6);
+    place(0, 16, 14);
+    place(4, 10, 8);
 }
 
 std::optional<Rect> Assist::highlighted() const {
