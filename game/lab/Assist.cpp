@@ -246,12 +246,13 @@ void Assist::onKey(Key key, bool pressed) {
             spaceSince_ = now();
             spaceActed_ = false;
         } else {
-            // A tapped tool that the experiment took back meanwhile: its touch ends, so the next tap is a new one.
-    if (held_ && !scene_.carrying()) {
-        touch(TouchPhase::Ended, held_->id, held_->at);
-        held_.reset();
-    }
-    if (spaceSince_ && !spaceActed_) next(1);
+            // A tapped tool that the experiment took back meanwhile: its touch ends, so the next tap is a new
+            // one.
+            if (held_ && !scene_.carrying()) {
+                touch(TouchPhase::Ended, held_->id, held_->at);
+                held_.reset();
+            }
+            if (spaceSince_ && !spaceActed_) next(1);
             spaceSince_.reset();
         }
         break;
