@@ -121,12 +121,22 @@ bool Assist::admit(TouchPhase phase, int id, Vec2 p) {
         if (finger_ || !gTapThenTap) return true; // a second finger, or taps are drags
         finger_ = Finger{id, p, now()};
         if (!held_) {
+            const ExperimentScene::AssistView v = scene_.assistView();
             // A piece the experiment keeps in hand after the finger lifted: this touch goes on with it.
             if (scene_.carrying()) {
-                const ExperimentScene::AssistView v = scene_.assistView();
                 if (v.target && v.drop && atLeastMinimum(*v.target).contains(p))
                     touch(TouchPhase::Moved, id, *v.drop);
+                return true;
             }
+            // A tool or a tap target smaller than 48 points answers a tap near it as one on its centre.
+            std::vector<Rect> small = v.taps;
+            if (v.tool) small.push_back(*v.tool);
+            for (const Rect& r : small)
+                if (!r.contains(p) && atLeastMinimum(r).contains(p)) {
+                    finger_->snapped = centre(r);
+                    touch(TouchPhase::Began, id, centre(r));
+                    return false;
+                }
             return true;
         }
         // The touch after a tap goes on as the held drag: at (or near) the target, the tool enters it.
@@ -139,6 +149,19 @@ bool Assist::admit(TouchPhase phase, int id, Vec2 p) {
     }
     if (!finger_ || finger_->id != id) return true;
     const Finger f = *finger_;
+    // A touch put on a small target's centre stays there while the finger is near.
+    if (f.snapped && f.carries < 0) {
+        const bool near = std::hypot(p.x - f.start.x, p.y - f.start.y) <= kTapSlop;
+        const Vec2 at = near ? *f.snapped : p;
+        if (phase != TouchPhase::Moved) finger_.reset();
+        // A small tool taken by the tap stays in hand, as any tapped tool.
+        if (phase == TouchPhase::Ended && near && now() - f.since <= kTapSeconds && scene_.carrying()) {
+            held_ = Held{id, at};
+            return false;
+        }
+        touch(phase, id, at);
+        return false;
+    }
     if (phase == TouchPhase::Moved) {
         if (f.carries < 0) return true;
         touch(TouchPhase::Moved, f.carries, p);

@@ -99,6 +99,8 @@ class Assist : public eng::Layer, public eng::InputFilter {
         eng::Vec2 start;
         double since;
         int carries = -1;
+        // Where a touch near a small target was put instead.
+        std::optional<eng::Vec2> snapped = std::nullopt;
     };
     std::optional<Finger> finger_;
 

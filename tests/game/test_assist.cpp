@@ -121,6 +121,56 @@ class Assisted : public labtest::Lab {
     ExperimentScene* scene = nullptr;
 };
 
+// A step of nothing but one 20-point thing to tap, which records the touches that reach the scene.
+class TinyStep : public ExperimentScene {
+  public:
+    static std::shared_ptr<TinyStep> create() { return make<TinyStep>(); }
+    static std::shared_ptr<eng::Scene> scene() { return sceneOf<TinyStep>(); }
+    static constexpr Rect kSpot{500, 400, 20, 20};
+    AssistView assistView() const override {
+        AssistView v;
+        v.taps = {kSpot};
+        return v;
+    }
+    std::vector<Vec2> began, ended;
+
+  protected:
+    void PlayArea_Create() override {}
+    void Button_Create() override {}
+    void Begin() override {}
+    void touchBegan(Vec2 p) override { began.push_back(p); }
+    void touchEnded(Vec2 p) override { ended.push_back(p); }
+};
+
+TEST_F(Assisted, WithTapThenTapASmallThingAnswersATapWithin48Points) {
+    struct Case {
+        bool option;
+        Vec2 tap;
+        Vec2 arrives;
+    };
+    const Vec2 centre = mid(TinyStep::kSpot);
+    const Case cases[] = {
+        {true, {490, 410}, centre},     // 10 points left of it, inside the 48-point square
+        {true, {531, 394}, centre},     // right and below, inside the square
+        {true, {515, 405}, {515, 405}}, // on it: as it is
+        {true, {484, 410}, {484, 410}}, // 2 points outside the square
+        {false, {490, 410}, {490, 410}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tap.x << "," << c.tap.y << (c.option ? " with" : " without"));
+        Assist::setTapThenTap(c.option);
+        show(TinyStep::scene());
+        harness->step();
+        auto* tiny = find<TinyStep>();
+        ASSERT_NE(tiny, nullptr);
+        harness->tap(c.tap);
+        ASSERT_EQ(tiny->began.size(), 1u);
+        EXPECT_EQ(tiny->began[0], c.arrives);
+        ASSERT_EQ(tiny->ended.size(), 1u);
+        EXPECT_EQ(tiny->ended[0], c.arrives);
+    }
+}
+
 constexpr int kExperiments[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
 
 TEST_F(Assisted, TheFirstStepOfEveryExperimentSoundsTheSameByDragByTapsAndByKeys) {
