@@ -1,6 +1,7 @@
 // Sections: reading a script · playing it · frame statistics · the program's options and observer.
 #include "app/replay.h"
 
+#include "app/narrator.h"
 #include "app/options.h"
 #include "engine/audio.h"
 #include "engine/audio_tap.h"
@@ -153,25 +154,37 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
             const char* name;
             eng::Key key;
         };
-        static constexpr Named kKeys[] = {
-            {"Tab", eng::Key::Tab},   {"Return", eng::Key::Return}, {"space", eng::Key::Space},
-            {"Left", eng::Key::Left}, {"Right", eng::Key::Right},   {"Up", eng::Key::Up},
-            {"Down", eng::Key::Down}, {"c", eng::Key::C},           {"r", eng::Key::R}};
-        if (!r.arity(1, 2, "a key name and, to hold it, seconds")) return false;
+        static constexpr Named kKeys[] = {{"Tab", eng::Key::Tab},     {"Return", eng::Key::Return},
+                                          {"space", eng::Key::Space}, {"Left", eng::Key::Left},
+                                          {"Right", eng::Key::Right}, {"Up", eng::Key::Up},
+                                          {"Down", eng::Key::Down}};
+        static constexpr const char* kWhat =
+            "a lower-case letter or Tab, Return, space, Left, Right, Up, Down, Escape";
+        if (!r.arity(1, 2, "a key and, to hold it, seconds")) return false;
         if (w.size() == 3 && !r.seconds(2, c.seconds)) return false;
-        if (w[1] == "Escape") {
-            c.kind = Kind::Back;
-            if (w.size() == 2) return true;
-            error = "Escape is the Back key: it is not held";
+        const std::string& k = w[1];
+        // A letter goes to the key listener (captions, hearing it again) and is not held.
+        const bool letter = k.size() == 1 && k[0] >= 'a' && k[0] <= 'z';
+        if ((letter || k == "Escape") && w.size() == 3) {
+            error = shown(k) + " is pressed, not held";
             return false;
         }
-        c.kind = Kind::Key;
-        for (const Named& k : kKeys)
-            if (w[1] == k.name) {
-                c.key = k.key;
+        if (letter) {
+            c.kind = Kind::Key;
+            c.name = k;
+            return true;
+        }
+        if (k == "Escape") {
+            c.kind = Kind::Back;
+            return true;
+        }
+        c.kind = Kind::Press;
+        for (const Named& n : kKeys)
+            if (k == n.name) {
+                c.key = n.key;
                 return true;
             }
-        error = "unknown key " + shown(w[1]) + " (Tab, Return, space, Left, Right, Up, Down, Escape, c, r)";
+        error = std::string("key takes ") + kWhat + ", not " + shown(k);
         return false;
     }
     struct Bare {
@@ -189,7 +202,7 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
     }
     if (verb == "expect") {
         if (w.size() < 2) {
-            error = "expect takes scene, stored, played, shown, hidden, text or volume";
+            error = "expect takes scene, stored, played, shown, hidden, text, voice, caption or volume";
             return false;
         }
         const std::string& what = w[1];
@@ -202,7 +215,9 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
                                        {"played", Kind::ExpectPlayed, "a sound file"},
                                        {"shown", Kind::ExpectShown, "a picture file"},
                                        {"hidden", Kind::ExpectHidden, "a picture file"},
-                                       {"text", Kind::ExpectText, "a text"}};
+                                       {"text", Kind::ExpectText, "a text"},
+                                       {"voice", Kind::ExpectVoice, "a language code"},
+                                       {"caption", Kind::ExpectCaption, "a text or none"}};
         for (const One& o : kOne) {
             if (what != o.name) continue;
             c.kind = o.kind;
@@ -237,8 +252,8 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
             c.value = w[3];
             return true;
         }
-        error =
-            "expect " + shown(what) + ": expect takes scene, stored, played, shown, hidden, text or volume";
+        error = "expect " + shown(what) +
+                ": expect takes scene, stored, played, shown, hidden, text, voice, caption or volume";
         return false;
     }
     if (verb == "set") {
@@ -367,7 +382,7 @@ bool ReplayRunner::step(const ReplayCommand& c) {
     case Kind::Back:
         eng::Director::get().queueBack();
         break;
-    case Kind::Key: {
+    case Kind::Press: {
         // Down in the first frame; up in the same frame, or once the held time has passed.
         const long frames = std::lround(c.seconds / kFrame);
         if (frame_ == 0) eng::Director::get().queueKey(c.key, true);
@@ -378,6 +393,9 @@ bool ReplayRunner::step(const ReplayCommand& c) {
         ++frame_;
         return true;
     }
+    case Kind::Key:
+        eng::Director::get().queueKey(c.name[0]);
+        break;
     case Kind::Background:
         if (world_.background) world_.background();
         break;
@@ -491,6 +509,17 @@ std::string ReplayRunner::check(const ReplayCommand& c) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.2f", double(saw));
         return "expected volume " + c.name + " " + c.value + ", saw " + buf;
+    }
+    case Kind::ExpectVoice: {
+        const std::string saw = world_.lastVoice ? world_.lastVoice() : std::string();
+        if (saw == c.name) return "";
+        return "expected voice " + c.name + ", saw " +
+               (saw.empty() ? "no narration started" : "voice " + saw);
+    }
+    case Kind::ExpectCaption: {
+        const std::string saw = world_.caption ? world_.caption() : std::string();
+        if (saw == (c.name == "none" ? "" : c.name)) return "";
+        return "expected caption " + shown(c.name) + ", saw " + (saw.empty() ? "none" : shown(saw));
     }
     case Kind::ExpectText:
         if (eng::textDrawn(scene, c.name)) return "";
@@ -615,7 +644,9 @@ class ScriptedPlay final : public eng::FrameObserver {
         runner_ = std::make_unique<ReplayRunner>(
             std::move(script),
             ReplayRunner::World{[] { eng::requestBackground(); }, [] { eng::requestForeground(); },
-                                [this](std::string_view f) { return tap_.playCount(f); }});
+                                [this](std::string_view f) { return tap_.playCount(f); },
+                                [] { return Narrator::get().lastVoice(); },
+                                [] { return Narrator::get().captionShown(); }});
     }
     void measure() { stats_ = true; }
 

@@ -13,14 +13,18 @@
 //   tap X Y                    down, then up one frame later at the same point
 //   drag X1 Y1 X2 Y2 S         down, a move every frame along the line for S seconds, up at the second point
 //   back | background | foreground | quit
-//   key NAME [S]               key NAME (Tab, Return, space, Left, Right, Up, Down, Escape, c, r) goes down
-//                              and up in one frame, or is held S seconds; Escape is the Back key
+//   key NAME [S]               key NAME (Tab, Return, space, Left, Right, Up, Down) goes down and up in
+//                              one frame, or is held S seconds; `key Escape` is the Back key
 //   expect scene NAME          the running scene's class (HelloWorld, Levelscreen, ...)
 //   expect stored KEY VALUE    the settings store holds VALUE (true/false, numbers compared as numbers)
 //   expect played FILE         FILE started since the previous `expect played FILE` (or since the start)
 //   expect shown IMAGE         some sprite showing IMAGE is drawn
 //   expect hidden IMAGE        none is
 //   expect text TEXT           a label showing TEXT is drawn
+//   expect voice CODE          the last narration that started came from language CODE's voice set
+//   expect caption TEXT        the caption strip shows TEXT; `expect caption none`: it shows nothing
+//   key K                      the key K, a lower-case letter (c turns captions on and off, r repeats the
+//                              narration)
 //   set stored KEY VALUE       writes VALUE at KEY in the settings store and flushes it (true/false, whole
 //                              numbers as integers, other numbers as reals, else text), to start from a
 //                              prepared progress; takes no frame
@@ -52,7 +56,7 @@ struct ReplayCommand {
         Tap,
         Drag,
         Back,
-        Key,
+        Press,
         Background,
         Foreground,
         Quit,
@@ -63,6 +67,9 @@ struct ReplayCommand {
         ExpectHidden,
         ExpectText,
         ExpectVolume,
+        ExpectVoice,
+        ExpectCaption,
+        Key,
         SetStored,
     };
     Kind kind = Kind::Wait;
@@ -72,7 +79,7 @@ struct ReplayCommand {
     int touchId = 0;
     std::string name;             // scene, key, file, image or text
     std::string value;            // stored value
-    eng::Key key = eng::Key::Tab; // key (Escape is parsed as Back)
+    eng::Key key = eng::Key::Tab; // a named key (Escape is parsed as Back)
 };
 
 struct ReplayScript {
@@ -97,6 +104,10 @@ class ReplayRunner {
         std::function<void()> background, foreground;
         // How many times a sound or music file has been started so far.
         std::function<std::size_t(std::string_view file)> playCount;
+        // The voice set (a language code) of the last narration that started; empty when none did.
+        std::function<std::string()> lastVoice;
+        // The caption shown now; empty when none is.
+        std::function<std::string()> caption;
     };
     ReplayRunner(ReplayScript script, World world);
 

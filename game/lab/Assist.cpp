@@ -298,9 +298,6 @@ void Assist::onKey(Key key, bool pressed) {
         touch(TouchPhase::Moved, kKeyTouch, keyAt_);
         break;
     }
-    case Key::C:
-    case Key::R:
-        break;
     }
 }
 

@@ -63,22 +63,22 @@ TEST(ReplayScript, ReadsEveryCommandWithItsWordsAndLine) {
     EXPECT_EQ(c[15].line, 18);
 }
 
-TEST(ReplayScript, ReadsKeysByTheirNamesAndEscapeAsTheBackKey) {
+TEST(ReplayScript, ReadsKeysByTheirNamesLettersAndEscapeAsTheBackKey) {
     struct Case {
         const char* text;
         Kind kind;
         eng::Key key;
         float seconds;
     };
-    const Case cases[] = {{"key Tab", Kind::Key, eng::Key::Tab, 0},
-                          {"key Return", Kind::Key, eng::Key::Return, 0},
-                          {"key space 0.8", Kind::Key, eng::Key::Space, 0.8f},
-                          {"key Left", Kind::Key, eng::Key::Left, 0},
-                          {"key Right", Kind::Key, eng::Key::Right, 0},
-                          {"key Up", Kind::Key, eng::Key::Up, 0},
-                          {"key Down", Kind::Key, eng::Key::Down, 0},
-                          {"key c", Kind::Key, eng::Key::C, 0},
-                          {"key r", Kind::Key, eng::Key::R, 0},
+    const Case cases[] = {{"key Tab", Kind::Press, eng::Key::Tab, 0},
+                          {"key Return", Kind::Press, eng::Key::Return, 0},
+                          {"key space 0.8", Kind::Press, eng::Key::Space, 0.8f},
+                          {"key Left", Kind::Press, eng::Key::Left, 0},
+                          {"key Right", Kind::Press, eng::Key::Right, 0},
+                          {"key Up", Kind::Press, eng::Key::Up, 0},
+                          {"key Down", Kind::Press, eng::Key::Down, 0},
+                          {"key c", Kind::Key, eng::Key::Tab, 0},
+                          {"key r", Kind::Key, eng::Key::Tab, 0},
                           {"key Escape", Kind::Back, eng::Key::Tab, 0}};
     for (const Case& c : cases) {
         ReplayParse p = parseReplay(c.text, "k.replay");
@@ -86,8 +86,11 @@ TEST(ReplayScript, ReadsKeysByTheirNamesAndEscapeAsTheBackKey) {
         ASSERT_EQ(p.script.commands.size(), 1u);
         const ReplayCommand& got = p.script.commands[0];
         EXPECT_EQ(got.kind, c.kind) << c.text;
-        if (c.kind == Kind::Key) {
+        if (c.kind == Kind::Press) {
             EXPECT_EQ(got.key, c.key) << c.text;
+        }
+        if (c.kind == Kind::Key) {
+            EXPECT_EQ(got.name, std::string(1, c.text[4])) << "a letter for the key listener";
         }
         EXPECT_FLOAT_EQ(got.seconds, c.seconds) << c.text;
     }
@@ -111,9 +114,10 @@ TEST(ReplayScript, NamesTheFileLineAndFaultOfABadLine) {
         {"expect shown \"a b", "s.replay:1: a quoted word has no closing quote"},
         {"expect shown \"a b\"c", "s.replay:1: a quoted word must be followed by a blank"},
         {"tap 1\"2\" 3", "s.replay:1: a quote inside a word (quote the whole word)"},
-        {"expect", "s.replay:1: expect takes scene, stored, played, shown, hidden, text or volume"},
-        {"expect colour red",
-         "s.replay:1: expect colour: expect takes scene, stored, played, shown, hidden, text or volume"},
+        {"expect",
+         "s.replay:1: expect takes scene, stored, played, shown, hidden, text, voice, caption or volume"},
+        {"expect colour red", "s.replay:1: expect colour: expect takes scene, stored, played, shown, hidden, "
+                              "text, voice, caption or volume"},
         {"expect stored phase", "s.replay:1: expect stored takes a key and a value, not 1 words"},
         {"expect scene A B", "s.replay:1: expect scene takes a class name, not 2 words"},
         {"expect volume music", "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},
@@ -121,13 +125,19 @@ TEST(ReplayScript, NamesTheFileLineAndFaultOfABadLine) {
          "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},
         {"expect volume effects 1.5",
          "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},
-        {"key", "s.replay:1: key takes a key name and, to hold it, seconds, not 0 words"},
-        {"key Enter",
-         "s.replay:1: unknown key Enter (Tab, Return, space, Left, Right, Up, Down, Escape, c, r)"},
-        {"key Space",
-         "s.replay:1: unknown key Space (Tab, Return, space, Left, Right, Up, Down, Escape, c, r)"},
+        {"expect voice", "s.replay:1: expect voice takes a language code, not 0 words"},
+        {"key", "s.replay:1: key takes a key and, to hold it, seconds, not 0 words"},
+        {"key C", "s.replay:1: key takes a lower-case letter or Tab, Return, space, Left, Right, Up, Down, "
+                  "Escape, not C"},
+        {"key rr", "s.replay:1: key takes a lower-case letter or Tab, Return, space, Left, Right, Up, Down, "
+                   "Escape, not rr"},
+        {"key Enter", "s.replay:1: key takes a lower-case letter or Tab, Return, space, Left, Right, Up, "
+                      "Down, Escape, not Enter"},
+        {"key Space", "s.replay:1: key takes a lower-case letter or Tab, Return, space, Left, Right, Up, "
+                      "Down, Escape, not Space"},
         {"key Tab -1", "s.replay:1: a time cannot be negative (-1)"},
-        {"key Escape 2", "s.replay:1: Escape is the Back key: it is not held"},
+        {"key Escape 2", "s.replay:1: Escape is pressed, not held"},
+        {"key c 1", "s.replay:1: c is pressed, not held"},
     };
     for (const Case& c : cases) {
         ReplayParse p = parseReplay(c.text, "s.replay");
@@ -170,7 +180,8 @@ class Replay : public labtest::Lab {
         ReplayParse p = parseReplay(text, "t.replay");
         EXPECT_TRUE(p.ok()) << p.error;
         ReplayRunner runner(std::move(p.script),
-                            {[] {}, [] {}, [this](std::string_view f) { return countPlays(f); }});
+                            {[] {}, [] {}, [this](std::string_view f) { return countPlays(f); },
+                             [this] { return voice; }, [] { return std::string(); }});
         int frames = 0;
         for (;;) {
             runner.beforeFrame();
@@ -184,6 +195,7 @@ class Replay : public labtest::Lab {
     size_t countPlays(std::string_view f) const { return plays(std::string(f)); }
     Board* board = nullptr;
     std::string failure;
+    std::string voice; // what the narrator reports as the last narration's voice set
 };
 
 TEST_F(Replay, EachCommandTakesItsFrames) {
@@ -245,6 +257,7 @@ TEST_F(Replay, AFailedExpectationNamesItsLineWhatWasExpectedAndWhatWasSeen) {
          "t.replay:3: expected volume music 0, saw 0.10"},
         {"expect volume music 0.104\nexpect volume effects 0.99",
          "t.replay:2: expected volume effects 0.99, saw 1.00"},
+        {"expect voice ja", "t.replay:1: expected voice ja, saw no narration started"},
         {"expect scene Board\nquit\nexpect scene Nope", ""},
     };
     for (const Case& c : cases) {
@@ -253,10 +266,28 @@ TEST_F(Replay, AFailedExpectationNamesItsLineWhatWasExpectedAndWhatWasSeen) {
     }
 }
 
+TEST_F(Replay, TheVoiceOfTheLastNarrationIsCompared) {
+    voice = "en";
+    play("expect voice en\nexpect voice ja");
+    EXPECT_EQ(failure, "t.replay:2: expected voice ja, saw voice en");
+}
+
+TEST_F(Replay, AKeyReachesTheKeyListenerInItsOwnFrame) {
+    std::vector<std::pair<char, uint64_t>> keys;
+    harness->director().setKeyListener([&](char k) {
+        keys.push_back({k, harness->director().frameCount()});
+    });
+    const uint64_t start = harness->director().frameCount();
+    EXPECT_EQ(play("key c\nkey r"), 2);
+    harness->director().setKeyListener(nullptr);
+    EXPECT_EQ(keys, (std::vector<std::pair<char, uint64_t>>{{'c', start + 1}, {'r', start + 2}}));
+}
+
 TEST_F(Replay, ASoundPlayedAgainSatisfiesTheNextExpectation) {
     ReplayParse p = parseReplay("expect played beep.mp3\nwait 0.1\nexpect played beep.mp3", "t.replay");
     ReplayRunner runner(std::move(p.script),
-                        {[] {}, [] {}, [this](std::string_view f) { return countPlays(f); }});
+                        {[] {}, [] {}, [this](std::string_view f) { return countPlays(f); },
+                         [this] { return voice; }, [] { return std::string(); }});
     eng::audio().playEffect("beep.mp3");
     runner.beforeFrame(); // the first expectation, then the wait's first frame
     eng::audio().playEffect("beep.mp3");

@@ -11,6 +11,7 @@
 #include "engine/touch.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,11 +77,18 @@ class Director {
     // A touch that is not `filtered` passes by the input filter (it is the filter's own).
     void queueTouch(TouchPhase phase, int id, Vec2 location, bool filtered = true);
     void queueBack();
+    void queueScroll(float notches);
+    // Tab, Return, Space or an arrow going down or up, delivered to the layers that take the Back key.
     void queueKey(Key key, bool pressed);
     // The filter asked about every touch before dispatch (null: none). It must outlive its installation.
     void setInputFilter(InputFilter* f) { filter_ = f; }
     InputFilter* inputFilter() const { return filter_; }
-    void queueScroll(float notches);
+    // A key that means something beyond Back (a desktop addition): its lower-case letter, delivered to the
+    // key listener with the other input of the frame.
+    void queueKey(char key);
+    void setKeyListener(std::function<void(char)> listener) { keyListener_ = std::move(listener); }
+    // Touches that are down now (began and not yet ended or cancelled).
+    std::size_t touchesDown() const { return liveTouches_.size(); }
 
     // --- lifetime: holds a removed node until the end of the frame.
     void keepAliveUntilFrameEnd(std::shared_ptr<Node> node);
@@ -94,7 +102,7 @@ class Director {
 
   private:
     struct QueuedInput {
-        enum class Kind { Touch, Back, Scroll, Key };
+        enum class Kind { Touch, Back, Scroll, Key, Letter };
         Kind kind;
         TouchPhase phase;
         int id;
@@ -103,6 +111,7 @@ class Director {
         bool filtered = true;
         Key key = Key::Tab;
         bool pressed = false;
+        char letter = 0;
     };
     void dispatchInput();
     void switchScene();
@@ -120,6 +129,7 @@ class Director {
     bool hasNext_ = false;
     std::vector<std::shared_ptr<Node>> graveyard_;
     std::vector<QueuedInput> input_;
+    std::function<void(char)> keyListener_;
     std::vector<Touch> liveTouches_;
     std::vector<Touch*> touchScratch_;
     float interval_ = 1.0f / 60;

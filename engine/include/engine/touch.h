@@ -21,8 +21,9 @@ struct Touch {
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
-// The keys the game answers besides Back (Escape, Backspace and the Android back key stay the Back key).
-enum class Key { Tab, Return, Space, Left, Right, Up, Down, C, R };
+// The keys that move and act besides Back (Escape, Backspace and the Android back key stay the Back key;
+// letters go to the director's key listener).
+enum class Key { Tab, Return, Space, Left, Right, Up, Down };
 
 // Looks at every touch event before it is dispatched and may drop it; it may queue touches of its own
 // instead (Director::queueTouch with filtered false), which it is not asked about. An input path that turns

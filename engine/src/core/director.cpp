@@ -111,11 +111,21 @@ void Director::queueScroll(float notches) {
     input_.push_back({QueuedInput::Kind::Scroll, TouchPhase::Moved, 0, {}, notches});
 }
 
+void Director::queueKey(char key) {
+    QueuedInput in{QueuedInput::Kind::Letter, TouchPhase::Began, 0, {}, 0};
+    in.letter = key;
+    input_.push_back(in);
+}
+
 void Director::dispatchInput() {
     for (size_t i = 0; i < input_.size(); ++i) {
         QueuedInput in = input_[i];
         if (in.kind == QueuedInput::Kind::Back) {
             touches_.dispatchBack();
+            continue;
+        }
+        if (in.kind == QueuedInput::Kind::Letter) {
+            if (keyListener_) keyListener_(in.letter);
             continue;
         }
         if (in.kind == QueuedInput::Kind::Scroll) {

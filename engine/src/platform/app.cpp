@@ -34,7 +34,8 @@ double nowSeconds() {
     return seconds(SDL_GetPerformanceCounter());
 }
 
-// The keys passed on to the game (a second switch usually sends Return, a first one Space or Tab).
+// The keys that move and act for the other ways to play (a second switch usually sends Return, a first one
+// Space or Tab); letters go to the key listener.
 std::optional<Key> gameKey(SDL_Scancode code) {
     switch (code) {
     case SDL_SCANCODE_TAB:
@@ -52,10 +53,6 @@ std::optional<Key> gameKey(SDL_Scancode code) {
         return Key::Up;
     case SDL_SCANCODE_DOWN:
         return Key::Down;
-    case SDL_SCANCODE_C:
-        return Key::C;
-    case SDL_SCANCODE_R:
-        return Key::R;
     default:
         return std::nullopt;
     }
@@ -338,6 +335,8 @@ void App::handle(const SDL_Event& e) {
             director_->queueBack();
         else if (code == SDL_SCANCODE_F11)
             toggleFullscreen();
+        else if (e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z && !background_)
+            director_->queueKey(char('a' + (e.key.keysym.sym - SDLK_a)));
         break;
     }
     case SDL_WINDOWEVENT:
