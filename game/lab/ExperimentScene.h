@@ -37,6 +37,8 @@
 //    with an addition, touchBegan/touchMoved/touchEnded for steps that are not tray tools (call dragTools() /
 //    TrayExperiment::touchEnded() where the tools still count), speak() for narrations that are more than a
 //    sound.
+// The other ways to play (tap then tap, keys and switches, show me: lab/Assist.h) need nothing from an
+// experiment: each base tells them, from its own state, what waits to be taken and where it goes.
 // Phase1_water_in_beacker_air_pressure is the worked example of a tray experiment, Phase5_Lava_Bottle of a
 // sprite-tool one.
 #pragma once

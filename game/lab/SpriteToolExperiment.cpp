@@ -119,6 +119,7 @@ ExperimentScene::AssistView SpriteToolExperiment::assistView() const {
         }
         if (!v.tool) return v;
     }
+    if (size_t(stepIndex_) >= hintPoints_.size()) return v;
     // In hand, the drop is tested against the pointer's square; before, the step's hint point tells where.
     const Vec2 h =
         dragging_ ? Vec2{GetHintRect().midX(), GetHintRect().midY()} : P(hintPoints_.at(size_t(stepIndex_)));
