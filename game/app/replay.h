@@ -1,7 +1,8 @@
 // Scripted play: `brimlab --replay FILE` plays a script of touches, keys and expectations on the real game,
 // headless as fast as the CPU allows, or in the window in real time with the touches drawn as circles.
 // `--frame-stats` prints one JSON line of frame costs at exit; `--fresh-data` empties the data directory
-// (given before it with --data-dir) of the files the game writes, for a first launch.
+// (given before it with --data-dir) of the files the game writes, for a first launch: only once the whole
+// command line is accepted, and never while another copy of the game holds the directory.
 //
 // The language: one command a line; `#` starts a comment; blank lines are skipped; words are separated by
 // blanks, and a word that holds blanks is written in double quotes. Points are design points (origin bottom
@@ -30,8 +31,9 @@
 //                              prepared progress; takes no frame
 // Every touch, key and lifecycle command takes one frame; a drag takes S seconds and two frames more;
 // expectations take none and look at the game as the previous frame left it. The program exits 0 at the end
-// of the script (or at `quit`), 1 with "FILE:LINE: expected ..., saw ..." when an expectation fails, and 2
-// with "FILE:LINE: ..." when a line cannot be read.
+// of the script (or at `quit`), 1 with "FILE:LINE: expected ..., saw ..." when an expectation fails (or when
+// the game, in the foreground, drew no frame for 5 s of game time), and 2 with "FILE:LINE: ..." when a line
+// cannot be read.
 #pragma once
 
 #include "engine/app.h"
@@ -93,7 +95,12 @@ struct ReplayParse {
     bool ok() const { return error.empty(); }
 };
 
+// A script is at most this large, and a wait or a drag at most this long.
+inline constexpr size_t kReplayMaxBytes = 4u << 20;
+inline constexpr float kReplayMaxSeconds = 1000000;
+
 ReplayParse parseReplay(std::string_view text, std::string fileName);
+// Reads a script from a file (or a pipe); a directory or a file larger than kReplayMaxBytes is refused.
 ReplayParse loadReplay(const std::filesystem::path& file);
 
 // Plays a script on the running Director, one frame at a time: beforeFrame() queues the frame's input and
@@ -116,6 +123,7 @@ class ReplayRunner {
     bool finished() const { return finished_; }
     bool failed() const { return !failure_.empty(); }
     const std::string& failure() const { return failure_; }
+    const std::string& scriptFile() const { return script_.file; }
     // The touches that are down now, by id.
     const std::map<int, eng::Vec2>& touchesDown() const { return down_; }
 

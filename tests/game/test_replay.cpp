@@ -125,6 +125,10 @@ TEST(ReplayScript, NamesTheFileLineAndFaultOfABadLine) {
          "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},
         {"expect volume effects 1.5",
          "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},
+        // Waits that the frame count could not hold were skipped; every time too long is refused alike.
+        {"wait 2e17", "s.replay:1: a time above 1000000 seconds is not supported (2e17)"},
+        {"wait 1e17", "s.replay:1: a time above 1000000 seconds is not supported (1e17)"},
+        {"drag 1 2 3 4 1e9", "s.replay:1: a time above 1000000 seconds is not supported (1e9)"},
         {"expect voice", "s.replay:1: expect voice takes a language code, not 0 words"},
         {"key", "s.replay:1: key takes a key and, to hold it, seconds, not 0 words"},
         {"key C", "s.replay:1: key takes a lower-case letter or Tab, Return, space, Left, Right, Up, Down, "
@@ -145,6 +149,25 @@ TEST(ReplayScript, NamesTheFileLineAndFaultOfABadLine) {
         EXPECT_TRUE(p.script.commands.empty()) << c.text;
     }
     EXPECT_EQ(loadReplay("/no/such/dir/x.replay").error, "/no/such/dir/x.replay: cannot be read");
+    EXPECT_TRUE(parseReplay("wait 1000000", "s.replay").ok());
+
+    // A long bad word is shown shortened, with its length.
+    const ReplayParse longWord = parseReplay("jump" + std::string(200000, 'x'), "s.replay");
+    EXPECT_LT(longWord.error.size(), 200u) << longWord.error.substr(0, 300);
+    EXPECT_NE(longWord.error.find("(200004 bytes)"), std::string::npos) << longWord.error.substr(0, 300);
+}
+
+TEST(ReplayScript, ADirectoryOrAnEndlessFileIsNoScript) {
+    test::TempDir dir;
+    EXPECT_EQ(loadReplay(dir.path()).error, dir.path().string() + ": is a directory, not a script");
+    const ReplayParse endless = loadReplay("/dev/zero");
+    EXPECT_EQ(endless.error, "/dev/zero: is larger than 4 MB, too large for a script");
+    // Just under the limit is read.
+    const std::string script = "wait 1\n" + std::string(kReplayMaxBytes - 7, '#');
+    ASSERT_EQ(script.size(), kReplayMaxBytes);
+    const ReplayParse big = loadReplay(dir.write("big.replay", script));
+    EXPECT_TRUE(big.ok()) << big.error;
+    EXPECT_EQ(big.script.commands.size(), 1u);
 }
 
 // A screen that records what reaches it.

@@ -102,6 +102,7 @@ class App {
     std::shared_ptr<SdlGraphics> graphics_;
     std::unique_ptr<Director> director_;
     std::unique_ptr<SdlMixerAudio> audio_;
+    std::unique_ptr<DataDirectoryLock> lock_;
     std::unique_ptr<SettingsStore> store_;
     DrawList drawList_;
 
@@ -174,8 +175,31 @@ bool App::startUp() {
     if (!audio_->isOpen()) log::warn("no audio device: running without sound");
     setAudio(audio_.get());
 
-    store_ = std::make_unique<SettingsStore>(
-        settingsFilePath(options_.dataDir.empty() ? std::nullopt : std::optional(options_.dataDir)));
+    const std::filesystem::path file =
+        settingsFilePath(options_.dataDir.empty() ? std::nullopt : std::optional(options_.dataDir));
+    lock_ = std::make_unique<DataDirectoryLock>(file.parent_path());
+    if (lock_->status() == DataDirectoryLock::Status::HeldByAnother) {
+        if (options_.prepareData) {
+            log::error("%s: its files are left alone", lock_->reason().c_str());
+            return false;
+        }
+        log::error("%s: this copy runs without saving", lock_->reason().c_str());
+        store_ = std::make_unique<SettingsStore>(file, lock_->reason());
+    } else {
+        if (lock_->status() == DataDirectoryLock::Status::Held) {
+            removeStaleTemporaryFiles(file);
+        } else {
+            log::warn("%s; running without the data directory lock", lock_->reason().c_str());
+        }
+        if (options_.prepareData) {
+            std::string reason;
+            if (!options_.prepareData(reason)) {
+                log::error("%s", reason.c_str());
+                return false;
+            }
+        }
+        store_ = std::make_unique<SettingsStore>(file);
+    }
     setSettings(store_.get());
 
     if (options_.seed) random().seed(*options_.seed);
@@ -192,6 +216,7 @@ void App::shutdown() {
         setSettings(nullptr);
         store_.reset();
     }
+    lock_.reset();
     if (audio_) {
         audio_->stopAllEffects();
         audio_->stopMusic();
