@@ -17,6 +17,7 @@
 #include "engine/app.h"
 #include "engine/command_line.h"
 #include "experiments/registry.h"
+#include "lab/Assist.h"
 
 #include <memory>
 #include <optional>
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
     // scripted play's --replay FILE and the frame statistics' --frame-stats). Each one calls
     // registerOptionInstaller (app/options.h).
     installScriptedPlay();
+    installAssistOptions();
     installParentOptions();
 
     // --- end of the options of other modules

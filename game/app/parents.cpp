@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "engine/audio.h"
 #include "engine/log.h"
+#include "lab/Assist.h"
 
 #include <algorithm>
 #include <fstream>
@@ -62,6 +63,8 @@ void ParentCorner::applyNarration() {
     Narrator& narrator = Narrator::get();
     narrator.setEnglishVoice(settings_.englishVoice);
     if (settings_.captions) narrator.setCaptions(true);
+    // Off here wins; on leaves --no-show-me as it was.
+    if (!settings_.showMe) Assist::setShowMeEnabled(false);
 }
 
 bool ParentCorner::change(std::string_view key, std::string_view value) {
@@ -72,6 +75,8 @@ bool ParentCorner::change(std::string_view key, std::string_view value) {
     applyVolumes();
     applyNarration();
     if (captionsBefore && !settings_.captions) Narrator::get().setCaptions(false);
+    // Switched on at the parents' screen: the hand comes back.
+    if (key == "show_me" && settings_.showMe) Assist::setShowMeEnabled(true);
     if (files_.user.empty()) {
         eng::log::warnOnce("parents-no-home",
                            "no configuration folder known: the parents' settings are not saved");
@@ -116,6 +121,7 @@ void ParentCorner::reset() {
     overrides_.clear();
     Narrator::get().setEnglishVoice(false);
     Narrator::get().setCaptions(false);
+    Assist::setShowMeEnabled(true);
 }
 
 eng::SoundGroup soundGroupOf(std::string_view file, bool music) {

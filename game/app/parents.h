@@ -9,7 +9,7 @@
 //   quit_key                          RunOptions::kiosk
 //   captions                          the narrator's caption strip (app/narrator.h), on from the start
 //   voice_language                    the narrator's voice set: the game language's, or English
-//   show_me                           stored (on unless turned off), shown on the parents' screen
+//   show_me                           the show-me hand (lab/Assist.h): on unless turned off
 #pragma once
 
 #include "app/parents_conf.h"
@@ -45,7 +45,8 @@ class ParentCorner {
     // Puts the sound groups in front of the installed audio engine (once), and applies the volumes.
     void installAudio();
     void applyVolumes();
-    // The voice's language, and captions when they are asked for (the C key and --captions still work).
+    // The voice's language, captions when they are asked for (the C key and --captions still work), and the
+    // show-me hand when it is turned off.
     void applyNarration();
     eng::SoundGroupAudio& mixer() { return mixer_; }
 

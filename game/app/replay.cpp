@@ -153,16 +153,6 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
         c.kind = Kind::Wait;
         return r.arity(1, 1, "the seconds to wait") && r.seconds(1, c.seconds);
     }
-    if (verb == "key") {
-        c.kind = Kind::Key;
-        if (!r.arity(1, 1, "a letter")) return false;
-        if (w[1].size() != 1 || w[1][0] < 'a' || w[1][0] > 'z') {
-            error = "key takes one lower-case letter, not " + shown(w[1]);
-            return false;
-        }
-        c.name = w[1];
-        return true;
-    }
     if (verb == "tap") {
         c.kind = Kind::Tap;
         return r.arity(2, 2, "X Y") && r.point(1, c.from);
@@ -171,6 +161,44 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
         c.kind = Kind::Drag;
         return r.arity(5, 5, "X1 Y1 X2 Y2 SECONDS") && r.point(1, c.from) && r.point(3, c.to) &&
                r.seconds(5, c.seconds);
+    }
+    if (verb == "key") {
+        struct Named {
+            const char* name;
+            eng::Key key;
+        };
+        static constexpr Named kKeys[] = {{"Tab", eng::Key::Tab},     {"Return", eng::Key::Return},
+                                          {"space", eng::Key::Space}, {"Left", eng::Key::Left},
+                                          {"Right", eng::Key::Right}, {"Up", eng::Key::Up},
+                                          {"Down", eng::Key::Down}};
+        static constexpr const char* kWhat =
+            "a lower-case letter or Tab, Return, space, Left, Right, Up, Down, Escape";
+        if (!r.arity(1, 2, "a key and, to hold it, seconds")) return false;
+        if (w.size() == 3 && !r.seconds(2, c.seconds)) return false;
+        const std::string& k = w[1];
+        // A letter goes to the key listener (captions, hearing it again) and is not held.
+        const bool letter = k.size() == 1 && k[0] >= 'a' && k[0] <= 'z';
+        if ((letter || k == "Escape") && w.size() == 3) {
+            error = shown(k) + " is pressed, not held";
+            return false;
+        }
+        if (letter) {
+            c.kind = Kind::Key;
+            c.name = k;
+            return true;
+        }
+        if (k == "Escape") {
+            c.kind = Kind::Back;
+            return true;
+        }
+        c.kind = Kind::Press;
+        for (const Named& n : kKeys)
+            if (k == n.name) {
+                c.key = n.key;
+                return true;
+            }
+        error = std::string("key takes ") + kWhat + ", not " + shown(k);
+        return false;
     }
     struct Bare {
         const char* name;
@@ -390,6 +418,17 @@ bool ReplayRunner::step(const ReplayCommand& c) {
     case Kind::Back:
         eng::Director::get().queueBack();
         break;
+    case Kind::Press: {
+        // Down in the first frame; up in the same frame, or once the held time has passed.
+        const long frames = std::lround(c.seconds / kFrame);
+        if (frame_ == 0) eng::Director::get().queueKey(c.key, true);
+        if (frame_ >= frames) {
+            eng::Director::get().queueKey(c.key, false);
+            break;
+        }
+        ++frame_;
+        return true;
+    }
     case Kind::Key:
         eng::Director::get().queueKey(c.name[0]);
         break;

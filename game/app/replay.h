@@ -14,6 +14,8 @@
 //   tap X Y                    down, then up one frame later at the same point
 //   drag X1 Y1 X2 Y2 S         down, a move every frame along the line for S seconds, up at the second point
 //   back | background | foreground | quit
+//   key NAME [S]               key NAME (Tab, Return, space, Left, Right, Up, Down) goes down and up in
+//                              one frame, or is held S seconds; `key Escape` is the Back key
 //   expect scene NAME          the running scene's class (HelloWorld, Levelscreen, ...)
 //   expect stored KEY VALUE    the settings store holds VALUE (true/false, numbers compared as numbers)
 //   expect played FILE         FILE started since the previous `expect played FILE` (or since the start)
@@ -22,7 +24,8 @@
 //   expect text TEXT           a label showing TEXT is drawn
 //   expect voice CODE          the last narration that started came from language CODE's voice set
 //   expect caption TEXT        the caption strip shows TEXT; `expect caption none`: it shows nothing
-//   key K                      the key K (a letter: c turns captions on and off, r repeats the narration)
+//   key K                      the key K, a lower-case letter (c turns captions on and off, r repeats the
+//                              narration)
 //   set stored KEY VALUE       writes VALUE at KEY in the settings store and flushes it (true/false, whole
 //                              numbers as integers, other numbers as reals, else text), to start from a
 //                              prepared progress; takes no frame
@@ -55,6 +58,7 @@ struct ReplayCommand {
         Tap,
         Drag,
         Back,
+        Press,
         Background,
         Foreground,
         Quit,
@@ -75,8 +79,9 @@ struct ReplayCommand {
     float seconds = 0;  // wait, drag
     eng::Vec2 from, to; // touch points: `from` for down/move/up/tap
     int touchId = 0;
-    std::string name;  // scene, key, file, image or text
-    std::string value; // stored value
+    std::string name;             // scene, key, file, image or text
+    std::string value;            // stored value
+    eng::Key key = eng::Key::Tab; // a named key (Escape is parsed as Back)
 };
 
 struct ReplayScript {

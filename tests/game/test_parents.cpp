@@ -5,6 +5,7 @@
 #include "app/parents_conf.h"
 #include "engine/query.h"
 #include "frontend_fixture.h"
+#include "lab/Assist.h"
 #include "lab/MyFacility.h"
 #include "screens/HelloWorld.h"
 #include "screens/Levelscreen.h"
@@ -490,6 +491,23 @@ TEST_F(ParentFilesTest, CommandLineOptionsAreCheckedAndWinForTheRun) {
     EXPECT_TRUE(ParentCorner::get().settings().unlockAll);
     // Not written: the file still says what the parents set.
     EXPECT_EQ(test::readFile(dir / "home/brimlab/parents.conf"), "music_volume = 20\nunlock_all = off\n");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ParentFilesTest, ShowMeTurnsTheHandOffAndOnAgain) {
+    dir.write("site/brimlab/parents.conf", "show_me = off\n");
+    ParentCorner& p = ParentCorner::get();
+    p.load(std::nullopt);
+    EXPECT_FALSE(Assist::showMeEnabled());
+    ASSERT_TRUE(p.change("show_me", "on"));
+    EXPECT_TRUE(Assist::showMeEnabled());
+    ASSERT_TRUE(p.change("show_me", "off"));
+    EXPECT_FALSE(Assist::showMeEnabled());
+    p.reset();
+    EXPECT_TRUE(Assist::showMeEnabled());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace eng {
@@ -31,6 +32,30 @@ double seconds(Uint64 ticks) {
 }
 double nowSeconds() {
     return seconds(SDL_GetPerformanceCounter());
+}
+
+// The keys that move and act for the other ways to play (a second switch usually sends Return, a first one
+// Space or Tab); letters go to the key listener.
+std::optional<Key> gameKey(SDL_Scancode code) {
+    switch (code) {
+    case SDL_SCANCODE_TAB:
+        return Key::Tab;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return Key::Return;
+    case SDL_SCANCODE_SPACE:
+        return Key::Space;
+    case SDL_SCANCODE_LEFT:
+        return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+        return Key::Right;
+    case SDL_SCANCODE_UP:
+        return Key::Up;
+    case SDL_SCANCODE_DOWN:
+        return Key::Down;
+    default:
+        return std::nullopt;
+    }
 }
 
 class App;
@@ -320,11 +345,22 @@ void App::handle(const SDL_Event& e) {
         break;
     }
     case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK ||
-            e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE)
+    case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        const SDL_Scancode code = e.key.keysym.scancode;
+        if (background_) break;
+        // Held arrows repeat, so that a carried tool keeps moving; other keys count once.
+        const std::optional<Key> key = gameKey(code);
+        if (key) {
+            const bool arrow =
+                *key == Key::Left || *key == Key::Right || *key == Key::Up || *key == Key::Down;
+            if (!e.key.repeat || arrow) director_->queueKey(*key, down);
+            break;
+        }
+        if (!down || e.key.repeat) break;
+        if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK || code == SDL_SCANCODE_BACKSPACE)
             director_->queueBack();
-        else if (e.key.keysym.scancode == SDL_SCANCODE_F11)
+        else if (code == SDL_SCANCODE_F11)
             toggleFullscreen();
         else if (e.key.keysym.scancode == SDL_SCANCODE_Q && (e.key.keysym.mod & KMOD_CTRL)) {
             // A kiosk ignores it; it is never a letter key for the game.
@@ -332,6 +368,7 @@ void App::handle(const SDL_Event& e) {
         } else if (e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z && !background_)
             director_->queueKey(char('a' + (e.key.keysym.sym - SDLK_a)));
         break;
+    }
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
