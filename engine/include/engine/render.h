@@ -49,6 +49,10 @@ class SdlRenderer {
     // One frame: clear, submit what the tree drew, then (after any capture) present.
     void clear(Color4 color = {0, 0, 0, 255});
     void submit(const DrawList& list);
+    // On by default: quads hidden under a later unblended quad are skipped and, in software, untextured
+    // rectangles are filled and stretched pictures drawn from stretched copies. Off draws every quad as
+    // geometry (the reference the shortcuts are checked against).
+    void setShortcuts(bool on);
     // Forgets the stretched copies of pictures (after the graphics context lost its textures).
     void dropCaches();
     // Runs the queued drawing now (SDL batches it until present, a read-back or this call).
@@ -64,8 +68,11 @@ class SdlRenderer {
   private:
     struct Impl;
     explicit SdlRenderer(std::unique_ptr<Impl> impl);
+    struct CopyDraw;
     void drawRange(const std::vector<int>& indices, int firstIndex, int count, SDL_Texture* texture);
-    bool drawPrescaled(const int* quad, SDL_Texture* texture, int blendMode);
+    bool prescaledCopy(const int* quad, SDL_Texture* texture, CopyDraw& out);
+    void findCovers(const DrawList& list);
+    bool covered(const int* quad, int firstIndex) const;
     std::unique_ptr<Impl> impl_;
 };
 

@@ -68,12 +68,14 @@ TextStyle::Align styleAlign(TextAlign a) {
     return TextStyle::Align::Center;
 }
 
-// True when every pixel of an RGBA32 surface has full alpha.
+// True when every pixel of an ARGB8888 surface has full alpha.
 bool allOpaque(const SDL_Surface* s) {
     const auto* row = static_cast<const Uint8*>(s->pixels);
-    for (int y = 0; y < s->h; ++y, row += s->pitch)
+    for (int y = 0; y < s->h; ++y, row += s->pitch) {
+        const auto* px = reinterpret_cast<const Uint32*>(row);
         for (int x = 0; x < s->w; ++x)
-            if (row[4 * x + 3] != 255) return false;
+            if ((px[x] & 0xff000000u) != 0xff000000u) return false;
+    }
     return true;
 }
 
@@ -102,11 +104,20 @@ struct SdlGraphics::Impl {
         std::erase_if(texts, [](const auto& kv) { return kv.second.expired(); });
     }
 
-    // Takes an RGBA32 surface (not freed here). Textures are ARGB8888, which every SDL renderer takes and
-    // which is the headless target's layout: the software renderer copies unblended pictures of the target's
-    // layout without converting each pixel.
-    bool upload(SdlTexture& t, SDL_Surface* rgba) {
-        SurfacePtr argb(SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0));
+    // Takes a surface of any layout (not freed here). Textures are ARGB8888, which every SDL renderer takes
+    // and which is the headless target's layout: the software renderer copies unblended pictures of the
+    // target's layout without converting each pixel. The picture is converted at most once on its way.
+    bool upload(SdlTexture& t, SDL_Surface* picture) {
+        // Without an alpha channel, a colour key or a palette (which may carry alpha), a picture is opaque
+        // without looking at its pixels.
+        const bool alphaless = picture->format->Amask == 0 && !SDL_HasColorKey(picture) &&
+                               !SDL_ISPIXELFORMAT_INDEXED(picture->format->format);
+        SurfacePtr converted;
+        SDL_Surface* argb = picture;
+        if (picture->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            converted.reset(SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0));
+            argb = converted.get();
+        }
         SDL_Texture* handle = argb ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                        SDL_TEXTUREACCESS_STATIC, argb->w, argb->h)
                                    : nullptr;
@@ -119,7 +130,7 @@ struct SdlGraphics::Impl {
                            t.name().c_str(), SDL_GetError());
             return false;
         }
-        t.setPicture(handle, rgba->w, rgba->h, allOpaque(rgba));
+        t.setPicture(handle, argb->w, argb->h, alphaless || allOpaque(argb));
         return true;
     }
 
@@ -161,11 +172,7 @@ struct SdlGraphics::Impl {
             return placeholder(t);
         }
         SurfacePtr owned(loaded);
-        // One pixel layout for the alpha scan and the upload; palette images with a colour key get alpha
-        // here.
-        if (owned->format->format != SDL_PIXELFORMAT_RGBA32)
-            owned.reset(SDL_ConvertSurfaceFormat(owned.get(), SDL_PIXELFORMAT_RGBA32, 0));
-        if (!owned || !upload(t, owned.get())) placeholder(t);
+        if (!upload(t, owned.get())) placeholder(t);
     }
 
     void renderText(SdlTexture& t) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <system_error>
@@ -36,6 +37,13 @@ struct SdlRenderer::Impl {
     };
     std::vector<Prescaled> prescaled;
     uint64_t frame = 0;
+    bool shortcuts = true;
+    // The pixel rectangles (less a pixel of margin) of this frame's unblended quads, with their first index.
+    struct Cover {
+        float x0, y0, x1, y1;
+        int at;
+    };
+    std::vector<Cover> covers;
 
     SDL_Texture* prescale(SDL_Texture* source, const SDL_Rect& src, int w, int h);
     void dropPrescaled() {
@@ -175,6 +183,43 @@ void SdlRenderer::clear(Color4 c) {
     SDL_RenderClear(impl_->renderer);
 }
 
+// A stretched picture drawn from its stretched copy.
+struct SdlRenderer::CopyDraw {
+    SDL_Texture* texture;
+    SDL_FRect dst;
+    SDL_Color colour;
+    int flip;
+};
+
+namespace {
+
+// The pixel rectangle of a quad as DrawList::addQuad writes it (bottom left, bottom right, top left, top
+// right) when it is axis-aligned.
+bool axisAlignedRect(const std::vector<SDL_Vertex>& v, const int* quad, SDL_FRect& out) {
+    if (quad[3] != quad[1] || quad[5] != quad[2]) return false;
+    const SDL_FPoint &bl = v[size_t(quad[0])].position, &br = v[size_t(quad[1])].position;
+    const SDL_FPoint &tl = v[size_t(quad[2])].position, &tr = v[size_t(quad[4])].position;
+    auto same = [](float a, float b) { return std::abs(a - b) < 0.01f; };
+    if (!same(bl.y, br.y) || !same(tl.y, tr.y) || !same(bl.x, tl.x) || !same(br.x, tr.x)) return false;
+    out = {std::min(bl.x, br.x), std::min(bl.y, tl.y), std::abs(br.x - bl.x), std::abs(bl.y - tl.y)};
+    return true;
+}
+
+bool oneColour(const std::vector<SDL_Vertex>& v, const int* quad) {
+    auto same = [](const SDL_Color& a, const SDL_Color& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    const SDL_Color& c = v[size_t(quad[0])].color;
+    return same(c, v[size_t(quad[1])].color) && same(c, v[size_t(quad[2])].color) &&
+           same(c, v[size_t(quad[4])].color);
+}
+
+} // namespace
+
+void SdlRenderer::setShortcuts(bool on) {
+    impl_->shortcuts = on;
+}
+
 void SdlRenderer::submit(const DrawList& list) {
     Impl& m = *impl_;
     int w = 0, h = 0;
@@ -194,6 +239,7 @@ void SdlRenderer::submit(const DrawList& list) {
     const std::vector<int>& idx = list.indices();
     m.indices.resize(idx.size());
     ++m.frame;
+    if (m.shortcuts) findCovers(list);
     for (const DrawList::Batch& b : list.batches()) {
         if (b.indexCount <= 0) continue;
         SDL_Texture* tex = nullptr;
@@ -208,17 +254,45 @@ void SdlRenderer::submit(const DrawList& list) {
             SDL_SetTextureBlendMode(tex, mode);
         else
             SDL_SetRenderDrawBlendMode(m.renderer, mode);
-        if (!m.software || !tex || b.indexCount % 6 != 0) {
+        if (!m.shortcuts || b.indexCount % 6 != 0) {
             drawRange(idx, b.firstIndex, b.indexCount, tex);
             continue;
         }
-        // Software: stretched axis-aligned quads go through the prescaled copies, the rest as geometry, in
-        // their order.
+        // Quads hidden under a later unblended one are left out; in software, untextured rectangles are
+        // filled and stretched pictures come from their stretched copies. The rest go as geometry, in their
+        // order.
         int run = b.firstIndex;
         for (int q = b.firstIndex; q < b.firstIndex + b.indexCount; q += 6) {
-            if (!drawPrescaled(idx.data() + q, tex, mode)) continue;
+            const int* quad = idx.data() + q;
+            if (covered(quad, q)) {
+                drawRange(idx, run, q - run, tex);
+                run = q + 6;
+                continue;
+            }
+            if (!m.software) continue;
+            SDL_FRect rect;
+            if (!tex) {
+                // Only unblended: a blended fill costs as much as the triangles. SDL fills the same pixels
+                // for a rectangle either way.
+                if (b.blend != Blend::None || !axisAlignedRect(m.vertices, quad, rect) ||
+                    !oneColour(m.vertices, quad))
+                    continue;
+                drawRange(idx, run, q - run, tex);
+                run = q + 6;
+                const SDL_Color& c = m.vertices[size_t(quad[0])].color;
+                SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, c.a);
+                SDL_RenderFillRectF(m.renderer, &rect);
+                continue;
+            }
+            CopyDraw copy;
+            if (!prescaledCopy(quad, tex, copy)) continue;
             drawRange(idx, run, q - run, tex);
             run = q + 6;
+            SDL_SetTextureColorMod(copy.texture, copy.colour.r, copy.colour.g, copy.colour.b);
+            SDL_SetTextureAlphaMod(copy.texture, copy.colour.a);
+            SDL_SetTextureBlendMode(copy.texture, mode);
+            SDL_RenderCopyExF(m.renderer, copy.texture, nullptr, &copy.dst, 0, nullptr,
+                              SDL_RendererFlip(copy.flip));
         }
         drawRange(idx, run, b.firstIndex + b.indexCount - run, tex);
     }
@@ -228,6 +302,37 @@ void SdlRenderer::submit(const DrawList& list) {
         if (p.scaled) SDL_DestroyTexture(p.scaled);
         return true;
     });
+}
+
+// Unblended axis-aligned quads of some size: their pixels replace whatever was drawn below them, so a quad
+// drawn earlier entirely inside one of them cannot be seen.
+void SdlRenderer::findCovers(const DrawList& list) {
+    Impl& m = *impl_;
+    m.covers.clear();
+    const std::vector<int>& idx = list.indices();
+    for (const DrawList::Batch& b : list.batches()) {
+        if (b.blend != Blend::None || b.indexCount % 6 != 0) continue;
+        if (b.texture && !sdlTextureOf(*b.texture)) continue;
+        for (int q = b.firstIndex; q < b.firstIndex + b.indexCount; q += 6) {
+            SDL_FRect r;
+            if (!axisAlignedRect(m.vertices, idx.data() + q, r) || r.w < 32 || r.h < 32) continue;
+            // A pixel of margin on each side, whatever way the rasteriser rounds the edges.
+            m.covers.push_back({r.x + 1, r.y + 1, r.x + r.w - 1, r.y + r.h - 1, q});
+        }
+    }
+}
+
+bool SdlRenderer::covered(const int* quad, int at) const {
+    const Impl& m = *impl_;
+    if (m.covers.empty() || m.covers.back().at <= at) return false;
+    float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
+    for (int k = 0; k < 6; ++k) {
+        const SDL_FPoint& p = m.vertices[size_t(quad[k])].position;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    for (const Impl::Cover& c : m.covers)
+        if (c.at > at && x0 >= c.x0 && y0 >= c.y0 && x1 <= c.x1 && y1 <= c.y1) return true;
+    return false;
 }
 
 void SdlRenderer::drawRange(const std::vector<int>& idx, int firstIndex, int count, SDL_Texture* tex) {
@@ -244,22 +349,14 @@ void SdlRenderer::drawRange(const std::vector<int>& idx, int firstIndex, int cou
         log::errorOnce("render-geometry", "SDL_RenderGeometry failed: %s", SDL_GetError());
 }
 
-// A quad as DrawList::addQuad writes it (bottom left, bottom right, top left, top right), drawn from a
-// prescaled copy when it is axis-aligned, of one colour and stretched. Returns whether it was drawn.
-bool SdlRenderer::drawPrescaled(const int* quad, SDL_Texture* tex, int blendMode) {
+// A quad that is axis-aligned, of one colour and stretched, to be drawn from a stretched copy (made on its
+// second frame in a row). Returns whether the copy exists.
+bool SdlRenderer::prescaledCopy(const int* quad, SDL_Texture* tex, CopyDraw& out) {
     Impl& m = *impl_;
     const SDL_Vertex &bl = m.vertices[size_t(quad[0])], &br = m.vertices[size_t(quad[1])];
-    const SDL_Vertex &tl = m.vertices[size_t(quad[2])], &tr = m.vertices[size_t(quad[4])];
-    if (quad[3] != quad[1] || quad[5] != quad[2]) return false;
-    auto same = [](float a, float b) { return std::abs(a - b) < 0.01f; };
-    if (!same(bl.position.y, br.position.y) || !same(tl.position.y, tr.position.y) ||
-        !same(bl.position.x, tl.position.x) || !same(br.position.x, tr.position.x))
-        return false;
-    auto sameColour = [](const SDL_Color& a, const SDL_Color& b) {
-        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-    };
-    if (!sameColour(bl.color, br.color) || !sameColour(bl.color, tl.color) || !sameColour(bl.color, tr.color))
-        return false;
+    const SDL_Vertex& tl = m.vertices[size_t(quad[2])];
+    SDL_FRect dst;
+    if (!axisAlignedRect(m.vertices, quad, dst) || !oneColour(m.vertices, quad)) return false;
     int tw = 0, th = 0;
     if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
     const float u0 = std::min(bl.tex_coord.x, br.tex_coord.x), u1 = std::max(bl.tex_coord.x, br.tex_coord.x);
@@ -267,8 +364,6 @@ bool SdlRenderer::drawPrescaled(const int* quad, SDL_Texture* tex, int blendMode
     SDL_Rect src{int(std::lround(u0 * float(tw))), int(std::lround(v0 * float(th))), 0, 0};
     src.w = int(std::lround(u1 * float(tw))) - src.x;
     src.h = int(std::lround(v1 * float(th))) - src.y;
-    SDL_FRect dst{std::min(bl.position.x, br.position.x), std::min(bl.position.y, tl.position.y),
-                  std::abs(br.position.x - bl.position.x), std::abs(bl.position.y - tl.position.y)};
     const int w = int(std::lround(dst.w)), h = int(std::lround(dst.h));
     if (src.w <= 0 || src.h <= 0 || w <= 0 || h <= 0) return false;
     if (std::abs(w - src.w) <= 1 && std::abs(h - src.h) <= 1)
@@ -278,10 +373,7 @@ bool SdlRenderer::drawPrescaled(const int* quad, SDL_Texture* tex, int blendMode
     int flip = SDL_FLIP_NONE;
     if ((br.position.x < bl.position.x) != (br.tex_coord.x < bl.tex_coord.x)) flip |= SDL_FLIP_HORIZONTAL;
     if ((tl.position.y > bl.position.y) != (tl.tex_coord.y > bl.tex_coord.y)) flip |= SDL_FLIP_VERTICAL;
-    SDL_SetTextureColorMod(scaled, bl.color.r, bl.color.g, bl.color.b);
-    SDL_SetTextureAlphaMod(scaled, bl.color.a);
-    SDL_SetTextureBlendMode(scaled, SDL_BlendMode(blendMode));
-    SDL_RenderCopyExF(m.renderer, scaled, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    out = {scaled, dst, bl.color, flip};
     return true;
 }
 
