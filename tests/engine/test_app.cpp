@@ -3,10 +3,12 @@
 #include "engine/app.h"
 #include "engine/command_line.h"
 #include "engine/director.h"
+#include "engine/files.h"
 #include "engine/node.h"
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/settings_store.h"
+#include "engine/sprite.h"
 #include "engine/touch.h"
 #include "support/temp_dir.h"
 
@@ -440,3 +442,49 @@ TEST_F(AppTest, GoingToTheBackgroundCancelsTouchesThatAreDown) {
 }
 
 } // namespace
+
+// Pictures that only a scene used leave the texture cache once that scene has gone, at once or at the end of
+// a fade; those the next scene shares with it stay.
+TEST_F(AppTest, PicturesOfAFinishedSceneLeaveTheCache) {
+    for (const char* name : {"a.png", "b.png"}) {
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+        ASSERT_EQ(IMG_SavePNG(s.get(), (dir / name).c_str()), 0);
+    }
+    setAssetSearchPath({dir.path()});
+    auto sceneWith = [](std::vector<const char*> files) {
+        auto scene = Scene::create();
+        for (const char* f : files)
+            scene->addChild(Sprite::create(f));
+        return scene;
+    };
+    auto cached = [] { return dynamic_cast<SdlGraphics&>(Director::get().graphics()).cachedPictureCount(); };
+    std::vector<std::size_t> counts;
+    observer.onFrame = [&](int frame) {
+        if (frame == 2) Director::get().replaceScene(sceneWith({"a.png", "b.png"}));
+        if (frame == 4) Director::get().replaceScene(sceneWith({"b.png"}));
+        if (frame == 6) Director::get().replaceScene(sceneWith({"a.png"}), 0.5f); // a fade of 30 frames
+        if (frame >= 2) counts.push_back(0);
+    };
+    struct Recorder : FrameObserver {
+        CountingObserver& inner;
+        std::function<void()> after;
+        explicit Recorder(CountingObserver& o) : inner(o) {}
+        void beforeFrame() override { inner.beforeFrame(); }
+        void afterFrame(const FrameTiming& t) override {
+            inner.afterFrame(t);
+            after();
+        }
+        bool wantsQuit() override { return inner.after >= 40; }
+    } recorder(observer);
+    recorder.after = [&] {
+        if (!counts.empty()) counts.back() = cached();
+    };
+    EXPECT_EQ(runApplication(game, headless(), &recorder), 0);
+    resetAssetSearchPath();
+    ASSERT_GE(counts.size(), 38u);
+    EXPECT_EQ(counts[0], 2u);  // frame 2: a and b
+    EXPECT_EQ(counts[2], 1u);  // frame 4: a went with its scene
+    EXPECT_EQ(counts[4], 2u);  // frame 6: fading from b to a, both shown
+    EXPECT_EQ(counts[20], 2u); // still fading
+    EXPECT_EQ(counts[36], 1u); // frame 38: the fade is over, b has gone
+}

@@ -94,6 +94,7 @@ class App {
     std::vector<Finger> fingers_;
     uint64_t steps_ = 0;
     const Scene* lastScene_ = nullptr;
+    bool wasFading_ = false;
     uint64_t shotsTaken_ = 0;
 };
 
@@ -419,6 +420,11 @@ int App::run() {
         Scene* scene = director_->runningScene();
         timing.sceneStarted = director_->sceneSwitchedLastFrame() || scene != lastScene_;
         lastScene_ = scene;
+        // Once a scene has left (at once, or at the end of a fade), the pictures that only it used are let
+        // go: the next scene has already taken from the cache what it shares with it.
+        const bool fading = director_->isFading();
+        if (timing.sceneStarted || (wasFading_ && !fading)) graphics_->purgeUnused();
+        wasFading_ = fading;
         drawFrame(timing);
         if (observer_) {
             observer_->afterFrame(timing);
