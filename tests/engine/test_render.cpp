@@ -435,6 +435,13 @@ TEST(RenderShortcuts, SameFramesAsDrawingEveryQuadAsGeometry) {
         return Color4{255, 240, 0, uint8_t((x + y) * 8)};
     });
     writePng(dir / "two.png", 100, 20, [](int x, int) { return x < 50 ? kGreen : kBlue; });
+    // A panel with round transparent corners and a half-transparent rim around a solid inside.
+    writePng(dir / "panel.png", 200, 120, [](int x, int y) {
+        const int dx = std::max({12 - x, x - 187, 0}), dy = std::max({12 - y, y - 107, 0});
+        if (dx * dx + dy * dy > 144) return Color4{0, 0, 0, 0};
+        if (x < 4 || y < 4 || x > 195 || y > 115) return Color4{200, 120, 40, 128};
+        return Color4{uint8_t(x), 80, uint8_t(y), 255};
+    });
 
     struct Case {
         const char* name;
@@ -480,6 +487,23 @@ TEST(RenderShortcuts, SameFramesAsDrawingEveryQuadAsGeometry) {
              layer(s, {250, 250, 250, 255}, {700, 100, 200, 150}, 3);
              sprite(s, "two.png", {800, 175}, 2, 5); // below the white layer, hidden
              sprite(s, "two.png", {800, 260}, 2, 5); // sticks out of it
+         }},
+        {"pictures under a panel with a solid inside",
+         [&](Scene& s) {
+             layer(s, {90, 90, 90, 255}, {0, 0, 1024, 768}, -1);
+             // Stars over the whole of each panel, its rim and corners included.
+             for (Vec2 centre : {Vec2{300, 500}, Vec2{700, 500}, Vec2{300, 200}, Vec2{700, 200}})
+                 for (int i = 0; i < 63; ++i)
+                     sprite(s, "star.png",
+                            {centre.x - 125 + float(i % 9) * 31, centre.y - 72 + float(i / 9) * 24}, 0,
+                            float(i) * 23);
+             auto wide = sprite(s, "panel.png", {300.4f, 500.2f}, 1);
+             wide->setScale(1.17f, 1);
+             auto flipped = sprite(s, "panel.png", {700, 500}, 1);
+             flipped->setFlipX(true);
+             flipped->setFlipY(true);
+             sprite(s, "panel.png", {300, 200}, 1)->setOpacity(150);         // faded: hides nothing
+             sprite(s, "panel.png", {700, 200}, 1)->setColor({255, 128, 0}); // tinted: still solid
          }},
     };
     for (auto [w, h] : {std::pair{1024, 768}, std::pair{700, 500}})

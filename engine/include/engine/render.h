@@ -113,5 +113,12 @@ class SdlGraphics final : public GraphicsBackend {
 
 // The SDL texture behind a texture made by SdlGraphics; nullptr for other textures and for empty text.
 SDL_Texture* sdlTextureOf(const Texture& texture);
+// For a picture made by SdlGraphics with transparent parts: a rectangle of it (in pixels, row 0 at the top)
+// whose pixels are all opaque, so that whatever it is drawn over at full opacity is hidden. Empty (w = 0)
+// when there is none, and for opaque pictures, text and other textures.
+struct SdlRect {
+    int x, y, w, h;
+};
+SdlRect sdlOpaqueInside(const Texture& texture);
 
 } // namespace eng

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -24,8 +25,9 @@ class SdlTexture final : public Texture {
 
     SDL_Texture* handle() const { return handle_; }
     Source source() const { return source_; }
-    LabelSpec spec;             // what a text texture shows
-    std::vector<uint8_t> bytes; // the encoded picture of a texture made from memory, kept for reloads
+    LabelSpec spec;                   // what a text texture shows
+    std::vector<uint8_t> bytes;       // the encoded picture of a texture made from memory, kept for reloads
+    SdlRect opaqueInside{0, 0, 0, 0}; // see sdlOpaqueInside
 
     void setPicture(SDL_Texture* t, int w, int h, bool opaque) {
         drop();
@@ -46,6 +48,11 @@ class SdlTexture final : public Texture {
 SDL_Texture* sdlTextureOf(const Texture& texture) {
     auto* t = dynamic_cast<const SdlTexture*>(&texture);
     return t ? t->handle() : nullptr;
+}
+
+SdlRect sdlOpaqueInside(const Texture& texture) {
+    auto* t = dynamic_cast<const SdlTexture*>(&texture);
+    return t && t->handle() ? t->opaqueInside : SdlRect{0, 0, 0, 0};
 }
 
 namespace {
@@ -77,6 +84,47 @@ bool allOpaque(const SDL_Surface* s) {
             if ((px[x] & 0xff000000u) != 0xff000000u) return false;
     }
     return true;
+}
+
+// The largest rectangle without a transparent pixel among those made of whole rows of the opaque run through
+// the picture's centre column (for a framed panel with round corners: nearly all of it), less two pixels on
+// each side so that filtering at its edges does not reach what lies outside. Empty when the centre is not
+// opaque.
+SdlRect opaqueInside(const SDL_Surface* s) {
+    const int w = s->w, h = s->h, cx = w / 2, cy = h / 2;
+    auto solid = [&](int x, int y) {
+        const auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        return (px[x] & 0xff000000u) == 0xff000000u;
+    };
+    if (w < 16 || h < 16 || !solid(cx, cy)) return {0, 0, 0, 0};
+    // The opaque run through the centre column on each row of the opaque run through the centre.
+    int top = cy, bottom = cy;
+    while (top > 0 && solid(cx, top - 1))
+        --top;
+    while (bottom + 1 < h && solid(cx, bottom + 1))
+        ++bottom;
+    std::vector<int> left(size_t(bottom - top + 1)), right(left.size());
+    for (int y = top; y <= bottom; ++y) {
+        int l = cx, r = cx;
+        while (l > 0 && solid(l - 1, y))
+            --l;
+        while (r + 1 < w && solid(r + 1, y))
+            ++r;
+        left[size_t(y - top)] = l, right[size_t(y - top)] = r;
+    }
+    SdlRect best{0, 0, 0, 0};
+    long bestArea = 0;
+    for (int y0 = top; y0 <= cy; ++y0) {
+        int l = 0, r = w - 1;
+        for (int y1 = y0; y1 <= bottom; ++y1) {
+            l = std::max(l, left[size_t(y1 - top)]), r = std::min(r, right[size_t(y1 - top)]);
+            const long area = long(r - l + 1) * long(y1 - y0 + 1);
+            if (y1 >= cy && area > bestArea) bestArea = area, best = {l, y0, r - l + 1, y1 - y0 + 1};
+        }
+    }
+    constexpr int kMargin = 2;
+    if (best.w <= 2 * kMargin || best.h <= 2 * kMargin) return {0, 0, 0, 0};
+    return {best.x + kMargin, best.y + kMargin, best.w - 2 * kMargin, best.h - 2 * kMargin};
 }
 
 } // namespace
@@ -130,7 +178,11 @@ struct SdlGraphics::Impl {
                            t.name().c_str(), SDL_GetError());
             return false;
         }
-        t.setPicture(handle, argb->w, argb->h, alphaless || allOpaque(argb));
+        const bool opaque = alphaless || allOpaque(argb);
+        t.setPicture(handle, argb->w, argb->h, opaque);
+        // Pictures only: a label's text has no solid inside worth the scan.
+        t.opaqueInside = SdlRect{0, 0, 0, 0};
+        if (!opaque && t.source() != SdlTexture::Source::Text) t.opaqueInside = opaqueInside(argb);
         return true;
     }
 

@@ -125,10 +125,17 @@ SdlRenderer::~SdlRenderer() = default;
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
     // Stretched pictures are filtered; this applies to textures created from now on.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer draws into the window's own pixels. SDL would otherwise put them on screen
+    // through an OpenGL texture, which costs an OpenGL context at start-up and several milliseconds a frame
+    // (an environment setting of the hint still wins).
+    auto framebufferUnaccelerated = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) framebufferUnaccelerated();
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
     if (!r) {
         log::warn("no hardware renderer (%s); drawing in software", SDL_GetError());
+        framebufferUnaccelerated();
         r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!r) {
@@ -304,18 +311,46 @@ void SdlRenderer::submit(const DrawList& list) {
     });
 }
 
-// Unblended axis-aligned quads of some size: their pixels replace whatever was drawn below them, so a quad
-// drawn earlier entirely inside one of them cannot be seen.
+// Axis-aligned quads of some size that replace every pixel below them (drawn unblended, or the solid inside
+// of a picture at full opacity): a quad drawn earlier entirely inside one of them cannot be seen.
 void SdlRenderer::findCovers(const DrawList& list) {
     Impl& m = *impl_;
     m.covers.clear();
     const std::vector<int>& idx = list.indices();
     for (const DrawList::Batch& b : list.batches()) {
-        if (b.blend != Blend::None || b.indexCount % 6 != 0) continue;
+        if (b.indexCount % 6 != 0 || b.blend == Blend::Additive) continue;
         if (b.texture && !sdlTextureOf(*b.texture)) continue;
+        // A blended picture hides what is below the solid rectangle inside it, where it is drawn at full
+        // opacity.
+        SdlRect inside{0, 0, 0, 0};
+        if (b.blend == Blend::Alpha) {
+            if (!b.texture) continue;
+            inside = sdlOpaqueInside(*b.texture);
+            if (inside.w <= 0) continue;
+        }
         for (int q = b.firstIndex; q < b.firstIndex + b.indexCount; q += 6) {
+            const int* quad = idx.data() + q;
             SDL_FRect r;
-            if (!axisAlignedRect(m.vertices, idx.data() + q, r) || r.w < 32 || r.h < 32) continue;
+            if (!axisAlignedRect(m.vertices, quad, r)) continue;
+            if (b.blend == Blend::Alpha) {
+                if (!oneColour(m.vertices, quad) || m.vertices[size_t(quad[0])].color.a != 255) continue;
+                // Texture coordinates to pixels, along the quad's bottom and left edges (flips included).
+                const SDL_Vertex &bl = m.vertices[size_t(quad[0])], &br = m.vertices[size_t(quad[1])];
+                const SDL_Vertex& tl = m.vertices[size_t(quad[2])];
+                const float du = br.tex_coord.x - bl.tex_coord.x, dv = tl.tex_coord.y - bl.tex_coord.y;
+                if (du == 0 || dv == 0) continue;
+                const float tw = float(b.texture->width()), th = float(b.texture->height());
+                auto px = [&](float u) {
+                    return bl.position.x + (u - bl.tex_coord.x) / du * (br.position.x - bl.position.x);
+                };
+                auto py = [&](float v) {
+                    return bl.position.y + (v - bl.tex_coord.y) / dv * (tl.position.y - bl.position.y);
+                };
+                const float xa = px(float(inside.x) / tw), xb = px(float(inside.x + inside.w) / tw);
+                const float ya = py(float(inside.y) / th), yb = py(float(inside.y + inside.h) / th);
+                r = {std::min(xa, xb), std::min(ya, yb), std::abs(xb - xa), std::abs(yb - ya)};
+            }
+            if (r.w < 32 || r.h < 32) continue;
             // A pixel of margin on each side, whatever way the rasteriser rounds the edges.
             m.covers.push_back({r.x + 1, r.y + 1, r.x + r.w - 1, r.y + r.h - 1, q});
         }
