@@ -98,10 +98,17 @@ unsigned ExperimentScene::replaceNarration(const std::string& file) {
 void ExperimentScene::narrate(const std::string& file, Voice voice) {
     // A step that ends while the scene fades out after the Back key would be heard on the next screen.
     if (lab::isLeaving(this)) return;
-    if (voice == Voice::kCutPrevious)
-        replaceNarration(file);
-    else
+    switch (voice) {
+    case Voice::kPlain:
         audio().playEffect(file);
+        break;
+    case Voice::kCutPrevious:
+        replaceNarration(file);
+        break;
+    case Voice::kKept:
+        narrationId_ = audio().playEffect(file);
+        break;
+    }
 }
 
 void ExperimentScene::narrateAfter(float delay, const std::string& file, Voice voice) {
@@ -179,8 +186,10 @@ void ExperimentScene::RESETPARTICLEZONE() {
 
 void ExperimentScene::Apply_Scale_In_Out_Action(Node* sprite) {
     const float s = designScale();
-    sprite->runAction(RepeatForever::create(Sequence::create(
-        ScaleTo::create(pulse_.seconds, pulse_.factor * s), ScaleTo::create(pulse_.seconds, s))));
+    sprite
+        ->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(pulse_.seconds, pulse_.factor * s),
+                                                           ScaleTo::create(pulse_.seconds, s))))
+        ->setTag(kPulseTag);
 }
 
 void ExperimentScene::Call_final_Popup() {

@@ -3,8 +3,7 @@
 // - TrayExperiment (lab/TrayExperiment.h): experiments 1, 2, 3, 4, 9, 10, 11, 12, a tray of touch-down tool
 //   buttons that slides one slot per step;
 // - SpriteToolExperiment (lab/SpriteToolExperiment.h): experiments 5 and 6, a panel of tool sprites and a
-// step
-//   counter, drops onto the square around the hint pointer;
+//   step counter, drops onto the square around the hint pointer;
 // - StageExperiment (lab/StageExperiment.h): experiment 7 (with its close-up) and 8, a table of stages, each
 //   a touch phase, a hit test and what it does.
 //
@@ -87,8 +86,10 @@ class ExperimentScene : public eng::Layer {
     // --- the pulse and the step burst, shared by the sprite-tool and the stage-table experiments
     // Off-screen parking place of idle pieces and of the step burst, in pixels (not scaled).
     static constexpr float kOffScreen = 50000;
-    // The node breathes for ever: to pulse_.factor x the design scale in pulse_.seconds, and back.
+    // The node breathes for ever: to pulse_.factor x the design scale in pulse_.seconds, and back. The
+    // action carries kPulseTag, so that the pulse alone can be stopped (stopActionByTag).
     void Apply_Scale_In_Out_Action(eng::Node* sprite);
+    static constexpr int kPulseTag = 0x5075;
     // Moves the step burst to the design point and fires it (with "particle.mp3") after `delay` seconds.
     void ResetParticle(float delay, eng::Vec2 point);
     void RESETPARTICLEZONE();
@@ -140,10 +141,12 @@ class ExperimentScene : public eng::Layer {
     // Stops the narration last started through here and plays `file` as the new one (for experiments whose
     // tool narrations cut each other off); returns its id.
     unsigned replaceNarration(const std::string& file);
-    // A narration played as a sound effect: as it is, or cutting off the one before (replaceNarration).
-    enum class Voice { kPlain, kCutPrevious };
+    // A narration played as a sound effect: as it is, cutting off the one before (replaceNarration), or as it
+    // is but remembered, so that the next kCutPrevious cuts it off. Not started on the way out of the scene,
+    // where it would go on over the next screen.
+    enum class Voice { kPlain, kCutPrevious, kKept };
     void narrate(const std::string& file, Voice voice = Voice::kPlain);
-    // The same, `delay` seconds from now (not on the way out of the scene).
+    // The same, `delay` seconds from now.
     void narrateAfter(float delay, const std::string& file, Voice voice = Voice::kPlain);
 
     // The end of the last step: the completion burst after `burstDelay`, and the conclusion popup after

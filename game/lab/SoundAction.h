@@ -1,5 +1,6 @@
 // An interval action that plays a sound effect for exactly its duration: the sound starts with the action and
-// is stopped when the action ends or is stopped, so narrations fit inside action sequences.
+// is stopped when the action ends or is stopped, so narrations fit inside action sequences. On a scene that
+// is being left it stays silent.
 #pragma once
 
 #include "engine/action.h"

@@ -45,16 +45,19 @@ void SpriteToolExperiment::Glide(int k, Vec2 point, float seconds) {
     if (k < 0 || k >= toolCount()) return;
     Sprite* t = thumbnails_[size_t(k)].get();
     if (panel_.stopBeforeGlide) t->stopAllActions();
-    t->runAction(Ease::backOut(MoveTo::create(seconds, P(point))));
+    t->runAction(Ease::backOut(MoveTo::create(seconds, P(point))))->setTag(kGlideTag);
 }
 
 void SpriteToolExperiment::ShowNextTool() {
+    // Left with the Back key or the menu button: no narration on the way out.
+    if (lab::isLeaving(this)) return;
+    if (panel_.advancesStep) ++stepIndex_;
     const int i = stepIndex_;
     const int n = toolCount();
-    // Left with the Back key or the menu button: no narration on the way out.
-    if (i < 0 || i >= n || lab::isLeaving(this)) return;
-    for (auto& t : thumbnails_)
-        t->setOpacity(150);
+    if (i < 0 || i >= n) return;
+    if (!panel_.dimMovedOnly)
+        for (auto& t : thumbnails_)
+            t->setOpacity(150);
     thumbnails_[size_t(i)]->setOpacity(255);
     if (panel_.sendUsedAway)
         for (int k = 0; k < i; ++k)
@@ -63,10 +66,15 @@ void SpriteToolExperiment::ShowNextTool() {
     if (i > 0) thumbnails_[size_t(i - 1)]->setPosition(toolPoint_);
 
     const float g = panel_.glideSeconds;
-    if (i > 1) Glide(i - 2, panel_.gonePoint, g);
-    if (i > 0) Glide(i - 1, panel_.spentPoint, g);
-    Glide(i, panel_.toolPoint, g);
-    if (i + 1 < n) Glide(i + 1, panel_.previewPoint, g);
+    auto move = [&](int k, Vec2 to) {
+        if (k < 0 || k >= n) return;
+        if (panel_.dimMovedOnly && k != i) thumbnails_[size_t(k)]->setOpacity(150);
+        Glide(k, to, g);
+    };
+    move(i - 2, panel_.gonePoint);
+    move(i - 1, panel_.spentPoint);
+    move(i, panel_.toolPoint);
+    move(i + 1, panel_.previewPoint);
     thumbnails_[size_t(i)]->setOpacity(255);
     PanelMoved(i);
 
@@ -103,6 +111,9 @@ bool SpriteToolExperiment::TakeLiveTool() {
     audio().playEffect("Tap sound.mp3");
     dragging_ = true;
     dragImages_[size_t(stepIndex_)]->setPosition(touchPoint_);
+    // A thumbnail taken while it still glides in leaves all the same: were the glide to go on, it would bring
+    // the thumbnail back to the tool point, and the tool could be taken and dropped a second time.
+    thumb->stopActionByTag(kGlideTag);
     thumb->setPosition(kOffScreen, kOffScreen);
     Vec2 h = P(hintPoints_.at(size_t(stepIndex_)));
     hint()->setHint(0, h.x, h.y);

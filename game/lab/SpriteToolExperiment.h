@@ -3,7 +3,8 @@
 // when the drag image touches the small square around the hint pointer.
 //
 // How an experiment is written on it (see lab/ExperimentScene.h for the statics and the registration):
-// 1. The constructor hands the Panel (places, glide, pulse, narration per step) to SpriteToolExperiment.
+// 1. The constructor hands the Panel (places, glide, pulse, narration per step, and what ShowNextTool does
+//    to the step index and the thumbnails) to SpriteToolExperiment.
 // 2. PlayArea_Create(): CreateStepBurst (on ExperimentScene) when the experiment fires one, the stage
 // objects,
 //    and CreateTools.
@@ -45,12 +46,17 @@ class SpriteToolExperiment : public ExperimentScene {
         bool sendUsedAway = true;
         // ShowNextTool stops the running actions (the pulse) of every thumbnail it moves.
         bool stopBeforeGlide = false;
+        // ShowNextTool advances the step itself before it moves the panel (otherwise the drops and taps set
+        // the step index and ShowNextTool shows it).
+        bool advancesStep = false;
+        // ShowNextTool dims only the thumbnails it moves (otherwise all of them), the live one excepted.
+        bool dimMovedOnly = false;
         // The narration ShowNextTool plays for each step ("" for none).
         std::vector<std::string> narrations;
     };
 
-    // Moves the panel to the current step and plays the step's narration after stopping all sound effects. An
-    // experiment whose ShowNextTool also advances the step advances stepIndex_ first, then calls this one.
+    // Moves the panel to the current step (advanced by one first where Panel::advancesStep says so) and plays
+    // the step's narration after stopping all sound effects.
     void ShowNextTool();
     // The target of every drop: a 60 x 60 design-point square centred on the hint pointer's current position.
     eng::Rect GetHintRect() const;
@@ -73,8 +79,9 @@ class SpriteToolExperiment : public ExperimentScene {
     // images off screen at z 22, opacity 255; all at the design scale.
     void CreateTools(const char* thumbFormat, const char* dragFormat, int count, eng::Vec2 start,
                      uint8_t thumbOpacity);
-    // Thumbnail k glides to the design point under a back-out easing.
+    // Thumbnail k glides to the design point under a back-out easing (an action tagged kGlideTag).
     void Glide(int k, eng::Vec2 point, float seconds);
+    static constexpr int kGlideTag = 0x6c1de;
     // After the panel's moves in ShowNextTool, before the narration (for the experiment's own extra moves).
     virtual void PanelMoved(int /*step*/) {}
     // A tap on a placed tool; true when it applied (the general take is then not tested).

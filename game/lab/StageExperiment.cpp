@@ -93,6 +93,12 @@ void StageExperiment::setDragging(bool d) {
     if (!d) carried_ = nullptr;
 }
 
+void StageExperiment::standIn(Node* tool, Node* piece) {
+    tool->setVisible(false);
+    piece->setPosition(tool->position());
+    piece->setVisible(true);
+}
+
 Vec2 StageExperiment::onStage(Vec2 p) const {
     return lab_->convertToNodeSpace(convertToWorldSpace(p));
 }

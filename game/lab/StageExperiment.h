@@ -15,7 +15,8 @@
 //         .action = [this] { ... }, .release = {.kind = Release::GlideBack, .seconds = 0.2f, .stage = 0},
 //         .next = 1},
 //        {.stage = 1, .on = Phase::Moved, .hit = Hit::at({635, 336}, {50, 50}), .action = ..., .next = 2},
-//    Steps that come from elsewhere (a popup that closes, a timer) call setStage().
+//    A take's action is often standIn(tool, piece) and SetHint(target). Steps that come from elsewhere (a
+//    popup that closes, a timer) call setStage().
 // 4. Begin(): the intro (the panel's glides, the first narration).
 //
 // The dispatcher's rules, which every row gets without writing them:
@@ -150,6 +151,9 @@ class StageExperiment : public ExperimentScene {
 
     std::unique_ptr<StagePointer> indicationPointer(Indication how);
 
+    // The usual take: the tool hides and the piece that stands in for it shows at its place (tool and piece
+    // share a parent).
+    static void standIn(eng::Node* tool, eng::Node* piece);
     // A design point in the lab stage's coordinates.
     static eng::Vec2 P(float x, float y) { return lab::atKeepX(x, y); }
     static eng::Vec2 P(eng::Vec2 p) { return P(p.x, p.y); }

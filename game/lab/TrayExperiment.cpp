@@ -144,10 +144,13 @@ void TrayExperiment::pickUp(int i) {
     d.setVisible(true);
     if (t.spec.pickUpAnchor) d.setAnchor(*t.spec.pickUpAnchor);
     d.setPosition(t.spec.pickUp);
-    const float u = designScale();
-    d.runAction(
-        seq(ScaleTo::create(0.1f, 1.1f * POSX, 0.9f * POSY), ScaleTo::create(0.1f, 0.9f * POSX, 1.1f * POSY),
-            t.spec.bounceToDesignScale ? ScaleTo::create(0.1f, u) : ScaleTo::create(0.1f, POSX, POSY)));
+    d.runAction(pickUpBounce(t.spec.bounceToDesignScale));
+}
+
+ActionPtr TrayExperiment::pickUpBounce(bool toDesignScale) {
+    return seq(ScaleTo::create(0.1f, 1.1f * POSX, 0.9f * POSY),
+               ScaleTo::create(0.1f, 0.9f * POSX, 1.1f * POSY),
+               toDesignScale ? ScaleTo::create(0.1f, designScale()) : ScaleTo::create(0.1f, POSX, POSY));
 }
 
 void TrayExperiment::openTool(int i) {
@@ -205,7 +208,7 @@ void TrayExperiment::runStep(int i) {
 void TrayExperiment::applyPlace(int i, const PlaceDrop& place) {
     ToolSlot& t = tools_[size_t(i)];
     BTN_Enable();
-    t.dragImage->setVisible(false);
+    if (!place.keepDragImage) t.dragImage->setVisible(false);
     for (Node* n : place.show)
         n->setVisible(true);
     if (!place.keepButton && !t.spec.carryBack) retire(i);

@@ -41,12 +41,15 @@ struct DropBurst {
     float delay = 0;
 };
 
-// What a drop does before the step's own part: BTN_Enable, hide the drag image, show the stage objects that
-// now stand in the target, send the button out of the tray (unless the tool is carried back or keeps it),
-// hide the hint, a drop sound, the burst, and the tray slide.
+// What a drop does before the step's own part: BTN_Enable, hide the drag image (unless the tool works where
+// it was dropped), show the stage objects that now stand in the target, send the button out of the tray
+// (unless the tool is carried back or keeps it), hide the hint, a drop sound, the burst, and the tray slide.
 struct PlaceDrop {
     std::vector<eng::Node*> show = {};
     bool keepButton = false;
+    // The drag image stays shown: the tool itself runs the step's animation (a pencil that draws, a jug
+    // that pours) before it is carried back.
+    bool keepDragImage = false;
     std::string sound = "";
     DropBurst burst = {};
     TraySlide slide = {};
@@ -191,6 +194,9 @@ class TrayExperiment : public ExperimentScene {
     void dragTools(eng::Vec2 p);
 
     // --- helpers for steps
+    // The pick-up bounce (squash, stretch, settle at the design scale, or at (POSX, POSY) when false), also
+    // for things an experiment lets the child take that are not tray tools.
+    static eng::ActionPtr pickUpBounce(bool toDesignScale = true);
     // The tool leaves the tray for good: its button goes to window point (10000, 10000).
     void retire(int i);
     // MoveAllObjectsDown once after `delay` seconds.

@@ -13,9 +13,12 @@
 #include "engine/files.h"
 #include "engine/harness.h"
 #include "engine/label.h"
+#include "engine/query.h"
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "experiments/registry.h"
+#include "lab/TrayExperiment.h"
+#include "screens/ConclusionPopup.h"
 #include "support/temp_dir.h"
 
 #include <cstdint>
@@ -134,6 +137,50 @@ class Lab : public testing::Test {
     eng::RecordingAudio audio;
     RecordingHost host;
     std::unique_ptr<eng::Harness> harness;
+};
+
+// A tray experiment on show (experiment `Number`, its instruction already heard), and the child's moves on
+// it: wait for a tool to be current, carry it from the current slot (78, 414) into its target.
+template <class Exp, int Number> class TrayLab : public Lab {
+  protected:
+    static constexpr eng::Vec2 kTray{78, 414};
+
+    TrayLab() { start(); }
+    // (Re)opens the experiment.
+    void start() {
+        phase = Number;
+        isOpenConlusion = true;
+        show(Exp::scene());
+        harness->step();
+        scene = find<Exp>();
+    }
+    const ToolSlot& tool(int t) const { return scene->tools()[size_t(t)]; }
+    bool live(int t) const { return tool(t).button->opacity() == 255; }
+    void waitLive(int t) {
+        ASSERT_GE(secondsUntil([&] { return live(t); }, 10), 0)
+            << tool(t).spec.name << " never became current";
+    }
+    // Takes the current tool `t` and moves the finger straight into its target: the step has run on return,
+    // in this very frame; the finger is still down.
+    void dropNow(int t) {
+        waitLive(t);
+        harness->down(kTray);
+        harness->move(tool(t).target->position());
+        ASSERT_FALSE(tool(t).dragging) << tool(t).spec.name << " was not dropped";
+    }
+    // Places tool `t` and lifts the finger.
+    void place(int t) {
+        dropNow(t);
+        harness->up(tool(t).target->position());
+    }
+    // Places the tools before `t`, in tray order.
+    void placeUpTo(int t) {
+        for (int k = 0; k < t; ++k)
+            place(k);
+    }
+    bool popupOpen() const { return eng::findType<ConclusionPopup>(scene) != nullptr; }
+
+    Exp* scene = nullptr;
 };
 
 } // namespace labtest

@@ -77,7 +77,10 @@ TEST_F(Popup, TheInstructionSpeaksAfter2_8SecondsAndOpensTheExperimentAfter9Or10
 }
 
 TEST_F(Popup, AnUnknownOrUnbuiltExperimentKeepsThePopup) {
-    for (int n : {0, 13, 2}) { // experiment 2 is not built: no scene is registered for it
+    // Only the popup is registered here, so experiment 2 has no scene, as an experiment not built yet.
+    clearSceneRegistry();
+    registerConclusionPopup();
+    for (int n : {0, 13, 2}) {
         SCOPED_TRACE(n);
         openInstruction(n);
         harness->advance(12);
