@@ -504,6 +504,16 @@ TEST(RenderShortcuts, SameFramesAsDrawingEveryQuadAsGeometry) {
              flipped->setFlipY(true);
              sprite(s, "panel.png", {300, 200}, 1)->setOpacity(150);         // faded: hides nothing
              sprite(s, "panel.png", {700, 200}, 1)->setColor({255, 128, 0}); // tinted: still solid
+             // A bar showing the lower 40 % of the panel hides only what lies under that part.
+             for (int i = 0; i < 30; ++i)
+                 sprite(s, "star.png", {420 + float(i % 6) * 36, 320 + float(i / 6) * 24}, 0, float(i) * 31);
+             auto bar = ProgressTimer::create(Sprite::create("panel.png"));
+             bar->setMidpoint({0, 0});
+             bar->setBarChangeRate({0, 1});
+             bar->setPercentage(40);
+             bar->setPosition(512, 370);
+             bar->setScale(1.2f);
+             s.addChild(bar, 1);
          }},
     };
     for (auto [w, h] : {std::pair{1024, 768}, std::pair{700, 500}})

@@ -348,7 +348,10 @@ void SdlRenderer::findCovers(const DrawList& list) {
                 };
                 const float xa = px(float(inside.x) / tw), xb = px(float(inside.x + inside.w) / tw);
                 const float ya = py(float(inside.y) / th), yb = py(float(inside.y + inside.h) / th);
-                r = {std::min(xa, xb), std::min(ya, yb), std::abs(xb - xa), std::abs(yb - ya)};
+                // Within the quad: a quad may show only part of its picture (a progress bar).
+                const float x0 = std::max(std::min(xa, xb), r.x), x1 = std::min(std::max(xa, xb), r.x + r.w);
+                const float y0 = std::max(std::min(ya, yb), r.y), y1 = std::min(std::max(ya, yb), r.y + r.h);
+                r = {x0, y0, x1 - x0, y1 - y0};
             }
             if (r.w < 32 || r.h < 32) continue;
             // A pixel of margin on each side, whatever way the rasteriser rounds the edges.
