@@ -70,7 +70,7 @@ class SdlRenderer {
     explicit SdlRenderer(std::unique_ptr<Impl> impl);
     struct CopyDraw;
     void drawRange(const std::vector<int>& indices, int firstIndex, int count, SDL_Texture* texture);
-    bool prescaledCopy(const int* quad, SDL_Texture* texture, CopyDraw& out);
+    bool prescaledCopy(const int* quad, const Texture& texture, SDL_Texture* sdlTexture, CopyDraw& out);
     void findCovers(const DrawList& list);
     bool covered(const int* quad, int firstIndex) const;
     std::unique_ptr<Impl> impl_;
@@ -113,6 +113,9 @@ class SdlGraphics final : public GraphicsBackend {
 
 // The SDL texture behind a texture made by SdlGraphics; nullptr for other textures and for empty text.
 SDL_Texture* sdlTextureOf(const Texture& texture);
+// A number that changes whenever the SDL texture behind a texture made by SdlGraphics is made, and is never
+// given twice (unlike the address of an SDL texture, which a new one may reuse once the old one is freed).
+uint64_t sdlTextureSerial(const Texture& texture);
 // For a picture made by SdlGraphics with transparent parts: a rectangle of it (in pixels, row 0 at the top)
 // whose pixels are all opaque, so that whatever it is drawn over at full opacity is hidden. Empty (w = 0)
 // when there is none, and for opaque pictures, text and other textures.

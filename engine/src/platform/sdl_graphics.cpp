@@ -24,6 +24,7 @@ class SdlTexture final : public Texture {
     ~SdlTexture() override { drop(); }
 
     SDL_Texture* handle() const { return handle_; }
+    uint64_t serial() const { return serial_; }
     Source source() const { return source_; }
     LabelSpec spec;                   // what a text texture shows
     std::vector<uint8_t> bytes;       // the encoded picture of a texture made from memory, kept for reloads
@@ -31,6 +32,8 @@ class SdlTexture final : public Texture {
 
     void setPicture(SDL_Texture* t, int w, int h, bool opaque) {
         drop();
+        static uint64_t made = 0;
+        serial_ = ++made;
         handle_ = t;
         setSize(w, h);
         setOpaque(opaque);
@@ -42,12 +45,18 @@ class SdlTexture final : public Texture {
 
   private:
     SDL_Texture* handle_ = nullptr;
+    uint64_t serial_ = 0;
     Source source_;
 };
 
 SDL_Texture* sdlTextureOf(const Texture& texture) {
     auto* t = dynamic_cast<const SdlTexture*>(&texture);
     return t ? t->handle() : nullptr;
+}
+
+uint64_t sdlTextureSerial(const Texture& texture) {
+    auto* t = dynamic_cast<const SdlTexture*>(&texture);
+    return t ? t->serial() : 0;
 }
 
 SdlRect sdlOpaqueInside(const Texture& texture) {

@@ -30,6 +30,8 @@ struct SdlRenderer::Impl {
     // frames is stretched once into a texture of that size and copied unscaled from then on.
     struct Prescaled {
         SDL_Texture* source;
+        // A freed texture's address may come back for another picture; the serial number does not.
+        uint64_t serial;
         SDL_Rect src;
         int w, h;
         SDL_Texture* scaled = nullptr;
@@ -45,7 +47,7 @@ struct SdlRenderer::Impl {
     };
     std::vector<Cover> covers;
 
-    SDL_Texture* prescale(SDL_Texture* source, const SDL_Rect& src, int w, int h);
+    SDL_Texture* prescale(SDL_Texture* source, uint64_t serial, const SDL_Rect& src, int w, int h);
     void dropPrescaled() {
         for (auto& p : prescaled)
             if (p.scaled) SDL_DestroyTexture(p.scaled);
@@ -61,10 +63,11 @@ struct SdlRenderer::Impl {
 
 // A stretched copy of part of a texture, made the second frame in a row that it is asked for (a picture whose
 // size changes every frame, such as a pulsing button, is never copied).
-SDL_Texture* SdlRenderer::Impl::prescale(SDL_Texture* source, const SDL_Rect& src, int w, int h) {
+SDL_Texture* SdlRenderer::Impl::prescale(SDL_Texture* source, uint64_t serial, const SDL_Rect& src, int w,
+                                         int h) {
     for (auto& p : prescaled) {
-        if (p.source != source || p.w != w || p.h != h || p.src.x != src.x || p.src.y != src.y ||
-            p.src.w != src.w || p.src.h != src.h)
+        if (p.source != source || p.serial != serial || p.w != w || p.h != h || p.src.x != src.x ||
+            p.src.y != src.y || p.src.w != src.w || p.src.h != src.h)
             continue;
         if (!p.scaled && p.lastFrame + 1 == frame) {
             p.scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -94,7 +97,7 @@ SDL_Texture* SdlRenderer::Impl::prescale(SDL_Texture* source, const SDL_Rect& sr
         p.lastFrame = frame;
         return p.scaled;
     }
-    prescaled.push_back({source, src, w, h, nullptr, frame});
+    prescaled.push_back({source, serial, src, w, h, nullptr, frame});
     return nullptr;
 }
 
@@ -274,6 +277,10 @@ void SdlRenderer::submit(const DrawList& list) {
             if (covered(quad, q)) {
                 drawRange(idx, run, q - run, tex);
                 run = q + 6;
+                // A hidden picture still counts as asked for, so that its stretched copy is made on the same
+                // frame as when it was drawn: the frames that show it do not change.
+                CopyDraw unused;
+                if (m.software && tex) prescaledCopy(quad, *b.texture, tex, unused);
                 continue;
             }
             if (!m.software) continue;
@@ -292,14 +299,16 @@ void SdlRenderer::submit(const DrawList& list) {
                 continue;
             }
             CopyDraw copy;
-            if (!prescaledCopy(quad, tex, copy)) continue;
-            drawRange(idx, run, q - run, tex);
-            run = q + 6;
+            if (!prescaledCopy(quad, *b.texture, tex, copy)) continue;
+            // The copy goes ahead of the quads of this batch queued before it, as this renderer has always
+            // drawn it: putting it after them would change the frames where such quads overlap it.
             SDL_SetTextureColorMod(copy.texture, copy.colour.r, copy.colour.g, copy.colour.b);
             SDL_SetTextureAlphaMod(copy.texture, copy.colour.a);
             SDL_SetTextureBlendMode(copy.texture, mode);
             SDL_RenderCopyExF(m.renderer, copy.texture, nullptr, &copy.dst, 0, nullptr,
                               SDL_RendererFlip(copy.flip));
+            drawRange(idx, run, q - run, tex);
+            run = q + 6;
         }
         drawRange(idx, run, b.firstIndex + b.indexCount - run, tex);
     }
@@ -389,7 +398,7 @@ void SdlRenderer::drawRange(const std::vector<int>& idx, int firstIndex, int cou
 
 // A quad that is axis-aligned, of one colour and stretched, to be drawn from a stretched copy (made on its
 // second frame in a row). Returns whether the copy exists.
-bool SdlRenderer::prescaledCopy(const int* quad, SDL_Texture* tex, CopyDraw& out) {
+bool SdlRenderer::prescaledCopy(const int* quad, const Texture& texture, SDL_Texture* tex, CopyDraw& out) {
     Impl& m = *impl_;
     const SDL_Vertex &bl = m.vertices[size_t(quad[0])], &br = m.vertices[size_t(quad[1])];
     const SDL_Vertex& tl = m.vertices[size_t(quad[2])];
@@ -406,7 +415,7 @@ bool SdlRenderer::prescaledCopy(const int* quad, SDL_Texture* tex, CopyDraw& out
     if (src.w <= 0 || src.h <= 0 || w <= 0 || h <= 0) return false;
     if (std::abs(w - src.w) <= 1 && std::abs(h - src.h) <= 1)
         return false; // unscaled: SDL's own copy is fast
-    SDL_Texture* scaled = m.prescale(tex, src, w, h);
+    SDL_Texture* scaled = m.prescale(tex, sdlTextureSerial(texture), src, w, h);
     if (!scaled) return false;
     int flip = SDL_FLIP_NONE;
     if ((br.position.x < bl.position.x) != (br.tex_coord.x < bl.tex_coord.x)) flip |= SDL_FLIP_HORIZONTAL;
