@@ -10,6 +10,7 @@
 #include "app/EngineDemo.h"
 #include "app/device_language.h"
 #include "app/host.h"
+#include "app/narrator.h"
 #include "app/options.h"
 #include "app/replay.h"
 #include "engine/app.h"
@@ -41,6 +42,9 @@ class BannerObserver final : public eng::FrameObserver {
 int main(int argc, char** argv) {
     eng::RunOptions run;
     ProgramSetup setup{run, {}};
+    // The narration in the child's language goes first: scripted play listens to the audio engine it makes.
+    setup.observers.push_back(
+        std::shared_ptr<eng::FrameObserver>(&Narrator::get(), [](eng::FrameObserver*) {}));
     eng::CommandLine commandLine("brimlab", "Twelve science experiments with water, for young children.");
     commandLine.addEngineOptions(run);
     commandLine.add({"--lang",
@@ -60,6 +64,15 @@ int main(int argc, char** argv) {
                          setup.observers.push_back(std::make_shared<BannerObserver>(v[0]));
                          return "";
                      }});
+
+    commandLine.add(
+        {"--captions",
+         {},
+         "show the narration's text at the bottom edge while it plays (the key C turns it on and off)",
+         [](const std::vector<std::string>&) -> std::string {
+             Narrator::get().setCaptions(true);
+             return "";
+         }});
 
     bool engineDemo = false;
     commandLine.add({"--engine-demo",

@@ -1,6 +1,7 @@
 // Sections: reading a script · playing it · frame statistics · the program's options and observer.
 #include "app/replay.h"
 
+#include "app/narrator.h"
 #include "app/options.h"
 #include "engine/audio.h"
 #include "engine/audio_tap.h"
@@ -143,6 +144,16 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
         c.kind = Kind::Wait;
         return r.arity(1, 1, "the seconds to wait") && r.seconds(1, c.seconds);
     }
+    if (verb == "key") {
+        c.kind = Kind::Key;
+        if (!r.arity(1, 1, "a letter")) return false;
+        if (w[1].size() != 1 || w[1][0] < 'a' || w[1][0] > 'z') {
+            error = "key takes one lower-case letter, not " + shown(w[1]);
+            return false;
+        }
+        c.name = w[1];
+        return true;
+    }
     if (verb == "tap") {
         c.kind = Kind::Tap;
         return r.arity(2, 2, "X Y") && r.point(1, c.from);
@@ -167,7 +178,7 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
     }
     if (verb == "expect") {
         if (w.size() < 2) {
-            error = "expect takes scene, stored, played, shown, hidden, text or volume";
+            error = "expect takes scene, stored, played, shown, hidden, text, voice, caption or volume";
             return false;
         }
         const std::string& what = w[1];
@@ -180,7 +191,9 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
                                        {"played", Kind::ExpectPlayed, "a sound file"},
                                        {"shown", Kind::ExpectShown, "a picture file"},
                                        {"hidden", Kind::ExpectHidden, "a picture file"},
-                                       {"text", Kind::ExpectText, "a text"}};
+                                       {"text", Kind::ExpectText, "a text"},
+                                       {"voice", Kind::ExpectVoice, "a language code"},
+                                       {"caption", Kind::ExpectCaption, "a text or none"}};
         for (const One& o : kOne) {
             if (what != o.name) continue;
             c.kind = o.kind;
@@ -215,8 +228,8 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
             c.value = w[3];
             return true;
         }
-        error =
-            "expect " + shown(what) + ": expect takes scene, stored, played, shown, hidden, text or volume";
+        error = "expect " + shown(what) +
+                ": expect takes scene, stored, played, shown, hidden, text, voice, caption or volume";
         return false;
     }
     if (verb == "set") {
@@ -345,6 +358,9 @@ bool ReplayRunner::step(const ReplayCommand& c) {
     case Kind::Back:
         eng::Director::get().queueBack();
         break;
+    case Kind::Key:
+        eng::Director::get().queueKey(c.name[0]);
+        break;
     case Kind::Background:
         if (world_.background) world_.background();
         break;
@@ -458,6 +474,17 @@ std::string ReplayRunner::check(const ReplayCommand& c) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.2f", double(saw));
         return "expected volume " + c.name + " " + c.value + ", saw " + buf;
+    }
+    case Kind::ExpectVoice: {
+        const std::string saw = world_.lastVoice ? world_.lastVoice() : std::string();
+        if (saw == c.name) return "";
+        return "expected voice " + c.name + ", saw " +
+               (saw.empty() ? "no narration started" : "voice " + saw);
+    }
+    case Kind::ExpectCaption: {
+        const std::string saw = world_.caption ? world_.caption() : std::string();
+        if (saw == (c.name == "none" ? "" : c.name)) return "";
+        return "expected caption " + shown(c.name) + ", saw " + (saw.empty() ? "none" : shown(saw));
     }
     case Kind::ExpectText:
         if (eng::textDrawn(scene, c.name)) return "";
@@ -592,7 +619,9 @@ class ScriptedPlay final : public eng::FrameObserver {
         runner_ = std::make_unique<ReplayRunner>(
             std::move(script),
             ReplayRunner::World{[] { eng::requestBackground(); }, [] { eng::requestForeground(); },
-                                [this](std::string_view f) { return tap_.playCount(f); }});
+                                [this](std::string_view f) { return tap_.playCount(f); },
+                                [] { return Narrator::get().lastVoice(); },
+                                [] { return Narrator::get().captionShown(); }});
     }
     void measure() { stats_ = true; }
     // Each frame's update (or scene load) and draw as complete events of a browser trace viewer's JSON

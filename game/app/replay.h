@@ -20,6 +20,9 @@
 //   expect shown IMAGE         some sprite showing IMAGE is drawn
 //   expect hidden IMAGE        none is
 //   expect text TEXT           a label showing TEXT is drawn
+//   expect voice CODE          the last narration that started came from language CODE's voice set
+//   expect caption TEXT        the caption strip shows TEXT; `expect caption none`: it shows nothing
+//   key K                      the key K (a letter: c turns captions on and off, r repeats the narration)
 //   set stored KEY VALUE       writes VALUE at KEY in the settings store and flushes it (true/false, whole
 //                              numbers as integers, other numbers as reals, else text), to start from a
 //                              prepared progress; takes no frame
@@ -61,6 +64,9 @@ struct ReplayCommand {
         ExpectHidden,
         ExpectText,
         ExpectVolume,
+        ExpectVoice,
+        ExpectCaption,
+        Key,
         SetStored,
     };
     Kind kind = Kind::Wait;
@@ -94,6 +100,10 @@ class ReplayRunner {
         std::function<void()> background, foreground;
         // How many times a sound or music file has been started so far.
         std::function<std::size_t(std::string_view file)> playCount;
+        // The voice set (a language code) of the last narration that started; empty when none did.
+        std::function<std::string()> lastVoice;
+        // The caption shown now; empty when none is.
+        std::function<std::string()> caption;
     };
     ReplayRunner(ReplayScript script, World world);
 

@@ -90,11 +90,14 @@ std::shared_ptr<Scene> Phase7_ExtractWater::scene() {
 void Phase7_ExtractWater::PlayVocal() {
     if (narrationNumber_ <= 0 || narrationNumber_ >= kNarrationCount) return;
     const char* file = kNarrations[narrationNumber_];
-    // "repeat the same process" is heard over the narration before it and is not remembered.
-    if (narrationNumber_ == 11)
+    // Every narration cuts off the one before it; "repeat the same process" is not remembered, so the next
+    // narration does not cut it off in turn.
+    if (narrationNumber_ == 11) {
+        audio().stopEffect(narrationId_);
         audio().playEffect(file);
-    else
+    } else {
         narrate(file, Voice::kCutPrevious);
+    }
 }
 
 void Phase7_ExtractWater::Vocal(int number, float delay) {

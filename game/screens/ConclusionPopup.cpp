@@ -22,6 +22,7 @@ using namespace eng;
 namespace {
 
 constexpr int kLastExperiment = 12;
+constexpr int kArabic = 8;
 
 std::string numbered(const char* format, int n) {
     char text[64];
@@ -101,7 +102,9 @@ bool ConclusionPopup::init() {
 
     // The text wraps in the panel picture's own size, less a margin.
     const Size box{panelSprite_->contentSize().width - 70, panelSprite_->contentSize().height};
-    label_ = Label::create("Hi", "Arial Rounded MT Bold", 40, box, TextAlign::Left);
+    // The text starts at the left edge; Arabic starts its lines at the right.
+    label_ = Label::create("Hi", "Arial Rounded MT Bold", 40, box,
+                           LanguageID == kArabic ? TextAlign::Right : TextAlign::Left);
     label_->setScale(POSX, POSY);
     label_->setPosition(500.002533f * POSX, 350 * POSY);
     label_->setOpacity(0);

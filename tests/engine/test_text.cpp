@@ -102,10 +102,13 @@ TEST_P(TextFonts, FamilyAndScriptChooseAnInstalledFont) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TextFonts,
-    testing::Values(FontCase{"Cambria", "", "Noto Serif"}, FontCase{"Arial Rounded MT Bold", "", "Noto Sans"},
-                    FontCase{"Prototype", "", "Noto Sans Display"}, FontCase{"cambria", "", "Noto Serif"},
+    testing::Values(FontCase{"Cambria", "", "Noto Sans"}, FontCase{"Arial Rounded MT Bold", "", "Noto Sans"},
+                    FontCase{"Prototype", "", "Noto Sans Display"}, FontCase{"cambria", "", "Noto Sans"},
                     FontCase{"Arial Rounded MT Bold", "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA8", "Noto Sans Arabic"},
-                    FontCase{"Cambria", "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA8", "Noto Naskh Arabic"},
+                    FontCase{"Cambria", "\xD8\xA7\xD9\x84\xD8\xB9\xD8\xA8", "Noto Sans Arabic"},
+                    FontCase{"Cambria", "\xE5\xBC\x80\xE5\xA7\x8B", "Noto Sans CJK SC"},
+                    FontCase{"Cambria", "\xE3\x81\x82\xE3\x81\x9D\xE3\x81\xB6", "Noto Sans CJK JP"},
+                    FontCase{"Cambria", "\xE0\xA4\x96\xE0\xA5\x87\xE0\xA4\xB2", "Noto Sans Devanagari"},
                     FontCase{"Prototype", "\xE0\xA4\x96\xE0\xA5\x87\xE0\xA4\xB2\xE0\xA5\x87\xE0\xA4\x82",
                              "Devanagari"},
                     FontCase{"Arial Rounded MT Bold", "\xE5\xBC\x80\xE5\xA7\x8B", "CJK SC"},

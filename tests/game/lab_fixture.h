@@ -17,6 +17,7 @@
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "experiments/registry.h"
+#include "lab/HintAnimation.h"
 #include "lab/TrayExperiment.h"
 #include "screens/ConclusionPopup.h"
 #include "support/temp_dir.h"
@@ -131,6 +132,27 @@ class Lab : public testing::Test {
     }
     // The class of the screen on show, as scripted play names it.
     static std::string sceneClass() { return ReplayRunner::runningSceneClass(); }
+
+    // Where a tray tool is taken: a finger on the current slot (78, 414) shows the tool's drag image at
+    // `pickUp` with `anchor`, and the hint pointer at its target marker (plus `hintOffset`), which stands at
+    // `target`. The finger then lifts where it came down, and the tool glides home.
+    struct Taking {
+        int tool;
+        eng::Vec2 pickUp, anchor, target, hintOffset = {};
+    };
+    void expectTaken(const ToolSlot& t, const HintAnimation& hint, const Taking& w) {
+        SCOPED_TRACE(t.spec.name);
+        harness->down({78, 414});
+        ASSERT_TRUE(t.dragging) << "not taken";
+        EXPECT_TRUE(t.dragImage->visible());
+        EXPECT_EQ(t.dragImage->position(), w.pickUp);
+        EXPECT_EQ(t.dragImage->anchor(), w.anchor);
+        EXPECT_EQ(t.target->position(), w.target);
+        EXPECT_EQ(hint.pointer()->position(), w.target + w.hintOffset);
+        harness->up({78, 414});
+        harness->advance(0.55f);
+        EXPECT_FALSE(t.dragImage->visible()) << "not home";
+    }
 
     test::TempDir data;
     std::unique_ptr<eng::SettingsStore> store;

@@ -72,6 +72,24 @@ TEST_F(Experiment10, TheLayersAndTheDroppedThingsComeToRestAtTheirLevels) {
     }
 }
 
+// Every tool, in tray order: where its drag image appears and with which anchor, and where its target is.
+TEST_F(Experiment10, EachToolIsTakenAtItsPickUpPointAndPointsToItsTarget) {
+    const Taking takings[] = {
+        {Exp::kBowl, {82, 379}, {0.5f, 0}, {594, 199}},
+        {Exp::kSugar, {314, 397}, {1, 0.5f}, {992, 405}},
+        {Exp::kOil, {93, 328}, {0.5f, 0}, {338, 366}},
+        {Exp::kJug, {113, 449}, {0.8f, 0.5f}, {910, 500}},
+        {Exp::kBolt, {82, 387}, {0.5f, 0}, {590, 525}},
+        {Exp::kGraphs, {104, 373}, {0.5f, -0.5f}, {615, 525}},
+        {Exp::kTomato, {99, 371}, {0.5f, -0.5f}, {580, 525}},
+    };
+    for (const Taking& w : takings) {
+        waitLive(w.tool);
+        expectTaken(tool(w.tool), *scene->hint(), w);
+        place(w.tool);
+    }
+}
+
 TEST_F(Experiment10, OnlyTheBowlAndTheSyrupHideTheSettingsWhenTouchedDimmed) {
     struct Case {
         int tool;

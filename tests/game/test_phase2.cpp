@@ -161,6 +161,40 @@ TEST_F(Experiment2, AWrongDropNeverMovesTheTrayAndTheRightOneMovesItOnAtItsTime)
     }
 }
 
+// Every tool, in tray order: where its drag image appears and with which anchor, and where its target is.
+TEST_F(Experiment2, EachToolIsTakenAtItsPickUpPointAndPointsToItsTarget) {
+    std::vector<Taking> takings = {
+        {Exp::kPan, {380, 492}, {0.9f, 0.9f}, {948, 291}},
+        {Exp::kJugWater, {82, 330}, {0.82f, 0.52f}, {935, 415}},
+        {Exp::kTray, {82, 330}, {0.5f, 0}, {381, 153}},
+        {Exp::kCobbige, {86, 362}, {0.5f, 0}, {377, 171}},
+        {Exp::kKnife, {260, 415}, {1, 0.3f}, {519, 252}},
+    };
+    // The jars share one marker, which each pick-up moves to the next jar.
+    for (int k = 0; k < Exp::kJars; ++k)
+        takings.push_back({Exp::kJar1 + k, {79, 342}, {0.5f, 0}, {285 + 180.0f * float(k), 288}});
+    for (const Taking& w : std::vector<Taking>{
+             {Exp::kSieve, {76, 358}, {0.5f, -0.2f}, {824, 466}},
+             {Exp::kLemon, {95, 369}, {0.5f, 0}, {815, 574}},
+             {Exp::kVinegar, {82, 330}, {0.05f, 0.7f}, {534, 569}},
+             {Exp::kSpoon, {82, 330}, {0.25f, 0.7f}, {450, 727}},
+             {Exp::kAmmonia, {82, 330}, {1, 0.75f}, {748, 571}},
+             {Exp::kJug, {243, 493}, {0.82f, 0.52f}, {584, 603}},
+         })
+        takings.push_back(w);
+    for (const Taking& w : takings) {
+        // The two steps that are not tray tools come between.
+        if (w.tool == Exp::kJar1) tipBoard();
+        if (w.tool == Exp::kLemon) {
+            firstPour();
+            pourRest();
+        }
+        waitLive(w.tool);
+        expectTaken(tool(w.tool), *scene->hint(), w);
+        place(w.tool);
+    }
+}
+
 TEST_F(Experiment2, TheFourJarsShareOneMarkerThatMovesToTheNextJar) {
     playSteps(6);
     for (int k = 0; k < Exp::kJars; ++k) {

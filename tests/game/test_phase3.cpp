@@ -70,6 +70,22 @@ TEST_F(Experiment3, AWrongDropGlidesToTheToolsReturnPointHidesTheHintAndStartsNo
     }
 }
 
+// Every tool, in tray order: where its drag image appears and with which anchor, and where its target is;
+// the glass's pointer stands 80 points above its marker.
+TEST_F(Experiment3, EachToolIsTakenAtItsPickUpPointAndPointsToItsTarget) {
+    const Taking takings[] = {
+        {Exp::kPaper, {80, 400}, {0.5f, 0}, {523, 237}},
+        {Exp::kPencil, {71, 421}, {0.5f, 1}, {538, 439}},
+        {Exp::kGlass, {84, 390}, {0.5f, 0}, {547, 88}, {0, 80}},
+        {Exp::kJug, {96, 423}, {0.8f, 0.5f}, {921, 440}},
+    };
+    for (const Taking& w : takings) {
+        waitLive(w.tool);
+        expectTaken(tool(w.tool), *scene->hint(), w);
+        place(w.tool);
+    }
+}
+
 TEST_F(Experiment3, ThePencilComesBackDimmedAndTheTrayMovesOn2Point1SecondsLater) {
     placeUpTo(Exp::kPencil);
     size_t mark = audio.mark();

@@ -180,6 +180,23 @@ TEST_F(Experiment4, AWrongDropGlidesHomeAndTheToolCanBeTakenAgainAtOnce) {
     }
 }
 
+// Every tool, in tray order: where its drag image appears and with which anchor, and where its target is.
+TEST_F(Experiment4, EachToolIsTakenAtItsPickUpPointAndPointsToItsTarget) {
+    const Taking takings[] = {
+        {Exp::kOilGlass, {115, 321}, {0.5f, 0}, {437, 167}},
+        {Exp::kWaterGlass, {115, 321}, {0.5f, 0}, {667, 167}},
+        {Exp::kJug, {244, 493}, {0.82f, 0.52f}, {975, 479}},
+        {Exp::kOilBottle, {142, 344}, {0.5f, 0}, {312, 372}},
+        {Exp::kColorBottle, {85, 383}, {0.5f, 0}, {739, 435}},
+        {Exp::kCard, {90, 399}, {0.5f, 0}, {670, 384}},
+    };
+    for (const Taking& w : takings) {
+        waitUntilLive(w.tool);
+        expectTaken(scene->tools()[size_t(w.tool)], *scene->hint(), w);
+        place(w.tool);
+    }
+}
+
 TEST_F(Experiment4, TheJugAndBothBottlesGoBackFromTheJugsPlace) {
     struct Case {
         const char* name;

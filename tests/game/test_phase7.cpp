@@ -634,6 +634,36 @@ TEST_F(Experiment7, NarrationsComeWithTheirStagesAfterTheirDelays) {
         0.3f, 0.03f);
 }
 
+// "repeat the same process" cuts off the narration before it like every other, but is not remembered: the
+// next narration stops the one before it, not this one.
+TEST_F(Experiment7, RepeatTheSameProcessCutsOffButIsNotCutOff) {
+    harness->advance(0.6f);
+    auto lastId = [&](const std::string& file, size_t mark) {
+        unsigned id = 0;
+        for (const auto& e : audio.eventsOf(Kind::PlayEffect, mark))
+            if (e.file == file) id = e.id;
+        return id;
+    };
+    auto stopped = [&](unsigned id, size_t mark) {
+        for (const auto& e : audio.eventsOf(Kind::StopEffect, mark))
+            if (e.id == id) return true;
+        return false;
+    };
+    const unsigned before = lastId("take a plastic bottle.mp3", 0);
+    ASSERT_NE(before, 0u);
+
+    size_t mark = audio.mark();
+    scene->Vocal(11);
+    const unsigned repeat = lastId("repeat the same process.mp3", mark);
+    ASSERT_NE(repeat, 0u);
+    EXPECT_TRUE(stopped(before, mark));
+
+    mark = audio.mark();
+    scene->Vocal(18);
+    EXPECT_EQ(plays("open the lid.mp3", mark), 1u);
+    EXPECT_FALSE(stopped(repeat, mark));
+}
+
 // The Back key leaves for the map at every stage, and nothing the scene had scheduled (a pour sound, the
 // popup) starts on the way out.
 TEST_F(Experiment7, TheBackKeyLeavesForTheMapAtEveryStage) {

@@ -87,6 +87,20 @@ TEST_F(Experiment9, EachDropMovesTheTrayOnAtItsOwnTime) {
     }
 }
 
+// Every tool, in tray order: where its drag image appears and with which anchor, and where its target is.
+TEST_F(Experiment9, EachToolIsTakenAtItsPickUpPointAndPointsToItsTarget) {
+    const Taking takings[] = {
+        {Exp::kEmptyBottle, {81, 389}, {0.5f, 0}, {440, 197}},
+        {Exp::kRedBottle, {92, 350}, {0.5f, 0}, {631, 209}},
+        {Exp::kPaperTowel, {118, 429}, {0.5f, 0.9f}, {539, 564}},
+    };
+    for (const Taking& w : takings) {
+        waitLive(w.tool);
+        expectTaken(tool(w.tool), *scene->hint(), w);
+        place(w.tool);
+    }
+}
+
 TEST_F(Experiment9, APickUpMakesNoOpacityTest) {
     // The empty bottle's button answers a touch while it still slides in, dimmed, through the open band.
     ASSERT_GE(secondsUntil(

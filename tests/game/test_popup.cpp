@@ -125,6 +125,16 @@ TEST_F(Popup, OnlyTheConclusionIsDrawnSmallerOutsideTheFirstLanguage) {
     EXPECT_FLOAT_EQ(find<ConclusionPopup>()->label()->fontSize(), 40);
 }
 
+TEST_F(Popup, ArabicTextStartsAtTheRightEdgeAndTheOthersAtTheLeft) {
+    for (int language : {8, 0, 9, 10}) {
+        LanguageID = language;
+        ConclusionPopup* popup = openConclusion(1);
+        harness->step(2);
+        EXPECT_EQ(popup->label()->spec().align, language == 8 ? eng::TextAlign::Right : eng::TextAlign::Left)
+            << language;
+    }
+}
+
 TEST_F(Popup, TheStoredProgressNeverGoesDownAndNothingIsWrittenAfterTheLast) {
     struct Case {
         int stored, finished, storedAfter, phaseAfter;

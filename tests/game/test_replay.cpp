@@ -81,9 +81,10 @@ TEST(ReplayScript, NamesTheFileLineAndFaultOfABadLine) {
         {"expect shown \"a b", "s.replay:1: a quoted word has no closing quote"},
         {"expect shown \"a b\"c", "s.replay:1: a quoted word must be followed by a blank"},
         {"tap 1\"2\" 3", "s.replay:1: a quote inside a word (quote the whole word)"},
-        {"expect", "s.replay:1: expect takes scene, stored, played, shown, hidden, text or volume"},
-        {"expect colour red",
-         "s.replay:1: expect colour: expect takes scene, stored, played, shown, hidden, text or volume"},
+        {"expect",
+         "s.replay:1: expect takes scene, stored, played, shown, hidden, text, voice, caption or volume"},
+        {"expect colour red", "s.replay:1: expect colour: expect takes scene, stored, played, shown, hidden, "
+                              "text, voice, caption or volume"},
         {"expect stored phase", "s.replay:1: expect stored takes a key and a value, not 1 words"},
         {"expect scene A B", "s.replay:1: expect scene takes a class name, not 2 words"},
         {"expect volume music", "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},
@@ -91,6 +92,10 @@ TEST(ReplayScript, NamesTheFileLineAndFaultOfABadLine) {
          "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},
         {"expect volume effects 1.5",
          "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},
+        {"expect voice", "s.replay:1: expect voice takes a language code, not 0 words"},
+        {"key", "s.replay:1: key takes a letter, not 0 words"},
+        {"key C", "s.replay:1: key takes one lower-case letter, not C"},
+        {"key rr", "s.replay:1: key takes one lower-case letter, not rr"},
     };
     for (const Case& c : cases) {
         ReplayParse p = parseReplay(c.text, "s.replay");
@@ -133,7 +138,8 @@ class Replay : public labtest::Lab {
         ReplayParse p = parseReplay(text, "t.replay");
         EXPECT_TRUE(p.ok()) << p.error;
         ReplayRunner runner(std::move(p.script),
-                            {[] {}, [] {}, [this](std::string_view f) { return countPlays(f); }});
+                            {[] {}, [] {}, [this](std::string_view f) { return countPlays(f); },
+                             [this] { return voice; }, [] { return std::string(); }});
         int frames = 0;
         for (;;) {
             runner.beforeFrame();
@@ -147,6 +153,7 @@ class Replay : public labtest::Lab {
     size_t countPlays(std::string_view f) const { return plays(std::string(f)); }
     Board* board = nullptr;
     std::string failure;
+    std::string voice; // what the narrator reports as the last narration's voice set
 };
 
 TEST_F(Replay, EachCommandTakesItsFrames) {
@@ -206,6 +213,7 @@ TEST_F(Replay, AFailedExpectationNamesItsLineWhatWasExpectedAndWhatWasSeen) {
          "t.replay:3: expected volume music 0, saw 0.10"},
         {"expect volume music 0.104\nexpect volume effects 0.99",
          "t.replay:2: expected volume effects 0.99, saw 1.00"},
+        {"expect voice ja", "t.replay:1: expected voice ja, saw no narration started"},
         {"expect scene Board\nquit\nexpect scene Nope", ""},
     };
     for (const Case& c : cases) {
@@ -214,10 +222,28 @@ TEST_F(Replay, AFailedExpectationNamesItsLineWhatWasExpectedAndWhatWasSeen) {
     }
 }
 
+TEST_F(Replay, TheVoiceOfTheLastNarrationIsCompared) {
+    voice = "en";
+    play("expect voice en\nexpect voice ja");
+    EXPECT_EQ(failure, "t.replay:2: expected voice ja, saw voice en");
+}
+
+TEST_F(Replay, AKeyReachesTheKeyListenerInItsOwnFrame) {
+    std::vector<std::pair<char, uint64_t>> keys;
+    harness->director().setKeyListener([&](char k) {
+        keys.push_back({k, harness->director().frameCount()});
+    });
+    const uint64_t start = harness->director().frameCount();
+    EXPECT_EQ(play("key c\nkey r"), 2);
+    harness->director().setKeyListener(nullptr);
+    EXPECT_EQ(keys, (std::vector<std::pair<char, uint64_t>>{{'c', start + 1}, {'r', start + 2}}));
+}
+
 TEST_F(Replay, ASoundPlayedAgainSatisfiesTheNextExpectation) {
     ReplayParse p = parseReplay("expect played beep.mp3\nwait 0.1\nexpect played beep.mp3", "t.replay");
     ReplayRunner runner(std::move(p.script),
-                        {[] {}, [] {}, [this](std::string_view f) { return countPlays(f); }});
+                        {[] {}, [] {}, [this](std::string_view f) { return countPlays(f); },
+                         [this] { return voice; }, [] { return std::string(); }});
     eng::audio().playEffect("beep.mp3");
     runner.beforeFrame(); // the first expectation, then the wait's first frame
     eng::audio().playEffect("beep.mp3");

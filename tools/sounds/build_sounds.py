@@ -6,7 +6,12 @@
 SRC_DIR holds:
   narration.txt  - "file name | spoken text | longest duration" lines, spoken with espeak-ng;
   effects.py     - a module whose sounds() returns {file name: soxrecipe.Sound}, made with sox;
-  recorded/      - real recordings; a file here is used instead of the synthesised sound of the same name.
+  voices/CODE.txt - the narration's spoken texts in each other language (voices.py reads and checks them); each
+                   language's set is written to OUT_DIR/voices/CODE/, beside OUT_DIR/voices/CODE/captions.txt
+                   (file name, seconds, text: what the game shows while it plays; English's too);
+  recorded/      - real recordings; a file here is used instead of the synthesised sound of the same name, and
+                   one in recorded/CODE/ instead of that language's.
+A narration that does not fit its time even at its voice's fastest rate fails the build, naming the file.
 Every sound is written into OUT_DIR as MP3 (lame, 44.1 kHz mono), whatever its name's extension says: the game's
 audio engine recognises files by their content.
 
@@ -35,14 +40,18 @@ import wave
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import soxrecipe  # noqa: E402
+import voices  # noqa: E402
 
 # Bump to make every sound again (e.g. after changing how this tool renders).
-TOOL_VERSION = "5"
+TOOL_VERSION = "6"
 
-# A friendly, slightly slow voice. A narration that must fit a duration is spoken faster, but never faster than
-# MAX_RATE words a minute.
-VOICE = {"voice": "en-us+f3", "rate": 140, "pitch": 58, "gap": 1}
-MAX_RATE = 185
+# The default (English) voice: friendly, slightly slow. A narration that must fit a duration is spoken faster,
+# but never faster than its voice's max_rate words a minute. The other languages' voices are in voices.py.
+VOICE, ENGLISH_VOICE_WARNING = voices.english_voice()
+MAX_RATE = VOICE["max_rate"]
+# The folder of each language's voice set among the assets; the English set is the asset folder itself.
+VOICE_DIR = "voices"
+CAPTIONS = "captions.txt"
 # Silence kept before and after the words.
 LEAD_IN, TAIL = 0.04, 0.12
 # Slack left under a duration limit for MP3 framing.
@@ -161,33 +170,44 @@ def digest_of(*parts):
     return h.hexdigest()
 
 
-def speak(text, rate, workdir):
+def speak(text, rate, workdir, voice=VOICE):
     """Speaks `text` at `rate` words a minute into a trimmed, normalised 44.1 kHz WAV; returns its path."""
     raw = os.path.join(workdir, f"raw{rate}.wav")
     clean = os.path.join(workdir, f"clean{rate}.wav")
-    run(["espeak-ng", "-v", VOICE["voice"], "-s", str(rate), "-p", str(VOICE["pitch"]), "-g", str(VOICE["gap"]),
-         "-w", raw], input=text.encode())
+    speed = []
+    if voice.get("engine") == "festival":
+        # Festival's HTS voice has no rate of its own: it speaks at its natural pace and sox's tempo (which keeps
+        # the pitch) makes it faster.
+        source = os.path.join(workdir, "text.txt")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write(text + "\n")
+        run(["text2wave", "-eval", f"(voice_{voice['voice']})", source, "-o", raw])
+        speed = ["tempo", "-s", f"{rate / voice['natural_rate']:.3f}"]
+    else:
+        run(["espeak-ng", "-v", voice["voice"], "-s", str(rate), "-p", str(voice["pitch"]), "-g",
+             str(voice["gap"]), "-w", raw], input=text.encode())
     # Cut the synthesiser's silence at both ends, keep a short breath, take off rumble, and normalise.
-    run(["sox", "-R", raw, "-r", str(soxrecipe.RATE), "-c", "1", "-b", "16", clean,
-         "silence", "1", "0.01", "0.2%", "reverse", "silence", "1", "0.01", "0.2%", "reverse",
+    run(["sox", "-R", raw, "-r", str(soxrecipe.RATE), "-c", "1", "-b", "16", clean] + speed +
+        ["silence", "1", "0.01", "0.2%", "reverse", "silence", "1", "0.01", "0.2%", "reverse",
          "highpass", "80", "pad", str(LEAD_IN), str(TAIL), "norm", "-1"])
     return clean
 
 
-def fit_narration(text, limit, workdir):
+def fit_narration(text, limit, workdir, voice=VOICE):
     """Speaks the text at the voice's rate, or faster when the words would not end before `limit` (the silence
     after them may be cut). Returns (wav path, rate used, seconds, fits)."""
-    rate = VOICE["rate"]
-    wav = speak(text, rate, workdir)
+    rate = voice["rate"]
+    fastest = voice.get("max_rate", MAX_RATE)
+    wav = speak(text, rate, workdir, voice)
     seconds = wav_seconds(wav)
     if limit is None:
         return wav, rate, seconds, True
     room = limit - FIT_MARGIN  # where the words must have ended
-    while seconds - TAIL > room and rate < MAX_RATE:
+    while seconds - TAIL > room and rate < fastest:
         # Speech time scales about inversely with the rate; aim a little under the room.
         wanted = math.ceil(rate * (seconds - TAIL - LEAD_IN) / (room - LEAD_IN) * 1.03)
-        rate = min(MAX_RATE, max(wanted, rate + 5))
-        wav = speak(text, rate, workdir)
+        rate = min(fastest, max(wanted, rate + 5))
+        wav = speak(text, rate, workdir, voice)
         seconds = wav_seconds(wav)
     return wav, rate, seconds, seconds - TAIL <= room
 
@@ -199,6 +219,8 @@ class Builder:
         self.english_dir = english_dir
         self.cache = os.path.join(out, ".sound-cache")
         self.warnings = []
+        # {language: [(file name, asset name, caption text)]}, for the caption tables.
+        self.captions = {}
 
     # --- what to make ---------------------------------------------------------------------------------------
 
@@ -211,8 +233,9 @@ class Builder:
         spec.loader.exec_module(module)
         return module.sounds()
 
-    def recorded(self):
-        folder = os.path.join(self.src, "recorded")
+    def recorded(self, lang=voices.ENGLISH):
+        """{file name: path} of the recordings of one language: recorded/ for English, recorded/CODE/ else."""
+        folder = os.path.join(self.src, "recorded", *([] if lang == voices.ENGLISH else [lang]))
         if not os.path.isdir(folder):
             return {}
         return {f: os.path.join(folder, f) for f in sorted(os.listdir(folder))
@@ -241,14 +264,17 @@ class Builder:
             self.warnings.append(f"recorded/{name} replaces no described sound (a misspelt name?); copied as it is")
 
         jobs = []
+        limits = {n.name: n.limit for n in narrations}
         for name, path in recorded.items():
             with open(path, "rb") as f:
                 data = f.read()
-            jobs.append(Job(name, digest_of("recorded", hashlib.sha256(data).hexdigest()),
-                            lambda work, target, path=path: self.copy_recording(path, target)))
+            limit = limits.get(name)
+            jobs.append(Job(name, digest_of("recorded", hashlib.sha256(data).hexdigest(), limit),
+                            lambda work, target, path=path, limit=limit: self.copy_recording(path, target, limit)))
+        if ENGLISH_VOICE_WARNING:
+            self.warnings.append(ENGLISH_VOICE_WARNING)
+        english_captions = self.captions.setdefault(voices.ENGLISH, [])
         for n in narrations:
-            if n.name in recorded:
-                continue
             text = n.text
             key = n.key()
             if key:
@@ -258,9 +284,11 @@ class Builder:
                     text = placeholder(key)
                     if english is not None:
                         self.warnings.append(f"{n.name}: no English text for {key}; a placeholder is spoken")
-            jobs.append(Job(n.name, digest_of(TOOL_VERSION, VOICE, MAX_RATE, LEAD_IN, TAIL, FIT_MARGIN, LAME, text,
-                                              n.limit),
-                            lambda work, target, n=n, text=text: self.make_narration(n, text, work, target), text))
+            english_captions.append((n.name, n.name, text))
+            if n.name in recorded:
+                continue
+            jobs.append(self.narration_job(n, n.name, text, VOICE))
+        jobs += self.language_jobs(narrations)
         for name, sound in effects.items():
             if name in recorded:
                 continue
@@ -273,15 +301,60 @@ class Builder:
     # Each make_* writes `target` and returns the warnings about the result, which are kept with its stamp and
     # repeated by every later build until the sound is made again.
 
-    def make_narration(self, n, text, work, target):
-        wav, rate, seconds, fits = fit_narration(text, n.limit, work)
-        encode(wav, target)
-        if fits:
-            return []
-        return [f"{n.name}: the words last {seconds - TAIL:.2f} s even at {rate} words a minute; the game cuts it "
-                f"at {n.limit} s"]
+    def narration_job(self, n, name, text, voice):
+        return Job(name, digest_of(TOOL_VERSION, voice, LEAD_IN, TAIL, FIT_MARGIN, LAME, text, n.limit),
+                   lambda work, target: self.make_narration(n, name, text, voice, work, target), text)
 
-    def copy_recording(self, path, target):
+    def language_jobs(self, narrations):
+        """The voice sets of the languages that have a table in voices/: VOICE_DIR/CODE/NAME for each narration,
+        a recording in recorded/CODE/ winning over the synthesised one."""
+        string_texts = voices.load_string_texts(self.strings_src)
+        tables, errors = voices.load_tables(self.src, narrations, string_texts)
+        if errors:
+            raise ValueError("the narration tables have problems:\n" + "\n".join(errors))
+        jobs = []
+        for lang, texts in tables.items():
+            recorded = self.recorded(lang)
+            captions = self.captions.setdefault(lang, [])
+            described = {n.name for n in narrations}
+            for name in sorted(set(recorded) - described):
+                self.warnings.append(f"recorded/{lang}/{name} replaces no narration (a misspelt name?); ignored")
+            for n in narrations:
+                name = f"{VOICE_DIR}/{lang}/{n.name}"
+                captions.append((n.name, name, texts[n.name]))
+                if n.name in recorded:
+                    path = recorded[n.name]
+                    with open(path, "rb") as f:
+                        data = f.read()
+                    jobs.append(Job(name, digest_of("recorded", hashlib.sha256(data).hexdigest(), n.limit),
+                                    lambda work, target, path=path, limit=n.limit:
+                                    self.copy_recording(path, target, limit)))
+                else:
+                    jobs.append(self.narration_job(n, name, texts[n.name], voices.VOICES[lang]))
+        return jobs
+
+    def make_narration(self, n, name, text, voice, work, target):
+        wav, rate, seconds, fits = fit_narration(text, n.limit, work, voice)
+        if not fits:
+            # The game's time is fixed: the text must be shortened (or the voice allowed to speak faster).
+            raise RuntimeError(f"does not fit: the words last {seconds - TAIL:.2f} s even at {rate} words a "
+                               f"minute, and the game gives it {n.limit} s; shorten the text: {text}")
+        encode(wav, target)
+        with open(self.stamp_path(name) + ".secs", "w") as f:
+            f.write(f"{seconds:.3f}")
+        return []
+
+    def copy_recording(self, path, target, limit=None):
+        if limit is not None:
+            # A recorded narration must fit the game's time as a spoken one does.
+            result = subprocess.run(["soxi", "-D", path], capture_output=True)
+            try:
+                seconds = float(result.stdout.decode().strip())
+            except ValueError:
+                raise RuntimeError(f"cannot tell how long the recording {path} lasts") from None
+            if seconds > limit:
+                raise RuntimeError(f"does not fit: the recording {path} lasts {seconds:.2f} s, and the game gives "
+                                   f"it {limit} s")
         shutil.copyfile(path, target)
         return []
 
@@ -305,7 +378,11 @@ class Builder:
         work = tempfile.mkdtemp(dir=self.cache, prefix="work-")
         try:
             partial = os.path.join(work, "result")
+            # A duration noted for what this file was before (say, the synthesised file a recording replaces).
+            if os.path.exists(self.stamp_path(job.name) + ".secs"):
+                os.remove(self.stamp_path(job.name) + ".secs")
             warnings = job.make(work, partial)
+            os.makedirs(os.path.dirname(os.path.join(self.out, job.name)), exist_ok=True)
             os.replace(partial, os.path.join(self.out, job.name))
             stamp = self.stamp_path(job.name)
             if warnings:
@@ -330,7 +407,8 @@ class Builder:
         removed = 0
         for name in before:
             if name not in names:
-                for path in (os.path.join(self.out, name), self.stamp_path(name), self.stamp_path(name) + ".warn"):
+                for path in (os.path.join(self.out, name), self.stamp_path(name), self.stamp_path(name) + ".warn",
+                             self.stamp_path(name) + ".secs"):
                     if os.path.exists(path):
                         os.remove(path)
                 removed += 1
@@ -358,12 +436,46 @@ class Builder:
                     self.warnings += [line.rstrip("\n") for line in w]
             except FileNotFoundError:
                 pass
+        if not failures:
+            self.write_captions()
         for w in self.warnings:
             self.log(f"sounds: warning: {w}")
         for e in failures:
             self.log(f"sounds: error: {e}")
         self.log(f"sounds: {len(jobs)} files, {len(todo) - len(failures)} made, {removed} removed")
         return not failures
+
+
+    def seconds_of(self, asset):
+        """How long a made sound lasts: noted when it was spoken, else asked of sox (recordings)."""
+        try:
+            with open(self.stamp_path(asset) + ".secs") as f:
+                return float(f.read())
+        except (OSError, ValueError):
+            pass
+        result = subprocess.run(["soxi", "-D", os.path.join(self.out, asset)], capture_output=True)
+        try:
+            return float(result.stdout.decode().strip())
+        except ValueError:
+            return 0.0
+
+    def write_captions(self):
+        """VOICE_DIR/CODE/captions.txt for every language: "file name <TAB> seconds <TAB> text" lines, what the
+        game shows while the narration plays (0 seconds: not known)."""
+        for lang, rows in self.captions.items():
+            lines = [f"{name}\t{self.seconds_of(asset):.2f}\t{' '.join(text.split())}\n" for name, asset, text in rows]
+            path = os.path.join(self.out, VOICE_DIR, lang, CAPTIONS)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            data = "".join(lines)
+            try:
+                with open(path, encoding="utf-8") as f:
+                    if f.read() == data:
+                        continue
+            except OSError:
+                pass
+            with open(path + ".tmp", "w", encoding="utf-8") as f:
+                f.write(data)
+            os.replace(path + ".tmp", path)
 
 
 def main(argv=None):

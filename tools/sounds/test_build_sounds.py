@@ -8,6 +8,7 @@ import array
 import contextlib
 import io
 import os
+import re
 import sys
 import tempfile
 import textwrap
@@ -17,6 +18,7 @@ import wave
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import build_sounds  # noqa: E402
+import voices  # noqa: E402
 from soxrecipe import RATE, Layer, Sound, hz  # noqa: E402
 
 ASSETS = os.path.join(HERE, "..", "..", "assets", "sounds")
@@ -178,6 +180,144 @@ class BuildTest(unittest.TestCase):
             self.f.build()
 
 
+class VoiceTableTest(unittest.TestCase):
+    """Each language's table of spoken texts is checked like the string table."""
+
+    NARRATION = "hello.mp3 | Hello.\nbye.mp3 | Bye now. | 3\nInstruction1.mp3 | <Instruction1> | 6\n"
+    STRINGS = {"fr": {"Instruction1": "Remplis le verre."}, "ru": {"Instruction1": "Налей воду."},
+               "ja": {"Instruction1": "水を入れよう。"}}
+
+    def load(self, lang, table, strings=None):
+        with tempfile.TemporaryDirectory() as d:
+            write(os.path.join(d, "narration.txt"), self.NARRATION)
+            write(os.path.join(d, "voices", f"{lang}.txt"), table)
+            narrations = build_sounds.parse_narration(os.path.join(d, "narration.txt"))
+            tables, errors = voices.load_tables(d, narrations, self.STRINGS if strings is None else strings)
+            return tables.get(lang), [e.replace(d + "/", "") for e in errors]
+
+    def test_a_complete_table_takes_the_popup_text_from_the_string_table(self):
+        table, errors = self.load("fr", "hello.mp3 = Bonjour.\nbye.mp3 = Au revoir.\n")
+        self.assertEqual(errors, [])
+        self.assertEqual(table, {"hello.mp3": "Bonjour.", "bye.mp3": "Au revoir.",
+                                 "Instruction1.mp3": "Remplis le verre."})
+        table, errors = self.load("fr", "hello.mp3 = Bonjour.\nbye.mp3 = Salut.\nInstruction1.mp3 = Remplis.\n")
+        self.assertEqual(table["Instruction1.mp3"], "Remplis.")
+
+    def test_problems_are_reported_with_their_file_and_line(self):
+        cases = {
+            "missing narration": ("fr", "hello.mp3 = Bonjour.\n", 'voices/fr.txt: missing narration "bye.mp3"'),
+            "unknown name": ("fr", "hello.mp3 = Bonjour.\nby.mp3 = Salut.\nbye.mp3 = Salut.\n",
+                             'voices/fr.txt:2: unknown narration "by.mp3" (did you mean "bye.mp3"?)'),
+            "given twice": ("fr", "hello.mp3 = Bonjour.\nbye.mp3 = Salut.\nhello.mp3 = Allô.\n",
+                            'voices/fr.txt:3: key "hello.mp3" given twice (first on line 1)'),
+            "English left": ("fr", "hello.mp3 = hello.\nbye.mp3 = Salut.\n",
+                             '"hello.mp3" is the English text, not a translation'),
+            "Latin in Cyrillic": ("ru", "hello.mp3 = Привет.\nbye.mp3 = Пока, bye.\n",
+                                  '"bye.mp3" holds Latin letters'),
+            "kanji in Japanese": ("ja", "hello.mp3 = こんにちは。\nbye.mp3 = さようなら。\n",
+                                  '"Instruction1.mp3" (the string table\'s Instruction1) holds kanji'),
+            "no popup text anywhere": ("fr", "hello.mp3 = Bonjour.\nbye.mp3 = Salut.\n",
+                                       '"Instruction1.mp3": no text here and none for Instruction1'),
+        }
+        for what, (lang, table, expected) in cases.items():
+            with self.subTest(what):
+                _, errors = self.load(lang, table, {} if what == "no popup text anywhere" else None)
+                self.assertTrue(any(expected in e for e in errors), errors)
+
+    def test_the_real_tables_are_complete_for_every_language(self):
+        narrations = build_sounds.parse_narration(os.path.join(ASSETS, "narration.txt"))
+        strings = voices.load_string_texts(os.path.join(ASSETS, "..", "strings"))
+        tables, errors = voices.load_tables(ASSETS, narrations, strings)
+        self.assertEqual(errors, [])
+        self.assertEqual(sorted(tables), sorted(set(voices.LANGUAGES) - {voices.ENGLISH}))
+        for lang, table in tables.items():
+            self.assertEqual(set(table), {n.name for n in narrations}, lang)
+
+
+class NarrationWindowsTest(unittest.TestCase):
+    """The time limit of narration.txt, which every language's narration must fit, is no longer than the
+    shortest time any experiment gives the file (its say(...) or SoundAction duration)."""
+
+    TIMED = re.compile(r'(?:\bsay|SoundAction::create)\(\s*"([^"]+)",\s*([0-9.]+)f?\s*\)')
+
+    def test_every_timed_narration_of_the_experiments_has_its_shortest_window_as_limit(self):
+        limits = {n.name: n.limit for n in build_sounds.parse_narration(os.path.join(ASSETS, "narration.txt"))}
+        experiments = os.path.join(HERE, "..", "..", "game", "experiments")
+        shortest = {}
+        for name in sorted(os.listdir(experiments)):
+            with open(os.path.join(experiments, name), encoding="utf-8") as f:
+                for file, seconds in self.TIMED.findall(f.read()):
+                    if file in limits:
+                        shortest[file] = min(float(seconds), shortest.get(file, float("inf")))
+        self.assertTrue(shortest, "no timed narration found: has the way experiments time sounds changed?")
+        for file, seconds in shortest.items():
+            with self.subTest(file):
+                self.assertIsNotNone(limits[file], f"{file}: the game gives it {seconds} s")
+                self.assertLessEqual(limits[file], seconds + 1e-6)
+
+
+class VoiceSetBuildTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.f = Fixture(self.tmp.name)
+        self.f.narration("hello.mp3 | Hello.\nInstruction1.mp3 | <Instruction1> | 6\n")
+        write(os.path.join(self.f.src, "voices", "fr.txt"), "hello.mp3 = Bonjour.\nInstruction1.mp3 = Regarde.\n")
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def captions(self, lang):
+        with open(os.path.join(self.f.out, "voices", lang, "captions.txt"), encoding="utf-8") as f:
+            return [line.rstrip("\n").split("\t") for line in f]
+
+    def test_each_language_gets_its_set_and_captions_with_durations(self):
+        ok, lines, _ = self.f.build()
+        self.assertTrue(ok, lines)
+        for name in ("hello.mp3", "voices/fr/hello.mp3", "voices/fr/Instruction1.mp3"):
+            self.assertTrue(is_mpeg1_layer3(os.path.join(self.f.out, name)), name)
+        self.assertFalse(os.path.exists(os.path.join(self.f.out, "voices", "en", "hello.mp3")))
+        fr = self.captions("fr")
+        self.assertEqual([(r[0], r[2]) for r in fr], [("hello.mp3", "Bonjour."), ("Instruction1.mp3", "Regarde.")])
+        self.assertTrue(all(0.3 < float(r[1]) < 6 for r in fr), fr)
+        self.assertEqual(self.captions("en")[0][::2], ["hello.mp3", "Hello."])
+
+    def test_a_recording_of_a_language_wins_over_its_synthesised_file_only(self):
+        self.f.build()
+        recording = os.path.join(self.f.src, "recorded", "fr", "hello.mp3")
+        os.makedirs(os.path.dirname(recording))
+        with open(os.path.join(self.f.out, "click.m4a"), "rb") as src, open(recording, "wb") as dst:
+            dst.write(src.read())
+        ok, lines, _ = self.f.build()
+        self.assertEqual(self.f.made(lines), 1)
+        with open(recording, "rb") as a, open(os.path.join(self.f.out, "voices", "fr", "hello.mp3"), "rb") as b:
+            self.assertEqual(a.read(), b.read())
+        with open(recording, "rb") as a, open(os.path.join(self.f.out, "hello.mp3"), "rb") as b:
+            self.assertNotEqual(a.read(), b.read())
+        # The caption lasts as long as the recording, which sox measures.
+        self.assertLess(float(self.captions("fr")[0][1]), 0.3)
+
+    def test_a_recording_too_long_for_its_time_fails_naming_its_file(self):
+        self.f.build()
+        recording = os.path.join(self.f.src, "recorded", "fr", "Instruction1.mp3")
+        os.makedirs(os.path.dirname(recording))
+        soxrecipe_wav = os.path.join(self.tmp.name, "long.wav")
+        build_sounds.run(["sox", "-n", "-r", "44100", "-c", "1", soxrecipe_wav, "synth", "7", "sine", "300"])
+        build_sounds.encode(soxrecipe_wav, recording)
+        ok, lines, _ = self.f.build()
+        self.assertFalse(ok)
+        self.assertTrue(any(line.startswith("sounds: error: voices/fr/Instruction1.mp3: does not fit") and
+                            "gives it 6.0 s" in line for line in lines), lines)
+
+    def test_a_translation_too_long_for_its_time_fails_naming_its_file(self):
+        write(os.path.join(self.f.src, "voices", "fr.txt"),
+              "hello.mp3 = Bonjour.\nInstruction1.mp3 = " + "Et l'eau reste dans le verre, " * 6 + "\n")
+        ok, lines, _ = self.f.build()
+        self.assertFalse(ok)
+        self.assertTrue(any(line.startswith("sounds: error: voices/fr/Instruction1.mp3: does not fit")
+                            for line in lines), lines)
+        self.assertTrue(is_mpeg1_layer3(os.path.join(self.f.out, "voices", "fr", "hello.mp3")))
+
+
 class EnglishTextsTest(unittest.TestCase):
     """The popup narrations speak what the string tool writes, and a placeholder while it cannot."""
 
@@ -227,13 +367,16 @@ class EnglishTextsTest(unittest.TestCase):
                 self.assertEqual(self.texts(builder)["Instruction1.mp3"], "This is the instruction of experiment one.")
                 self.assertTrue(any(reason in w and "placeholder" in w for w in builder.warnings), builder.warnings)
 
-    def test_warnings_are_repeated_by_later_builds(self):
+    def test_a_narration_too_long_for_its_time_fails_every_build_naming_it(self):
         self.f.narration("long.mp3 | " + "and the water stays in the glass " * 6 + "| 1.5\n")
-        ok, first, _ = self.f.build()
-        ok, second, _ = self.f.build()
-        self.assertEqual(self.f.made(second), 0)
-        cut = [line for line in second if "the game cuts it at 1.5 s" in line]
-        self.assertEqual(len(cut), 1, second)
+        for build in ("first", "second"):
+            with self.subTest(build):
+                ok, lines, _ = self.f.build()
+                self.assertFalse(ok)
+                errors = [line for line in lines if line.startswith("sounds: error: long.mp3: does not fit")]
+                self.assertEqual(len(errors), 1, lines)
+                self.assertIn("gives it 1.5 s", errors[0])
+                self.assertFalse(os.path.exists(os.path.join(self.f.out, "long.mp3")))
 
 
 class FitNarrationTest(unittest.TestCase):

@@ -17,7 +17,9 @@ Sizes (points; the beaker's children are placed in the beaker's own points, y up
 - Floor water 400 x 100, hung by its top right corner under the tipped beaker's mouth and shown at a quarter
   and half size: the puddle is drawn in the right part, where the drips land.
 - Wooden stick 40 x 220, stood by its tip (bottom centre) on the points it punches.
-- Pink paper 190 x 80, a sheet that covers the 176-wide mouth; it is also the tray button and drag image.
+- Pink paper 190 x 80, a sheet that covers the 176-wide mouth; it is also the tray button and drag image, so
+  it has no tile (a tile would show on the beaker too).
+- Whole rubber band 140 x 140, on a tray tile: the tray button and drag image.
 """
 import lab_tools_a as L
 from lab_tools_a import OUTLINE
@@ -155,12 +157,12 @@ def rubber_half():
 
 
 def rubber_full():
-    # 140 x 100: the whole band, a tray button and the picture carried to the beaker
-    w, h = 140, 100
-    body = (L.ellipse(70, 50, 60, 36, "none", 0, f'stroke="{OUTLINE}" stroke-width="17"')
-            + L.ellipse(70, 50, 60, 36, "none", 0, f'stroke="{BAND}" stroke-width="10"')
-            + f'<path d="M22,40 Q40,18 70,16" fill="none" stroke="#ffb49e" stroke-width="3" stroke-linecap="round"/>')
-    return L.doc(w, h, body)
+    # 140 x 140: the whole band on the tray's tile, like every other tray button; it is also the picture carried
+    # to the beaker, where the half band then takes its place
+    body = (L.ellipse(70, 64, 46, 28, "none", 0, f'stroke="{OUTLINE}" stroke-width="15"')
+            + L.ellipse(70, 64, 46, 28, "none", 0, f'stroke="{BAND}" stroke-width="9"')
+            + f'<path d="M34,56 Q48,38 70,36" fill="none" stroke="#ffb49e" stroke-width="3" stroke-linecap="round"/>')
+    return L.tile_doc(body, accent="#f7a58f")
 
 
 def hole():

@@ -40,9 +40,13 @@ from lab_tools_a import OUTLINE
 
 BW, BH = 120, 284
 PLASTIC = "#e9f6fb"
+SEEN_PLASTIC = "#9ccfee"  # the empty bottle drawn on a pale tile or card, where see-through plastic would vanish
 WATER_Y = 160    # water surface in the bottle canvas (SVG y): 300 on screen
 OIL_Y = 100      # oil surface: 360 on screen
 RED = L.RED
+# The water is tinted deeper than the house water so that it reads in the see-through bottle and as a stream
+# over the pale wall; it stays see-through enough for the red drops behind it.
+WATER = L.mix(L.WATER, L.WATER_DARK, 0.55)
 
 
 def bottle_outline():
@@ -55,8 +59,8 @@ def inner_clip(cid):
     return f'<clipPath id="{cid}"><path d="M16,110 Q16,96 22,90 L98,90 Q104,96 104,110 L104,262 Q104,272 94,272 L26,272 Q16,272 16,262 Z"/></clipPath>'
 
 
-def bottle_front():
-    body = L.shape(bottle_outline(), PLASTIC, L.OW, 'fill-opacity="0.22"')
+def bottle_front(fill_opacity=0.22):
+    body = L.shape(bottle_outline(), PLASTIC, L.OW, f'fill-opacity="{fill_opacity}"')
     for y in (120, 200):
         body += L.line([(12, y), (108, y)], OUTLINE, 2, 'opacity="0.3"')
     body += L.gloss(20, 104, 10, 150, 0.6) + L.gloss(48, 20, 6, 36, 0.6)
@@ -87,7 +91,7 @@ def layer_top(color, y):
 
 def funnel_stream(color):
     curve = [(60, 30 + i * 12) for i in range(21)]
-    return L.doc(BW, BH, L.stream(curve, 9, color, 1.0, taper=0.9))
+    return L.doc(BW, BH, L.stream(curve, 10, color, 1.0, taper=0.9))
 
 
 # ---------------------------------------------------------------- funnel
@@ -120,8 +124,8 @@ def jug_water():
     # 120 x 150, stood at (90, 0) of the jug: the inside is 32-156 wide at the bottom, 10 up
     w, h = 120, 150
     d = f"M4,{h - 120} L{w - 2},{h - 120} L{w},{h - 22} Q{w - 2},{h - 10} {w - 10},{h - 10} L12,{h - 10} Q4,{h - 10} 4,{h - 22} Z"
-    body = L.liquid(d, L.WATER, "jw", 0.9) + L.ellipse(w / 2, h - 120, w / 2 - 3, 5, L.lighter(L.WATER, 0.4), 0)
-    return L.doc(w, h, body, L.liquid_defs("jw", L.WATER))
+    body = L.liquid(d, WATER, "jw", 0.9) + L.ellipse(w / 2, h - 120, w / 2 - 3, 5, L.lighter(WATER, 0.4), 0)
+    return L.doc(w, h, body, L.liquid_defs("jw", WATER))
 
 
 def pour(w, h, start, end, color, grow, width=14):
@@ -222,8 +226,9 @@ def thumbs():
         return re.search(r"<defs>(.*?)</defs>(.*)</svg>", doc, re.S).groups()
 
     out = []
-    d, b = inner(bottle_front())
-    out.append(L.tile_doc(L.fit(b, BW, BH, (26, 14, 88, 108)), defs=d, accent="#9fd8f2"))
+    # the empty bottle on its tile: a pale blue plastic with a darker rim, so that it does not vanish on cream
+    d, b = inner(bottle_front(0.9).replace(f'fill="{PLASTIC}"', f'fill="{SEEN_PLASTIC}"', 1))
+    out.append(L.tile_doc(L.fit(b, BW, BH, (26, 14, 88, 108)), defs=d, accent="#6fb8e0"))
     out.append(L.tile_doc(L.fit(funnel_back() + funnel_front(), FUN_W, FUN_H, (16, 20, 108, 100)), accent="#ffc27a"))
     defs, body = L.jug(0, 6, 10, water_y=60, gid="t5", cid="t5c")
     out.append(L.tile_doc(L.fit(body, 200, 180, (16, 22, 108, 96)), defs=defs, accent="#8fd0f5"))
@@ -241,19 +246,21 @@ def images():
     yield "Phase_5_Tool_Move_1.png", bottle_front()
     yield "Phase_5_bottle-back-part.png", bottle_back()
     yield "Phase_5_bottle-shadow.png", bottle_shadow()
-    yield "Phase_5_plain-water-fill.png", layer(L.WATER, WATER_Y, 272, "wc", "wl", 0.55)
-    yield "Phase_5_plain-water-top.png", layer_top(L.WATER, WATER_Y)
+    yield "Phase_5_plain-water-fill.png", layer(WATER, WATER_Y, 272, "wc", "wl", 0.7)
+    yield "Phase_5_plain-water-top.png", layer_top(WATER, WATER_Y)
     yield "Phase_5_oil-fill.png", layer(L.OIL, OIL_Y, WATER_Y + 2, "oc", "ol", 0.6)
     yield "Phase_5_oil-top.png", layer_top(L.OIL, OIL_Y)
-    yield "Phase_5_water-fall-from funnel.png", funnel_stream(L.WATER)
+    yield "Phase_5_water-fall-from funnel.png", funnel_stream(WATER)
     yield "Phase_5_oil-fall-from funnel.png", funnel_stream(L.OIL)
     yield "Phase_5_Tool_Move_2.png", L.doc(FUN_W, FUN_H, funnel_back() + funnel_front())
     yield "Phase_5_Tool_Move_2 copy.png", L.doc(FUN_W, FUN_H, funnel_front())
     yield "Phase_5_Tool_Move_3.png", jug_doc()
     yield "Phase_5_Tool_Move_Progress_3.png", jug_water()
-    for k, g in ((1, 0.35), (2, 0.7), (3, 1.0)):
-        yield f"Phase_5_fall-{k}.png", pour(260, 240, (42, 110), (20, 215), L.WATER, g)
-        yield f"Phase_5_oil fall-{k}.png", pour(280, 200, (56, 31), (17, 118), L.OIL, g)
+    # the stream ends inside the funnel's mouth, under its front half (laid over the pour), so that it never
+    # stops in the air; frame 1 is the stream starting, 2 and 3 reach the funnel, 3 the fullest
+    for k, g, wd in ((1, 0.5, 14), (2, 1.0, 15), (3, 1.0, 17)):
+        yield f"Phase_5_fall-{k}.png", pour(260, 240, (42, 110), (20, 236), WATER, g, wd)
+        yield f"Phase_5_oil fall-{k}.png", pour(280, 200, (56, 31), (17, 128), L.OIL, g, wd)
     yield "Phase_5_Tool_Move_4.png", oil_bottle_doc()
     yield "Phase_5_Tool_Move_5.png", L.doc(160, 160, dropper_body())
     yield "Phase_5_Tool_Move_6.png", packet_doc()

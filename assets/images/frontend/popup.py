@@ -1,12 +1,15 @@
 """The language overlay and the instruction / conclusion panel.
 
 Sizes (1 px = 1 design point):
-  PopUp_Bg.png          1024 x 768  a dark, see-through veil over the whole screen; the language overlay shows it
-                                    as it is, the instruction panel at 2x width with opacity 150, experiment 5
-                                    uses it to darken the room.
+  PopUp_Bg.png          1024 x 768  a dark, see-through veil, clear in a soft pool around (545, 350) and darkest
+                                    at the edges; the language overlay shows it as it is, the instruction panel at
+                                    2x width with opacity 150, experiment 5 uses it to darken the room around the
+                                    lit bottle.
   PopUp_Box.png         620 x 720   the language board. It is shown turned by 90 degrees, so on screen it is
                                     720 x 620 around the centre: x 152..872, y 74..694, holding the language
-                                    buttons (x 269..765, y 201..594) with the close button on its top-right corner.
+                                    buttons (x 269..765, y 201..594) with the close button on its top-right corner;
+                                    the board is drawn over the top 582 points only, so that it keeps the same
+                                    margin round the tiles above and below.
   PopUp_Close.png       90 x 90     a red round X at (880, 675).
   Language_0..10.png    260 x 230   shown at 0.6: 156 x 138 points, in a 4-column grid 165 points apart. Each
                                     shows the language's own name in its own script.
@@ -51,22 +54,39 @@ def language_tile(name, script, colour):
     return svg(w, h, "".join(o))
 
 
+VEIL_CLEAR = (545, 350)  # the lit lava bottle on its torch, on screen (y down)
+
+
 def veil():
-    return svg(1024, 768, f'<rect width="1024" height="768" fill="#2a2346" opacity="0.6"/>')
+    # A dimming of the room that leaves a soft pool of light around the middle: the lava bottle stands there when
+    # its torch is on, and the language board and the instruction panel cover that middle anyway.
+    cx, cy = VEIL_CLEAR
+    defs = (f'<radialGradient id="veil" gradientUnits="userSpaceOnUse" cx="{cx}" cy="{cy}" r="300" '
+            f'gradientTransform="translate({cx} {cy}) scale(1 1.15) translate({-cx} {-cy})">'
+            f'<stop offset="0" stop-color="#2a2346" stop-opacity="0"/>'
+            f'<stop offset="0.42" stop-color="#2a2346" stop-opacity="0"/>'
+            f'<stop offset="0.75" stop-color="#2a2346" stop-opacity="0.45"/>'
+            f'<stop offset="1" stop-color="#2a2346" stop-opacity="0.66"/></radialGradient>')
+    return svg(1024, 768, '<rect width="1024" height="768" fill="url(#veil)"/>', defs)
 
 
 def board():
+    # Drawn upright but shown turned by 90 degrees: the picture's left edge (x) is the screen's top. The language
+    # tiles span x 37..553 of the picture, so the board is drawn from x 4 to 586, the same margin round the
+    # tiles at the top and at the bottom; the rest of the picture stays clear.
     w, h = 620, 720
-    o = [f'<rect x="10" y="14" width="600" height="700" rx="60" fill="{darken(P["sky"], 0.35)}" stroke="{OUTLINE}" stroke-width="6"/>',
-         f'<rect x="10" y="6" width="600" height="700" rx="60" fill="#fff8e8" stroke="{OUTLINE}" stroke-width="6"/>',
-         f'<rect x="34" y="30" width="552" height="652" rx="42" fill="{P["sky"]}" stroke="{OUTLINE}" stroke-width="4"/>']
-    # a border of little bubbles and stars that reads the same whichever way the board is turned
-    for i in range(9):
-        y = 70 + i * 72
-        o.append(bubble(22, y, 7, P["water"], outline=False) + bubble(598, y, 7, P["pink"], outline=False))
+    top, bottom = 4, 586
+    o = [f'<rect x="{top}" y="14" width="{bottom - top}" height="700" rx="60" fill="{darken(P["sky"], 0.35)}" stroke="{OUTLINE}" stroke-width="6"/>',
+         f'<rect x="{top}" y="6" width="{bottom - top}" height="700" rx="60" fill="#fff8e8" stroke="{OUTLINE}" stroke-width="6"/>',
+         f'<rect x="{top + 12}" y="30" width="{bottom - top - 24}" height="652" rx="44" fill="{P["sky"]}" stroke="{OUTLINE}" stroke-width="4"/>']
+    # a border of little bubbles and stars along the two long sides, clear of the tiles
     for i in range(7):
-        x = 80 + i * 77
+        x = 60 + i * 78
         o.append(star(x, 18, 8, P["yellow_glow"], stroke=False) + star(x, 694, 8, P["yellow_glow"], stroke=False))
+    for i in range(6):
+        x = 99 + i * 78
+        o.append(bubble(x, 18, 5, P["water"] if i % 2 else P["pink"], outline=False)
+                 + bubble(x, 694, 5, P["pink"] if i % 2 else P["water"], outline=False))
     return svg(w, h, "".join(o))
 
 

@@ -14,14 +14,16 @@ Sizes (1 px = 1 design point; sprites centred):
                        0.8 x 0.7; it then spans about y 470..630 around its place at y 550.
   Title_<id>_3/4.png   100 points tall (placed 80 apart at y 420 and 340); the letters themselves are about 70
                        tall, so only the transparent margins overlap.
-  Title_10_LetterN     150 x 176 each; letters stand 120..160 apart at y 550, cap height ~125.
+  Title_10_LetterN     200 x 176 each; letters stand 120..160 apart at y 550, cap height ~112; each glyph is
+                       set off its picture's centre so the gaps between the letters look even.
   MainScreen_Egg.png   200 x 200 at (150, 100): bottom-left corner, clear of the sound button at (272, 230).
   liqued1.png          320 x 120 at (850, 20): a puddle whose lower half is below the screen's edge.
   liqued.png           230 x 260 at (1000, 650): goo dripping from the top-right corner (the top rows and the
                        right third are outside the screen).
   Setting_Play.png     180 x 180 at (512, 210): the biggest button, under the title.
   Setting_SoundOn.png, Setting_SoundOff.png   130 x 130 at (272, 230).
-  Setting_MultiLanguage.png  76 x 76, shown at 1.2..1.5 times (about 100 points).
+  Setting_MultiLanguage.png  76 x 76, the button drawn 56 across inside it, shown at 1.2..1.5 times (about
+                       70..85 points drawn).
 """
 import math
 
@@ -82,10 +84,18 @@ def line_picture(text, script, fill):
     return word_picture(text, script, size, fill, min_h=h)
 
 
+# The letters' places are fixed (x 92, 252, 392, 512, 672, 812, 952) but the letters differ in width, so each
+# glyph is drawn off its picture's centre by these amounts: the gaps between the inked letters come out even
+# (about 38 points) and the last B keeps 30 points from the screen's edge. The 4th and 6th letters spin, so they
+# stay nearly centred on their pivot.
+LETTER_SHIFT = (27.5, 4.5, -13.7, 2.9, -11.9, -12.2, -5.7)
+LETTER_SIZE = 153
+
+
 def letter(i):
-    w, h = 150, 176
+    w, h = 200, 176
     c = LETTER_COLOURS[i]
-    return svg(w, h, display_text(w / 2, 150, LETTERS[i], 170, c, stroke_width=16))
+    return svg(w, h, display_text(w / 2 + LETTER_SHIFT[i], 146, LETTERS[i], LETTER_SIZE, c, stroke_width=15))
 
 
 # ---------------------------------------------------------------- scenery
@@ -201,14 +211,18 @@ def sound_button(on):
 
 
 def language_button():
+    # The button is drawn a little inside its picture (radius 28 of 38): on the map it is shown 1.5 times at
+    # (750, 709), and a larger drawing would hang over the first stops' discs below it. The whole picture stays
+    # the touch area.
     w = 76
-    cx, cy, r = 38, 36, 33
-    globe = (f'<circle cx="{cx}" cy="{cy}" r="19" fill="{P["water"]}" stroke="#ffffff" stroke-width="3"/>'
-             f'<ellipse cx="{cx}" cy="{cy}" rx="8" ry="19" fill="none" stroke="#ffffff" stroke-width="2.5"/>'
-             f'<line x1="{cx - 19}" y1="{cy}" x2="{cx + 19}" y2="{cy}" stroke="#ffffff" stroke-width="2.5"/>'
-             f'<path d="M{cx - 16},{cy - 9} Q{cx},{cy - 5} {cx + 16},{cy - 9} M{cx - 16},{cy + 9} Q{cx},{cy + 5} {cx + 16},{cy + 9}" '
+    cx, cy, r = 38, 37, 28
+    g = 16  # the globe's radius
+    globe = (f'<circle cx="{cx}" cy="{cy}" r="{g}" fill="{P["water"]}" stroke="#ffffff" stroke-width="3"/>'
+             f'<ellipse cx="{cx}" cy="{cy}" rx="7" ry="{g}" fill="none" stroke="#ffffff" stroke-width="2.5"/>'
+             f'<line x1="{cx - g}" y1="{cy}" x2="{cx + g}" y2="{cy}" stroke="#ffffff" stroke-width="2.5"/>'
+             f'<path d="M{cx - 13.5},{cy - 7.5} Q{cx},{cy - 4} {cx + 13.5},{cy - 7.5} M{cx - 13.5},{cy + 7.5} Q{cx},{cy + 4} {cx + 13.5},{cy + 7.5}" '
              f'fill="none" stroke="#ffffff" stroke-width="2"/>'
-             f'<path d="M{cx + 8},{cy - 24} l14,-6 l-4,12 z" fill="#ffffff" stroke="{OUTLINE}" stroke-width="2"/>')
+             f'<path d="M{cx + 7},{cy - 20} l12,-5 l-3.5,10 z" fill="#ffffff" stroke="{OUTLINE}" stroke-width="2"/>')
     return svg(w, w, round_button(cx, cy, r, P["blue"], globe))
 
 

@@ -11,6 +11,7 @@
 #include "engine/touch.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -76,6 +77,12 @@ class Director {
     void queueTouch(TouchPhase phase, int id, Vec2 location);
     void queueBack();
     void queueScroll(float notches);
+    // A key that means something beyond Back (a desktop addition): its lower-case letter, delivered to the
+    // key listener with the other input of the frame.
+    void queueKey(char key);
+    void setKeyListener(std::function<void(char)> listener) { keyListener_ = std::move(listener); }
+    // Touches that are down now (began and not yet ended or cancelled).
+    std::size_t touchesDown() const { return liveTouches_.size(); }
 
     // --- lifetime: holds a removed node until the end of the frame.
     void keepAliveUntilFrameEnd(std::shared_ptr<Node> node);
@@ -89,12 +96,13 @@ class Director {
 
   private:
     struct QueuedInput {
-        enum class Kind { Touch, Back, Scroll };
+        enum class Kind { Touch, Back, Scroll, Key };
         Kind kind;
         TouchPhase phase;
         int id;
         Vec2 location;
         float notches;
+        char key;
     };
     void dispatchInput();
     void switchScene();
@@ -111,6 +119,7 @@ class Director {
     bool hasNext_ = false;
     std::vector<std::shared_ptr<Node>> graveyard_;
     std::vector<QueuedInput> input_;
+    std::function<void(char)> keyListener_;
     std::vector<Touch> liveTouches_;
     std::vector<Touch*> touchScratch_;
     float interval_ = 1.0f / 60;

@@ -1,10 +1,11 @@
 // Text to pixels: font lookup by family, script fallback, shaping, wrapping and alignment.
 //
-// Font families. The game names three fonts; they are drawn with installed Debian fonts:
+// Font families. The game names three fonts; they are drawn with installed Debian fonts, all in the game's
+// one friendly bold sans (the labels of every screen look alike, in every script):
 //
 //   | asked for               | kind         | drawn with (first installed)                 | weight  |
 //   |-------------------------|--------------|----------------------------------------------|---------|
-//   | "Cambria"               | serif        | Noto Serif, DejaVu Serif, serif              | regular |
+//   | "Cambria"               | rounded sans | Noto Sans, DejaVu Sans, sans-serif           | bold    |
 //   | "Arial Rounded MT Bold" | rounded sans | Noto Sans, DejaVu Sans, sans-serif           | bold    |
 //   | "Prototype"             | display      | Noto Sans Display, Noto Sans, DejaVu Sans    | bold    |
 //

@@ -96,15 +96,19 @@ void Director::keepAliveUntilFrameEnd(std::shared_ptr<Node> node) {
 }
 
 void Director::queueTouch(TouchPhase phase, int id, Vec2 location) {
-    input_.push_back({QueuedInput::Kind::Touch, phase, id, location, 0});
+    input_.push_back({QueuedInput::Kind::Touch, phase, id, location, 0, 0});
 }
 
 void Director::queueBack() {
-    input_.push_back({QueuedInput::Kind::Back, TouchPhase::Began, 0, {}, 0});
+    input_.push_back({QueuedInput::Kind::Back, TouchPhase::Began, 0, {}, 0, 0});
 }
 
 void Director::queueScroll(float notches) {
-    input_.push_back({QueuedInput::Kind::Scroll, TouchPhase::Moved, 0, {}, notches});
+    input_.push_back({QueuedInput::Kind::Scroll, TouchPhase::Moved, 0, {}, notches, 0});
+}
+
+void Director::queueKey(char key) {
+    input_.push_back({QueuedInput::Kind::Key, TouchPhase::Began, 0, {}, 0, key});
 }
 
 void Director::dispatchInput() {
@@ -112,6 +116,10 @@ void Director::dispatchInput() {
         QueuedInput in = input_[i];
         if (in.kind == QueuedInput::Kind::Back) {
             touches_.dispatchBack();
+            continue;
+        }
+        if (in.kind == QueuedInput::Kind::Key) {
+            if (keyListener_) keyListener_(in.key);
             continue;
         }
         if (in.kind == QueuedInput::Kind::Scroll) {

@@ -300,6 +300,8 @@ void App::handle(const SDL_Event& e) {
             director_->queueBack();
         else if (e.key.keysym.scancode == SDL_SCANCODE_F11)
             toggleFullscreen();
+        else if (e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z && !background_)
+            director_->queueKey(char('a' + (e.key.keysym.sym - SDLK_a)));
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {

@@ -10,7 +10,8 @@
 namespace eng::text {
 namespace {
 
-// The game's font names and the installed families that stand in for them (see text.h).
+// The game's font names and the installed families that stand in for them (see text.h). Every name the game
+// gives is drawn in its one rounded-looking bold sans, so that each script falls back to the sans face too.
 struct Alias {
     std::string_view name;
     std::vector<std::string> families;
@@ -20,7 +21,7 @@ struct Alias {
 
 const std::vector<Alias>& aliases() {
     static const std::vector<Alias> table = {
-        {"Cambria", {"Noto Serif", "DejaVu Serif", "serif"}, FC_WEIGHT_REGULAR, StyleClass::Serif},
+        {"Cambria", {"Noto Sans", "DejaVu Sans", "sans-serif"}, FC_WEIGHT_BOLD, StyleClass::Sans},
         {"Arial Rounded MT Bold",
          {"Noto Sans", "DejaVu Sans", "sans-serif"},
          FC_WEIGHT_BOLD,
