@@ -443,9 +443,9 @@ TEST_F(AppTest, GoingToTheBackgroundCancelsTouchesThatAreDown) {
 
 } // namespace
 
-// Pictures that only a scene used leave the texture cache once that scene has gone, at once or at the end of
-// a fade; those the next scene shares with it stay.
-TEST_F(AppTest, PicturesOfAFinishedSceneLeaveTheCache) {
+// Pictures leave the texture cache once two scene changes in a row (the end of a fade counts as one) found
+// nobody holding them; those the next scene shares, or takes up again, stay.
+TEST_F(AppTest, PicturesUnusedByTwoScenesLeaveTheCache) {
     for (const char* name : {"a.png", "b.png"}) {
         SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
         ASSERT_EQ(IMG_SavePNG(s.get(), (dir / name).c_str()), 0);
@@ -460,9 +460,12 @@ TEST_F(AppTest, PicturesOfAFinishedSceneLeaveTheCache) {
     auto cached = [] { return dynamic_cast<SdlGraphics&>(Director::get().graphics()).cachedPictureCount(); };
     std::vector<std::size_t> counts;
     observer.onFrame = [&](int frame) {
-        if (frame == 2) Director::get().replaceScene(sceneWith({"a.png", "b.png"}));
-        if (frame == 4) Director::get().replaceScene(sceneWith({"b.png"}));
-        if (frame == 6) Director::get().replaceScene(sceneWith({"a.png"}), 0.5f); // a fade of 30 frames
+        Director& d = Director::get();
+        if (frame == 2) d.replaceScene(sceneWith({"a.png", "b.png"}));
+        if (frame == 4) d.replaceScene(sceneWith({"b.png"}));
+        if (frame == 6) d.replaceScene(sceneWith({"b.png"}));
+        if (frame == 8) d.replaceScene(sceneWith({"a.png"}), 0.5f); // a fade of 30 frames
+        if (frame == 42) d.replaceScene(sceneWith({"a.png"}));
         if (frame >= 2) counts.push_back(0);
     };
     struct Recorder : FrameObserver {
@@ -474,17 +477,19 @@ TEST_F(AppTest, PicturesOfAFinishedSceneLeaveTheCache) {
             inner.afterFrame(t);
             after();
         }
-        bool wantsQuit() override { return inner.after >= 40; }
+        bool wantsQuit() override { return inner.after >= 44; }
     } recorder(observer);
     recorder.after = [&] {
         if (!counts.empty()) counts.back() = cached();
     };
     EXPECT_EQ(runApplication(game, headless(), &recorder), 0);
     resetAssetSearchPath();
-    ASSERT_GE(counts.size(), 38u);
-    EXPECT_EQ(counts[0], 2u);  // frame 2: a and b
-    EXPECT_EQ(counts[2], 1u);  // frame 4: a went with its scene
-    EXPECT_EQ(counts[4], 2u);  // frame 6: fading from b to a, both shown
-    EXPECT_EQ(counts[20], 2u); // still fading
-    EXPECT_EQ(counts[36], 1u); // frame 38: the fade is over, b has gone
+    ASSERT_GE(counts.size(), 42u);
+    // counts[i] is the cache after frame i + 2.
+    EXPECT_EQ(counts[0], 2u);  // a and b shown
+    EXPECT_EQ(counts[2], 2u);  // a left out by one scene: kept
+    EXPECT_EQ(counts[4], 1u);  // and by the next one: gone
+    EXPECT_EQ(counts[6], 2u);  // fading from b to a, both shown
+    EXPECT_EQ(counts[38], 2u); // the fade is over: b left out once
+    EXPECT_EQ(counts[40], 1u); // the next scene leaves it out too
 }

@@ -102,8 +102,8 @@ class SdlGraphics final : public GraphicsBackend {
     // keep their Texture objects), then kEventComeToForeground is posted. Returns true for those events.
     bool handleEvent(const SDL_Event& event);
     void reloadAll();
-    // Forgets pictures that nobody but the cache holds.
-    void purgeUnused();
+    // Forgets pictures that nobody but the cache held at this call and the idleCalls - 1 calls before it.
+    void purgeUnused(int idleCalls = 1);
     std::size_t cachedPictureCount() const;
 
   private:

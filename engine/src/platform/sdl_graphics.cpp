@@ -29,6 +29,7 @@ class SdlTexture final : public Texture {
     LabelSpec spec;                   // what a text texture shows
     std::vector<uint8_t> bytes;       // the encoded picture of a texture made from memory, kept for reloads
     SdlRect opaqueInside{0, 0, 0, 0}; // see sdlOpaqueInside
+    int idlePurges = 0;               // purges in a row that found nobody but the cache holding it
 
     void setPicture(SDL_Texture* t, int w, int h, bool opaque) {
         drop();
@@ -333,8 +334,12 @@ void SdlGraphics::reloadAll() {
         if (auto t = w.lock()) impl_->reload(*t);
 }
 
-void SdlGraphics::purgeUnused() {
-    std::erase_if(impl_->pictures, [](const auto& kv) { return kv.second.use_count() == 1; });
+void SdlGraphics::purgeUnused(int idleCalls) {
+    std::erase_if(impl_->pictures, [idleCalls](const auto& kv) {
+        SdlTexture& t = *kv.second;
+        t.idlePurges = kv.second.use_count() == 1 ? t.idlePurges + 1 : 0;
+        return t.idlePurges >= idleCalls;
+    });
     std::erase_if(impl_->all, [](const std::weak_ptr<SdlTexture>& w) { return w.expired(); });
 }
 
