@@ -6,6 +6,7 @@
 #include "app/game_date.h"
 #include "app/globals.h"
 #include "app/host.h"
+#include "app/stored_values.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/settings_store.h"
@@ -18,15 +19,17 @@ bool AppDelegate::didFinishLaunching() {
 
     eng::SettingsStore& store = eng::settings();
     // Provisional: a device id until the title screen turns it into a game language.
-    LanguageID = store.getBool("IsLocalAppLanguage") ? store.getInt("MyMultiLanguageID") : deviceLanguageId();
+    LanguageID = storedLanguageChoice().value_or(deviceLanguageId());
     demoClass::My_LanguageCodeIs(LanguageID);
 
     std::shared_ptr<GameDate> today = dateSource_ ? dateSource_() : GameDate::createWithCurrentTime();
     if (!store.getBool("isGameLaunchFirstTime")) runFirstLaunchDefaults(*today);
+    // A progress that is no whole number from 1 to 12 would leave every experiment locked.
+    repairStoredProgress();
     (void)store.getInt("TotalCoinsInGame");
 
-    if (store.getBool("IsLocalAppLanguage")) {
-        LanguageID = store.getInt("MyMultiLanguageID");
+    if (std::optional<int> chosen = storedLanguageChoice()) {
+        LanguageID = *chosen;
         demoClass::My_LanguageCodeIs(LanguageID);
     } else {
         int device = deviceLanguageId();

@@ -81,6 +81,22 @@ std::string languageCodeOfLocale(std::string_view locale) {
     return code;
 }
 
+bool isLanguageCode(std::string_view text) {
+    if (text.size() > 32) return false;
+    std::size_t letters = 0;
+    while (letters < text.size() && std::isalpha(static_cast<unsigned char>(text[letters])))
+        ++letters;
+    if (letters < 2 || letters > 3) return false;
+    if (letters == text.size()) return true;
+    const char sep = text[letters];
+    if (sep != '_' && sep != '-' && sep != '.' && sep != '@') return false;
+    for (std::size_t i = letters + 1; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!std::isalnum(c) && c != '_' && c != '-' && c != '.' && c != '@') return false;
+    }
+    return true;
+}
+
 std::string deviceLanguageCode() {
     return gOverride ? *gOverride : systemLanguageCode();
 }

@@ -23,6 +23,10 @@ int languageIdForDeviceId(int deviceId);
 // The two-letter code of a locale name such as "pt_BR.UTF-8", "zh-Hans" or "C" (lower case; "" for none).
 std::string languageCodeOfLocale(std::string_view locale);
 
+// Whether `text` can name a language: two or three ASCII letters, optionally followed by a region, script,
+// encoding or modifier ("pt_BR.UTF-8", "zh-Hans", "sr@latin"), at most 32 printable characters.
+bool isLanguageCode(std::string_view text);
+
 // The device's language code: the override when one is set, else the system's first preferred locale
 // (SDL_GetPreferredLocales), else LC_ALL, LC_MESSAGES or LANG.
 std::string deviceLanguageCode();

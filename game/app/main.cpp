@@ -16,6 +16,7 @@
 #include "engine/app.h"
 #include "engine/command_line.h"
 #include "experiments/registry.h"
+#include "lab/Assist.h"
 
 #include <memory>
 #include <optional>
@@ -39,6 +40,21 @@ class BannerObserver final : public eng::FrameObserver {
 
 } // namespace
 
+#ifdef BRIMLAB_LSAN_SUPPRESSIONS
+// The sanitizer build's leak check ignores what system libraries keep until exit (the window system's and the
+// GL driver's); the file names those libraries and nothing of ours. LSAN_OPTIONS given by the user come after
+// these and win.
+extern "C" const char* __lsan_default_options() {
+    return "suppressions=" BRIMLAB_LSAN_SUPPRESSIONS;
+}
+// In this build libraries stay loaded until exit: the memory a driver keeps is then still reachable through
+// its globals, and the leak report can name the library a leak comes from. An unloaded library leaves frames
+// that no suppression can name.
+extern "C" int dlclose(void*) noexcept {
+    return 0;
+}
+#endif
+
 int main(int argc, char** argv) {
     eng::RunOptions run;
     ProgramSetup setup{run, {}};
@@ -47,14 +63,18 @@ int main(int argc, char** argv) {
         std::shared_ptr<eng::FrameObserver>(&Narrator::get(), [](eng::FrameObserver*) {}));
     eng::CommandLine commandLine("brimlab", "Twelve science experiments with water, for young children.");
     commandLine.addEngineOptions(run);
-    commandLine.add({"--lang",
-                     {"CODE"},
-                     "play as if the device language were CODE (two letters: en, fr, zh, ...)",
-                     [](const std::vector<std::string>& v) -> std::string {
-                         if (v[0].empty()) return "a language code is needed, e.g. fr";
-                         setDeviceLanguageOverride(v[0]);
-                         return "";
-                     }});
+    commandLine.add(
+        {"--lang",
+         {"CODE"},
+         "play as if the device language were CODE (en, fr, zh, ... or a locale such as pt_BR.UTF-8)",
+         [](const std::vector<std::string>& v) -> std::string {
+             if (!isLanguageCode(v[0]))
+                 return "not a language code (two or three letters, e.g. fr, or a locale such as "
+                        "fr_FR.UTF-8): " +
+                        eng::quotedForMessage(v[0]);
+             setDeviceLanguageOverride(v[0]);
+             return "";
+         }});
     commandLine.add({"--banner",
                      {"PERCENT"},
                      "act as a host showing a banner: the game keeps PERCENT of the screen",
@@ -86,6 +106,7 @@ int main(int argc, char** argv) {
     // scripted play's --replay FILE and the frame statistics' --frame-stats). Each one calls
     // registerOptionInstaller (app/options.h).
     installScriptedPlay();
+    installAssistOptions();
 
     // --- end of the options of other modules
     installExtraOptions(commandLine, setup);

@@ -5,6 +5,7 @@
 #include "app/options.h"
 #include "engine/audio.h"
 #include "engine/audio_tap.h"
+#include "engine/command_line.h"
 #include "engine/director.h"
 #include "engine/draw_list.h"
 #include "engine/files.h"
@@ -13,18 +14,22 @@
 #include "engine/settings_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 #include <tuple>
 #include <typeinfo>
+#include <unistd.h>
 
 using eng::Vec2;
 using Kind = ReplayCommand::Kind;
@@ -33,10 +38,11 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-// A name as it reads in a message: quoted when it holds blanks or is empty.
+// A name as it reads in a message: quoted when it holds blanks or is empty, and shortened when long.
 std::string shown(std::string_view s) {
-    if (!s.empty() && s.find_first_of(" \t") == std::string_view::npos) return std::string(s);
-    return "\"" + std::string(s) + "\"";
+    if (!s.empty() && s.size() <= 60 && s.find_first_of(" \t") == std::string_view::npos)
+        return std::string(s);
+    return eng::quotedForMessage(s);
 }
 
 // --- reading a script
@@ -109,9 +115,16 @@ class LineReader {
     }
     bool seconds(size_t i, float& out) {
         if (!num(i, out)) return false;
-        if (out >= 0) return true;
-        error_ = "a time cannot be negative (" + w_[i] + ")";
-        return false;
+        if (out < 0) {
+            error_ = "a time cannot be negative (" + shown(w_[i]) + ")";
+            return false;
+        }
+        if (out > kReplayMaxSeconds) {
+            error_ = "a time above " + std::to_string(int(kReplayMaxSeconds)) +
+                     " seconds is not supported (" + shown(w_[i]) + ")";
+            return false;
+        }
+        return true;
     }
     bool point(size_t i, Vec2& out) { return num(i, out.x) && num(i + 1, out.y); }
     bool id(size_t i, int& out) {
@@ -144,16 +157,6 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
         c.kind = Kind::Wait;
         return r.arity(1, 1, "the seconds to wait") && r.seconds(1, c.seconds);
     }
-    if (verb == "key") {
-        c.kind = Kind::Key;
-        if (!r.arity(1, 1, "a letter")) return false;
-        if (w[1].size() != 1 || w[1][0] < 'a' || w[1][0] > 'z') {
-            error = "key takes one lower-case letter, not " + shown(w[1]);
-            return false;
-        }
-        c.name = w[1];
-        return true;
-    }
     if (verb == "tap") {
         c.kind = Kind::Tap;
         return r.arity(2, 2, "X Y") && r.point(1, c.from);
@@ -162,6 +165,44 @@ bool readCommand(const std::vector<std::string>& w, ReplayCommand& c, std::strin
         c.kind = Kind::Drag;
         return r.arity(5, 5, "X1 Y1 X2 Y2 SECONDS") && r.point(1, c.from) && r.point(3, c.to) &&
                r.seconds(5, c.seconds);
+    }
+    if (verb == "key") {
+        struct Named {
+            const char* name;
+            eng::Key key;
+        };
+        static constexpr Named kKeys[] = {{"Tab", eng::Key::Tab},     {"Return", eng::Key::Return},
+                                          {"space", eng::Key::Space}, {"Left", eng::Key::Left},
+                                          {"Right", eng::Key::Right}, {"Up", eng::Key::Up},
+                                          {"Down", eng::Key::Down}};
+        static constexpr const char* kWhat =
+            "a lower-case letter or Tab, Return, space, Left, Right, Up, Down, Escape";
+        if (!r.arity(1, 2, "a key and, to hold it, seconds")) return false;
+        if (w.size() == 3 && !r.seconds(2, c.seconds)) return false;
+        const std::string& k = w[1];
+        // A letter goes to the key listener (captions, hearing it again) and is not held.
+        const bool letter = k.size() == 1 && k[0] >= 'a' && k[0] <= 'z';
+        if ((letter || k == "Escape") && w.size() == 3) {
+            error = shown(k) + " is pressed, not held";
+            return false;
+        }
+        if (letter) {
+            c.kind = Kind::Key;
+            c.name = k;
+            return true;
+        }
+        if (k == "Escape") {
+            c.kind = Kind::Back;
+            return true;
+        }
+        c.kind = Kind::Press;
+        for (const Named& n : kKeys)
+            if (k == n.name) {
+                c.key = n.key;
+                return true;
+            }
+        error = std::string("key takes ") + kWhat + ", not " + shown(k);
+        return false;
     }
     struct Bare {
         const char* name;
@@ -276,16 +317,39 @@ ReplayParse parseReplay(std::string_view text, std::string fileName) {
 }
 
 ReplayParse loadReplay(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto failed = [&](const std::string& why) {
         ReplayParse out;
         out.script.file = file.string();
-        out.error = file.string() + ": cannot be read";
+        out.error = file.string() + ": " + why;
         return out;
+    };
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return failed("cannot be read");
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return failed("is a directory, not a script");
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseReplay(text.str(), file.string());
+    // Read in pieces up to the limit, so that a device without end (/dev/zero) is refused too.
+    std::string text;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return failed("cannot be read");
+        }
+        if (n == 0) break;
+        text.append(buffer, size_t(n));
+        if (text.size() > kReplayMaxBytes) {
+            ::close(fd);
+            return failed("is larger than " + std::to_string(kReplayMaxBytes >> 20) +
+                          " MB, too large for a script");
+        }
+    }
+    ::close(fd);
+    return parseReplay(text, file.string());
 }
 
 // --- playing a script
@@ -358,6 +422,17 @@ bool ReplayRunner::step(const ReplayCommand& c) {
     case Kind::Back:
         eng::Director::get().queueBack();
         break;
+    case Kind::Press: {
+        // Down in the first frame; up in the same frame, or once the held time has passed.
+        const long frames = std::lround(c.seconds / kFrame);
+        if (frame_ == 0) eng::Director::get().queueKey(c.key, true);
+        if (frame_ >= frames) {
+            eng::Director::get().queueKey(c.key, false);
+            break;
+        }
+        ++frame_;
+        return true;
+    }
     case Kind::Key:
         eng::Director::get().queueKey(c.name[0]);
         break;
@@ -612,8 +687,8 @@ class ScriptedPlay final : public eng::FrameObserver {
         if (stats_) std::printf("%s\n", frameStats_.json().c_str());
         std::fflush(stdout);
     }
-    // A failed script must not end in success.
-    int exitStatus() override { return runner_ && runner_->failed() ? 1 : 0; }
+    // A failed script, or a game that stopped drawing, must not end in success.
+    int exitStatus() override { return (runner_ && runner_->failed()) || frozen_ ? 1 : 0; }
 
     void play(ReplayScript script) {
         runner_ = std::make_unique<ReplayRunner>(
@@ -651,8 +726,9 @@ class ScriptedPlay final : public eng::FrameObserver {
     void afterFrame(const eng::FrameTiming& t) override {
         if (stats_) frameStats_.add(t);
         if (trace_) traceFrame(t);
+        watchFrames();
     }
-    bool wantsQuit() override { return runner_ && runner_->finished(); }
+    bool wantsQuit() override { return (runner_ && runner_->finished()) || frozen_; }
     // Frame statistics count the cost of drawing, so with them every frame is drawn, headless too.
     bool drawsEveryFrame() override { return stats_ || trace_; }
 
@@ -681,6 +757,23 @@ class ScriptedPlay final : public eng::FrameObserver {
         }
     }
 
+    // In the foreground the game draws a frame every 1/60 s; a scripted run in which it has drawn none for
+    // kFrozenSeconds of game time has frozen (e.g. it stayed stopped after coming back) and fails.
+    static constexpr int kFrozenSeconds = 5;
+    void watchFrames() {
+        if (!runner_ || frozen_) return;
+        const uint64_t frames = eng::Director::get().frameCount();
+        if (eng::inBackground() || frames != lastFrameCount_) {
+            lastFrameCount_ = frames;
+            stalledSteps_ = 0;
+            return;
+        }
+        if (++stalledSteps_ < kFrozenSeconds * 60) return;
+        frozen_ = true;
+        std::fprintf(stderr, "%s: the game drew no frame for %d s of game time in the foreground\n",
+                     runner_->scriptFile().c_str(), kFrozenSeconds);
+    }
+
     void showTouches() {
         eng::Scene* scene = eng::Director::get().runningScene();
         if (!scene) return;
@@ -699,6 +792,9 @@ class ScriptedPlay final : public eng::FrameObserver {
     std::unique_ptr<std::ofstream> trace_;
     std::chrono::steady_clock::time_point traceStart_;
     bool reported_ = false;
+    uint64_t lastFrameCount_ = 0;
+    int stalledSteps_ = 0;
+    bool frozen_ = false;
 };
 
 } // namespace
@@ -713,7 +809,7 @@ void installScriptedPlay() {
         };
         cl.add({"--replay",
                 {"FILE"},
-                "play a script of touches and expectations (see game/app/replay.h)",
+                "play a script of touches and expectations, at most 4 MB (see game/app/replay.h)",
                 [play, observe](const std::vector<std::string>& v) -> std::string {
                     ReplayParse parsed = loadReplay(v[0]);
                     if (!parsed.ok()) {
@@ -743,13 +839,18 @@ void installScriptedPlay() {
                  observe();
                  return "";
              }});
-        cl.add({"--fresh-data",
-                {},
-                "start from an empty data directory (give --data-dir DIR before it)",
-                [&setup](const std::vector<std::string>&) -> std::string {
-                    if (setup.run.dataDir.empty()) return "give --data-dir DIR before --fresh-data";
-                    std::string reason;
-                    return clearGameData(setup.run.dataDir, reason) ? "" : reason;
-                }});
+        cl.add(
+            {"--fresh-data",
+             {},
+             "start from an empty data directory, cleared once the whole line is accepted (give --data-dir "
+             "DIR before it)",
+             [&setup](const std::vector<std::string>&) -> std::string {
+                 if (setup.run.dataDir.empty()) return "give --data-dir DIR before --fresh-data";
+                 // Done once the whole command line was accepted and the data directory is held by this
+                 // copy of the game, never before.
+                 eng::RunOptions& run = setup.run;
+                 run.prepareData = [&run](std::string& reason) { return clearGameData(run.dataDir, reason); };
+                 return "";
+             }});
     });
 }

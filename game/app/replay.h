@@ -2,7 +2,8 @@
 // headless as fast as the CPU allows, or in the window in real time with the touches drawn as circles.
 // `--frame-stats` prints one JSON line of frame costs at exit; `--frame-trace FILE` writes every frame's
 // update, scene load and draw as a JSON trace for a browser's trace viewer; `--fresh-data` empties the data
-// directory (given before it with --data-dir) of the files the game writes, for a first launch.
+// directory (given before it with --data-dir) of the files the game writes, for a first launch: only once the
+// whole command line is accepted, and never while another copy of the game holds the directory.
 //
 // The language: one command a line; `#` starts a comment; blank lines are skipped; words are separated by
 // blanks, and a word that holds blanks is written in double quotes. Points are design points (origin bottom
@@ -14,6 +15,8 @@
 //   tap X Y                    down, then up one frame later at the same point
 //   drag X1 Y1 X2 Y2 S         down, a move every frame along the line for S seconds, up at the second point
 //   back | background | foreground | quit
+//   key NAME [S]               key NAME (Tab, Return, space, Left, Right, Up, Down) goes down and up in
+//                              one frame, or is held S seconds; `key Escape` is the Back key
 //   expect scene NAME          the running scene's class (HelloWorld, Levelscreen, ...)
 //   expect stored KEY VALUE    the settings store holds VALUE (true/false, numbers compared as numbers)
 //   expect played FILE         FILE started since the previous `expect played FILE` (or since the start)
@@ -22,14 +25,16 @@
 //   expect text TEXT           a label showing TEXT is drawn
 //   expect voice CODE          the last narration that started came from language CODE's voice set
 //   expect caption TEXT        the caption strip shows TEXT; `expect caption none`: it shows nothing
-//   key K                      the key K (a letter: c turns captions on and off, r repeats the narration)
+//   key K                      the key K, a lower-case letter (c turns captions on and off, r repeats the
+//                              narration)
 //   set stored KEY VALUE       writes VALUE at KEY in the settings store and flushes it (true/false, whole
 //                              numbers as integers, other numbers as reals, else text), to start from a
 //                              prepared progress; takes no frame
 // Every touch, key and lifecycle command takes one frame; a drag takes S seconds and two frames more;
 // expectations take none and look at the game as the previous frame left it. The program exits 0 at the end
-// of the script (or at `quit`), 1 with "FILE:LINE: expected ..., saw ..." when an expectation fails, and 2
-// with "FILE:LINE: ..." when a line cannot be read.
+// of the script (or at `quit`), 1 with "FILE:LINE: expected ..., saw ..." when an expectation fails (or when
+// the game, in the foreground, drew no frame for 5 s of game time), and 2 with "FILE:LINE: ..." when a line
+// cannot be read.
 #pragma once
 
 #include "engine/app.h"
@@ -54,6 +59,7 @@ struct ReplayCommand {
         Tap,
         Drag,
         Back,
+        Press,
         Background,
         Foreground,
         Quit,
@@ -74,8 +80,9 @@ struct ReplayCommand {
     float seconds = 0;  // wait, drag
     eng::Vec2 from, to; // touch points: `from` for down/move/up/tap
     int touchId = 0;
-    std::string name;  // scene, key, file, image or text
-    std::string value; // stored value
+    std::string name;             // scene, key, file, image or text
+    std::string value;            // stored value
+    eng::Key key = eng::Key::Tab; // a named key (Escape is parsed as Back)
 };
 
 struct ReplayScript {
@@ -89,7 +96,12 @@ struct ReplayParse {
     bool ok() const { return error.empty(); }
 };
 
+// A script is at most this large, and a wait or a drag at most this long.
+inline constexpr size_t kReplayMaxBytes = 4u << 20;
+inline constexpr float kReplayMaxSeconds = 1000000;
+
 ReplayParse parseReplay(std::string_view text, std::string fileName);
+// Reads a script from a file (or a pipe); a directory or a file larger than kReplayMaxBytes is refused.
 ReplayParse loadReplay(const std::filesystem::path& file);
 
 // Plays a script on the running Director, one frame at a time: beforeFrame() queues the frame's input and
@@ -112,6 +124,7 @@ class ReplayRunner {
     bool finished() const { return finished_; }
     bool failed() const { return !failure_.empty(); }
     const std::string& failure() const { return failure_; }
+    const std::string& scriptFile() const { return script_.file; }
     // The touches that are down now, by id.
     const std::map<int, eng::Vec2>& touchesDown() const { return down_; }
 

@@ -4,8 +4,12 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/query.h"
+#include "lab/Assist.h"
 #include "lab/ParticleSetup.h"
 #include "screens/ConclusionPopup.h"
+
+#include <algorithm>
+#include <cmath>
 
 using namespace eng;
 
@@ -26,7 +30,24 @@ bool ExperimentScene::build() {
     sendName(ScreenNameAt::kAfterButtons);
     Begin();
     sendName(ScreenNameAt::kLast);
+    // Above the stage and everything on it (the conclusion popup included); it takes no touches.
+    assist_ = Assist::create(*this);
+    addChild(assist_, Assist::kZ);
     return true;
+}
+
+std::optional<Rect> ExperimentScene::shownBox(const Node* node) {
+    if (!node || !node->isRunning()) return std::nullopt;
+    for (const Node* n = node; n; n = n->parent())
+        if (!n->visible()) return std::nullopt;
+    if (node->opacity() == 0) return std::nullopt;
+    const Rect local{0, 0, node->contentSize().width, node->contentSize().height};
+    const Vec2 a = node->convertToWorldSpace(local.origin);
+    const Vec2 b = node->convertToWorldSpace({local.maxX(), local.maxY()});
+    const Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+    const Rect screen{0, 0, Director::kDesignWidth, Director::kDesignHeight};
+    if (box.size.width <= 0 || box.size.height <= 0 || !box.intersects(screen)) return std::nullopt;
+    return box;
 }
 
 // --- touches

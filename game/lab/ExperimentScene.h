@@ -37,6 +37,8 @@
 //    with an addition, touchBegan/touchMoved/touchEnded for steps that are not tray tools (call dragTools() /
 //    TrayExperiment::touchEnded() where the tools still count), speak() for narrations that are more than a
 //    sound.
+// The other ways to play (tap then tap, keys and switches, show me: lab/Assist.h) need nothing from an
+// experiment: each base tells them, from its own state, what waits to be taken and where it goes.
 // Phase1_water_in_beacker_air_pressure is the worked example of a tray experiment, Phase5_Lava_Bottle of a
 // sprite-tool one.
 #pragma once
@@ -52,9 +54,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+class Assist;
 
 class ExperimentScene : public eng::Layer {
   public:
@@ -98,6 +103,21 @@ class ExperimentScene : public eng::Layer {
     void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;
     void onTouchesMoved(const std::vector<eng::Touch*>& touches) override;
     void onTouchesEnded(const std::vector<eng::Touch*>& touches) override;
+
+    // --- what the other ways to play (lab/Assist.h: taps, keys, show me) read of the step that waits, in
+    // window points. Each base says it from its own state, so no experiment writes any of it.
+    struct AssistView {
+        std::optional<eng::Rect> tool;   // a touch down here takes the live tool
+        std::optional<eng::Rect> target; // where the live tool, or the one in hand, goes
+        std::optional<eng::Vec2> drop;   // a touch moved to this point delivers that drop
+        std::vector<eng::Rect> taps;     // what else a tap uses now
+    };
+    virtual AssistView assistView() const { return {}; }
+    // A tool follows the finger now.
+    virtual bool carrying() const { return false; }
+    // The node's box in window points; nullopt when it is not drawn (hidden, transparent, off screen).
+    static std::optional<eng::Rect> shownBox(const eng::Node* node);
+    Assist* assist() const { return assist_.get(); }
 
   protected:
     template <class T> static std::shared_ptr<T> make() {
@@ -221,4 +241,5 @@ class ExperimentScene : public eng::Layer {
 
     std::vector<Narration> narrations_;
     std::vector<std::pair<int, std::string>> soundEffects_;
+    std::shared_ptr<Assist> assist_;
 };

@@ -37,7 +37,18 @@ void HintAnimation::HideHint() {
     pointer_->setOpacity(0);
 }
 
+std::vector<Node*> HintAnimation::breathing() const {
+    std::vector<Node*> out;
+    // A node whose actions were stopped elsewhere breathes no more.
+    for (const auto& w : breathing_)
+        if (auto n = w.lock(); n && n->numberOfRunningActions() > 0) out.push_back(n.get());
+    return out;
+}
+
 void HintAnimation::setScalingEffect(Node* node) {
+    std::erase_if(breathing_,
+                  [&](const std::weak_ptr<Node>& w) { return w.expired() || w.lock().get() == node; });
+    breathing_.push_back(node->shared_from_this());
     node->stopAllActions();
     float u = designScale();
     node->setScale(u);
@@ -46,6 +57,8 @@ void HintAnimation::setScalingEffect(Node* node) {
 }
 
 void HintAnimation::StopScalingEffect(Node* node) {
+    std::erase_if(breathing_,
+                  [&](const std::weak_ptr<Node>& w) { return w.expired() || w.lock().get() == node; });
     node->stopAllActions();
     node->setScale(designScale());
 }

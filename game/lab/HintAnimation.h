@@ -18,9 +18,12 @@ class HintAnimation : public eng::Layer {
     void StopScalingEffect(eng::Node* node);
 
     eng::Sprite* pointer() const { return pointer_.get(); }
+    // The nodes that breathe now (what the child is to use), for the other ways to play.
+    std::vector<eng::Node*> breathing() const;
 
   private:
     void init();
     std::shared_ptr<eng::Sprite> pointer_;
+    std::vector<std::weak_ptr<eng::Node>> breathing_;
     int pointerRotation_ = 0;
 };

@@ -95,6 +95,43 @@ Sprite* SpriteToolExperiment::liveThumbnail() const {
     return thumbnails_[size_t(stepIndex_)].get();
 }
 
+ExperimentScene::AssistView SpriteToolExperiment::assistView() const {
+    AssistView v;
+    Sprite* live = liveThumbnail();
+    if (!live) return v;
+    if (!dragging_) {
+        v.tool = shownBox(live);
+        // Placed tools take the experiment's taps; the one under the shown hint pointer first.
+        const std::optional<Rect> pointer = shownBox(hint()->pointer());
+        std::ptrdiff_t firstStill = 0;
+        for (size_t k = 0; k < dragImages_.size(); ++k) {
+            const std::optional<Rect> box = shownBox(dragImages_[k].get());
+            if (!box) continue;
+            // The one the pointer shows, then those that breathe (what the experiment wants used), then the
+            // rest.
+            const bool pointed = pointer && box->contains({pointer->midX(), pointer->midY()});
+            const bool breathes = dragImages_[k]->numberOfRunningActions() > 0;
+            v.taps.insert(pointed    ? v.taps.begin()
+                          : breathes ? v.taps.begin() + firstStill
+                                     : v.taps.end(),
+                          *box);
+            if (pointed || breathes) ++firstStill;
+        }
+        if (!v.tool) return v;
+    }
+    if (size_t(stepIndex_) >= hintPoints_.size()) return v;
+    // In hand, the drop is tested against the pointer's square; before, the step's hint point tells where.
+    const Vec2 h =
+        dragging_ ? Vec2{GetHintRect().midX(), GetHintRect().midY()} : P(hintPoints_.at(size_t(stepIndex_)));
+    const Vec2 a = lab_->convertToWorldSpace({h.x - 30 * POSX, h.y - 30 * POSY});
+    const Vec2 b = lab_->convertToWorldSpace({h.x + 30 * POSX, h.y + 30 * POSY});
+    v.target = Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    // The drag image rides 100 above the finger: the finger stops that far below the square's centre.
+    const Vec2 finger = lab_->convertToWorldSpace({h.x, h.y - 100 * POSY});
+    v.drop = finger;
+    return v;
+}
+
 void SpriteToolExperiment::update(float) {
     // The tool to take always breathes: whenever the live thumbnail is idle, its pulse starts again.
     if (Sprite* t = liveThumbnail(); t && t->numberOfRunningActions() == 0) Apply_Scale_In_Out_Action(t);

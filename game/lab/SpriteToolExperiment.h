@@ -71,6 +71,10 @@ class SpriteToolExperiment : public ExperimentScene {
     eng::Sprite* dragImage(int k) const { return dragImages_.at(size_t(k)).get(); }
     eng::Vec2 hintPoint(int k) const { return hintPoints_.at(size_t(k)); }
     const Panel& panel() const { return panel_; }
+    // The live thumbnail, the hint square of its step, and the tools placed on the desk (which the
+    // experiment's own taps use).
+    AssistView assistView() const override;
+    bool carrying() const override { return dragging_; }
 
   protected:
     explicit SpriteToolExperiment(Panel panel);

@@ -134,6 +134,59 @@ void StageExperiment::act(const Row& row) {
     if (row.next != kSameStage) stage_ = row.next;
 }
 
+bool StageExperiment::waiting(const Row& row, Phase phase, int stage) const {
+    if (row.on != phase || (row.stage != kAnyStage && row.stage != stage)) return false;
+    return !row.guard || row.guard();
+}
+
+std::optional<Rect> StageExperiment::place(const Hit& hit) const {
+    if (hit.kind == Hit::InNode) return shownBox(hit.node);
+    if (hit.kind != Hit::AtTarget) return std::nullopt;
+    const Vec2 t = lab::atKeepX(hit.target.x, hit.target.y);
+    const Vec2 a = lab_->convertToWorldSpace(t);
+    const Vec2 b = lab_->convertToWorldSpace({t.x + hit.size.width * POSX, t.y + hit.size.height * POSY});
+    return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+}
+
+Vec2 StageExperiment::touchFor(const Hit& hit, const Rect& placed) const {
+    // A target is hit by the finger's rectangle, which stands above and right of the touch point: the point
+    // that centres the finger on the target.
+    if (hit.kind == Hit::AtTarget)
+        return {placed.midX() - hit.touch.width * POSX / 2, placed.midY() - hit.touch.height * POSY / 2};
+    return {placed.midX(), placed.midY()};
+}
+
+ExperimentScene::AssistView StageExperiment::assistView() const {
+    AssistView v;
+    int dropStage = stage_;
+    if (!(dragging_ && carried_)) {
+        if (dragging_) return v; // a press is held
+        for (const Row& row : rows_) {
+            if (!waiting(row, Phase::Began, stage_)) continue;
+            const std::optional<Rect> at = place(row.hit);
+            if (!at) continue;
+            if (row.carry.piece && !v.tool) {
+                v.tool = at;
+                dropStage = row.next == kSameStage ? stage_ : row.next;
+            } else if (!row.carry.piece) {
+                v.taps.push_back(*at);
+            }
+        }
+        if (!v.tool) return v;
+    }
+    // The guards of drops speak of the piece in hand; before the take they are not asked.
+    for (const Row& row : rows_) {
+        if (row.on != Phase::Moved || (row.stage != kAnyStage && row.stage != dropStage)) continue;
+        if (dragging_ && row.guard && !row.guard()) continue;
+        const std::optional<Rect> at = place(row.hit);
+        if (!at) continue;
+        v.target = at;
+        v.drop = touchFor(row.hit, *at);
+        break;
+    }
+    return v;
+}
+
 bool StageExperiment::dispatch(Phase phase) {
     for (const Row& row : rows_)
         if (matches(row, phase)) {

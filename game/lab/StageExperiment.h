@@ -138,6 +138,10 @@ class StageExperiment : public ExperimentScene {
     bool dragging() const { return dragging_; }
     eng::Node* carried() const { return carried_; }
     StagePointer& pointer() const { return *pointer_; }
+    // From the table: the take of the current stage, the drop it leads to (or the drop of the piece in
+    // hand), and the stage's taps.
+    AssistView assistView() const override;
+    bool carrying() const override { return dragging_ && carried_; }
 
   protected:
     StageExperiment();
@@ -165,6 +169,11 @@ class StageExperiment : public ExperimentScene {
   private:
     bool dispatch(Phase phase);
     bool matches(const Row& row, Phase phase) const;
+    // The row would act on a touch at the right place now (stage, phase and guard; not the place).
+    bool waiting(const Row& row, Phase phase, int stage) const;
+    // A row's place in window points, and the touch point that hits it.
+    std::optional<eng::Rect> place(const Hit& hit) const;
+    eng::Vec2 touchFor(const Hit& hit, const eng::Rect& placed) const;
     void act(const Row& row);
     void release();
     eng::Vec2 onStage(eng::Vec2 p) const;

@@ -1,6 +1,9 @@
 #include "lab/TrayExperiment.h"
 
 #include "engine/audio.h"
+#include "lab/HintAnimation.h"
+
+#include <algorithm>
 
 using namespace eng;
 
@@ -104,6 +107,36 @@ int TrayExperiment::draggedTool() const {
     for (size_t i = 0; i < tools_.size(); ++i)
         if (tools_[i].dragging) return int(i);
     return -1;
+}
+
+ExperimentScene::AssistView TrayExperiment::assistView() const {
+    AssistView v;
+    int i = draggedTool();
+    if (i < 0) {
+        i = liveTool();
+        // A lit button waits for the child only while it is in the tray and answers a touch.
+        if (i < 0 || tools_[size_t(i)].stepDone || !tools_[size_t(i)].button->visible() ||
+            !tools_[size_t(i)].button->isEnabled()) {
+            // A step of the experiment's own (an object on the desk to take or tap): what breathes, and the
+            // place the hint pointer shows.
+            for (Node* n : hint()->breathing()) {
+                const bool trayButton = std::any_of(tools_.begin(), tools_.end(),
+                                                    [&](const ToolSlot& t) { return t.image.get() == n; });
+                if (auto box = trayButton ? std::nullopt : shownBox(n)) v.taps.push_back(*box);
+            }
+            if (auto box = shownBox(hint()->pointer())) v.taps.push_back(*box);
+            return v;
+        }
+        v.tool = shownBox(tools_[size_t(i)].image.get());
+        if (!v.tool) return v;
+    }
+    // The marker is never shown; its box is the drop rectangle, in the stage's coordinates.
+    const Rect box = targetMarker(i)->boundingBox();
+    const Vec2 a = lab_->convertToWorldSpace(box.origin);
+    const Vec2 b = lab_->convertToWorldSpace({box.maxX(), box.maxY()});
+    v.target = Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    v.drop = Vec2{v.target->midX(), v.target->midY()};
+    return v;
 }
 
 // --- one tool

@@ -174,6 +174,9 @@ class TrayExperiment : public ExperimentScene {
     int liveTool() const;
     // The tool being dragged, or -1.
     int draggedTool() const;
+    // The live tool's button and the target marker of the live or the dragged tool.
+    AssistView assistView() const override;
+    bool carrying() const override { return draggedTool() >= 0; }
 
   protected:
     // Builds the tool slots: buttons from layout.firstY up at x 78 - I5_Height, z 15, dimmed to 125; drag

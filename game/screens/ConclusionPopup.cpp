@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/host.h"
 #include "app/scene_factory.h"
+#include "app/stored_values.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -198,7 +199,7 @@ void ConclusionPopup::unLoadView() {
         return;
     }
     SettingsStore& store = settings();
-    const int stored = store.getInt("phase");
+    const int stored = storedProgress();
     const int finished = phase;
     phase = finished + 1;
     // The progress only grows: replaying an earlier experiment must not lock the experiments already reached.

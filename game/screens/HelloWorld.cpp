@@ -3,6 +3,7 @@
 #include "app/device_language.h"
 #include "app/globals.h"
 #include "app/host.h"
+#include "app/stored_values.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -11,6 +12,7 @@
 #include "engine/touch.h"
 #include "screens/LanguageSelection.h"
 #include "screens/Levelscreen.h"
+#include "screens/SaveNotice.h"
 
 #include <cstdio>
 #include <string>
@@ -102,9 +104,8 @@ bool HelloWorld::init() {
     liquid1_ = decoration("liqued1.png", 850, 20);
     liquid2_ = decoration("liqued.png", 1000, 650);
 
-    SettingsStore& store = eng::settings();
-    if (store.getBool("IsLocalAppLanguage"))
-        LanguageID = store.getInt("MyMultiLanguageID");
+    if (std::optional<int> chosen = storedLanguageChoice())
+        LanguageID = *chosen;
     else
         LanguageID = languageIdForDeviceId(deviceLanguageId());
     demoClass::My_LanguageCodeIs(LanguageID);
@@ -114,6 +115,8 @@ bool HelloWorld::init() {
     else
         addEnglishTitle();
     addButtons();
+    // Below the language overlay, above everything else.
+    addChild(SaveNotice::create(), 900);
 
     schedule(
         "Button_Effects", [this](float) { Button_Effects(); }, 2.0f);

@@ -122,8 +122,8 @@ void LanguageSelection::Button_TouchMethod(eng::MenuItem* item) {
         LanguageID = tag;
         eng::audio().playEffect("other button.mp3");
         eng::SettingsStore& store = eng::settings();
+        // One save for both keys: a stop between two saves would leave the flag without its language.
         store.setBool("IsLocalAppLanguage", true);
-        store.flush();
         store.setInt("MyMultiLanguageID", tag);
         store.flush();
         setPosition(kFarAway);

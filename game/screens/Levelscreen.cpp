@@ -3,6 +3,7 @@
 #include "app/globals.h"
 #include "app/host.h"
 #include "app/scene_factory.h"
+#include "app/stored_values.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -13,6 +14,7 @@
 #include "screens/EXZoomController.h"
 #include "screens/HelloWorld.h"
 #include "screens/LanguageSelection.h"
+#include "screens/SaveNotice.h"
 
 #include <cstdio>
 #include <string>
@@ -102,7 +104,7 @@ bool Levelscreen::init() {
         scrollLayer_->addChild(icon, 2);
         icons_[n - 1] = icon;
     }
-    const int progress = eng::settings().getInt("phase");
+    const int progress = storedProgress();
     for (int n = 1; n <= progress && n <= 12; ++n)
         icons_[n - 1]->setOpacity(255);
     iconBaseHeight_ = 300;
@@ -155,6 +157,8 @@ bool Levelscreen::init() {
     languageMenu_->setPosition(0, 0);
     addChild(languageMenu_, 500);
 
+    // Below the language overlay and the back button, above the map.
+    addChild(SaveNotice::create(), 900);
     appreciationOpen_ = true;
     scheduleOnce(
         "enable_appreciation", [this] { enable_appreciation(); }, 1.0f);

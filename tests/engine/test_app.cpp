@@ -102,6 +102,13 @@ TEST(CommandLine, GoodAndBadOptions) {
         {{"--screenshot-every", "1"}, 2, "--screenshot-every needs SECONDS DIR"},
         {{"--data-dir", ""}, 2, "--data-dir: the folder name is empty"},
         {{"--replay", "notes.txt"}, 2, "--replay: not a .replay file"},
+        // A missing value does not swallow the next option.
+        {{"--data-dir", "--headless"}, 2, "--data-dir needs DIR"},
+        {{"--replay", "--help"}, 2, "--replay needs FILE"},
+        {{"--screenshot-every", "1", "--fullscreen"}, 2, "--screenshot-every needs SECONDS DIR"},
+        // Times whose frame counts would not fit.
+        {{"--quit-after", "1e300"}, 2, "--quit-after: not a number"},
+        {{"--screenshot-every", "1e-300", "dir"}, 2, "--screenshot-every: not a number of seconds > 0"},
     };
     for (const ParseCase& c : cases) {
         std::string joined;
@@ -131,6 +138,25 @@ TEST(CommandLine, GoodAndBadOptions) {
         }
         if (c.check) c.check(run, replay);
     }
+}
+
+TEST(CommandLine, ALongBadWordIsEchoedShortened) {
+    RunOptions run;
+    CommandLine cl("brimlab");
+    cl.addEngineOptions(run);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{std::string(100000, 'x')},
+          std::vector<std::string>{"--" + std::string(100000, 'y')},
+          std::vector<std::string>{"--seed", std::string(100000, '9') + "z"}}) {
+        std::ostringstream out, err;
+        EXPECT_EQ(cl.parse(args, out, err), 2);
+        const std::string first = err.str().substr(0, err.str().find('\n'));
+        EXPECT_LT(first.size(), 160u) << first.substr(0, 200);
+        EXPECT_NE(first.find(" bytes)"), std::string::npos) << first.substr(0, 200);
+    }
+    EXPECT_EQ(quotedForMessage("a\tb"), "\"a\\x09b\"");
+    // Cut at a character boundary: "é" is two bytes.
+    EXPECT_EQ(quotedForMessage("\xC3\xA9\xC3\xA9", 3), "\"\xC3\xA9...\" (4 bytes)");
 }
 
 TEST(CommandLine, UsageListsEveryOptionWithItsValuesAndHelp) {
@@ -273,6 +299,59 @@ TEST_F(AppTest, QuitAfterRunsThatManyFramesWritesScreenshotsAndFlushesTheStore) 
         EXPECT_EQ(at(p.redColumn, row)[0], 255);
         EXPECT_EQ(at(p.redColumn, row)[1], 0);
     }
+}
+
+// The data folder is held for the run: a second copy on it plays but writes nothing, and its data preparation
+// (--fresh-data) is refused before it can touch the first copy's files.
+TEST_F(AppTest, ASecondCopyOnAHeldDataFolderNeitherSavesNorPreparesIt) {
+    std::filesystem::create_directories(dir / "data");
+    const std::string original = "<plist><dict><key>launched</key><integer>1</integer></dict></plist>";
+    dir.write("data/settings.plist", original);
+    const DataDirectoryLock first(dir / "data");
+    ASSERT_EQ(first.status(), DataDirectoryLock::Status::Held);
+
+    RunOptions o = headless();
+    o.quitAfter = 0.1;
+    bool prepared = false;
+    o.prepareData = [&prepared](std::string&) { return prepared = true; };
+    EXPECT_EQ(runApplication(game, o, &observer), 1);
+    EXPECT_FALSE(prepared);
+    EXPECT_EQ(game.launched, 0);
+
+    o.prepareData = nullptr;
+    std::string problem;
+    observer.onFrame = [&problem](int) { problem = settings().saveProblem(); };
+    EXPECT_EQ(runApplication(game, o, &observer), 0);
+    EXPECT_EQ(game.launched, 1);
+    EXPECT_NE(problem.find("another copy"), std::string::npos) << problem;
+    EXPECT_EQ(test::readFile(dir / "data/settings.plist"), original);
+}
+
+TEST_F(AppTest, DataIsPreparedOnceTheFolderIsHeldAndBeforeTheStoreReadsIt) {
+    dir.write("data/settings.plist", "<plist><dict><key>old</key><true/></dict></plist>");
+    RunOptions o = headless();
+    o.quitAfter = 0.1;
+    o.prepareData = [this](std::string&) {
+        // Held by this run: a copy started now would find it taken.
+        EXPECT_EQ(DataDirectoryLock(dir / "data").status(), DataDirectoryLock::Status::HeldByAnother);
+        std::filesystem::remove(dir / "data/settings.plist");
+        return true;
+    };
+    bool sawOld = true;
+    observer.onFrame = [&sawOld](int frame) {
+        if (frame == 1) sawOld = settings().contains("old");
+    };
+    EXPECT_EQ(runApplication(game, o, &observer), 0);
+    EXPECT_FALSE(sawOld) << "the store read the folder as the preparation left it";
+    const SettingsStore after(dir / "data/settings.plist");
+    EXPECT_EQ(after.getInt("launched"), 7);
+    EXPECT_FALSE(after.contains("old"));
+
+    o.prepareData = [](std::string& reason) {
+        reason = "cannot clear";
+        return false;
+    };
+    EXPECT_EQ(runApplication(game, o, &observer), 1);
 }
 
 TEST_F(AppTest, QuitAfterZeroRunsNoFrame) {

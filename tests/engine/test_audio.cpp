@@ -241,6 +241,24 @@ class Mixer : public testing::Test {
     std::vector<std::filesystem::path> saved_;
 };
 
+// A long session plays every sound of the game; the decoded ones kept for later stay within a budget, and the
+// one playing is never let go.
+TEST_F(Mixer, DecodedSoundsStayWithinTheirBudget) {
+    const std::string tenSeconds = wavTone(10.0);
+    const int files = int(eng::SdlMixerAudio::kDecodedSoundBudget / (10 * 44100 * 4)) + 12;
+    const unsigned playing = audio->playEffect("tone.wav", true);
+    for (int i = 0; i < files; ++i) {
+        const std::string name = "long" + std::to_string(i) + ".wav";
+        root.write(name, tenSeconds);
+        audio->preloadEffect(name);
+    }
+    EXPECT_LE(audio->decodedSoundBytes(), eng::SdlMixerAudio::kDecodedSoundBudget + 2 * 10 * 44100 * 4);
+    EXPECT_GT(audio->decodedSoundBytes(), eng::SdlMixerAudio::kDecodedSoundBudget / 2);
+    EXPECT_TRUE(audio->isEffectPlaying(playing));
+    // A sound let go is decoded again when it is next played.
+    EXPECT_NE(audio->playEffect("long0.wav"), 0u);
+}
+
 TEST_F(Mixer, EffectPlaysAndStopsById) {
     const unsigned id = audio->playEffect("tone.wav", true);
     ASSERT_NE(id, 0u) << (log.lines().empty() ? "" : log.lines().back().text);

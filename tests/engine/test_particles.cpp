@@ -39,6 +39,20 @@ TEST(Particles, DescriptionKeysAreRead) {
     EXPECT_EQ(c.textureData.size(), 8u);
 }
 
+// Found by fuzzing: a count beyond the int range was converted before it was clamped.
+TEST(Particles, AnyParticleCountIsClampedToTheCap) {
+    const std::pair<const char*, int> cases[] = {{"<real>1e19</real>", 20000},
+                                                 {"<real>-1e19</real>", 0},
+                                                 {"<real>nan</real>", 0},
+                                                 {"<integer>50</integer>", 50},
+                                                 {"<real>+infinity</real>", 20000}};
+    for (const auto& [value, expected] : cases) {
+        const std::string xml =
+            std::string("<plist><dict><key>maxParticles</key>") + value + "</dict></plist>";
+        EXPECT_EQ(ParticleConfig::fromPlist(parsePlist(xml)).maxParticles, expected) << value;
+    }
+}
+
 TEST(Particles, BurstRespectsItsCapThenDiesOutAndGoesIdle) {
     Harness h;
     auto scene = Scene::create();

@@ -312,6 +312,70 @@ TEST_F(RenderTest, MissingOrBrokenPictureIsAPlaceholderLoggedOnce) {
     EXPECT_TRUE(near(c, kBlack));
 }
 
+// A 31 KB file that decodes to 16,000 x 16,000 pixels (1 GB once decoded) is refused from its header, and a
+// picture within the limit still loads.
+TEST_F(RenderTest, APictureThatWouldCostTooMuchIsRefusedBeforeItIsDecoded) {
+    std::filesystem::copy_file(std::filesystem::path(BRIMLAB_TEST_DATA_DIR) / "huge_picture.png",
+                               dir / "huge_picture.png");
+    test::LogCapture log;
+    auto huge = stage->graphics->texture("huge_picture.png");
+    EXPECT_EQ(huge->size(), (Size{SdlGraphics::kPlaceholderSize, SdlGraphics::kPlaceholderSize}));
+    EXPECT_TRUE(log.contains("16000 x 16000 pixels, more than a picture may have")) << "a clear message";
+    // The same bytes embedded in a particle file.
+    const std::string bytes = test::readFile(dir / "huge_picture.png");
+    auto embedded = stage->graphics->textureFromMemory("particles#huge",
+                                                       std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(embedded->size(), (Size{SdlGraphics::kPlaceholderSize, SdlGraphics::kPlaceholderSize}));
+    EXPECT_EQ(stage->graphics->texture("yellow.png")->size(), (Size{100, 100}));
+}
+
+// Past its budget the picture cache lets go of what no sprite shows, and keeps what one does.
+TEST_F(RenderTest, ThePictureCacheStaysWithinItsBudget) {
+    const std::size_t picture = 100 * 100 * 4; // yellow.png
+    stage->graphics->setPictureBudget(3 * picture);
+    auto shown = add("yellow.png", {100, 100});
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "copy" + std::to_string(i) + ".png";
+        std::filesystem::copy_file(dir / "yellow.png", dir / name);
+        stage->graphics->texture(name);
+    }
+    EXPECT_LE(stage->graphics->cachedPictureBytes(), 4 * picture);
+    EXPECT_EQ(stage->graphics->texture("yellow.png"), shown->texture()) << "a picture in use stays";
+}
+
+TEST(PictureHeader, GivesTheSizeItDeclares) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::optional<std::pair<int64_t, int64_t>> size;
+    };
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0,    13,
+                                      'I',  'H', 'D', 'R', 0,    0,    0x3e, 0x80, 0, 0, 0x1f, 0x40};
+    std::vector<uint8_t> bmp(26, 0);
+    bmp[0] = 'B', bmp[1] = 'M', bmp[18] = 0x20, bmp[22] = 0xf0, bmp[23] = 0xff, bmp[24] = 0xff,
+    bmp[25] = 0xff;
+    const std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0,    4,    0, 0, 0xFF, 0xC0, 0,
+                                       11,   8,    0x01, 0x00, 0x02, 0x00, 3, 0, 0,    0,    0};
+    const Case cases[] = {
+        {"png", png, std::pair<int64_t, int64_t>{16000, 8000}},
+        {"png_cut_short", std::vector<uint8_t>(png.begin(), png.begin() + 20), std::nullopt},
+        {"gif",
+         {'G', 'I', 'F', '8', '9', 'a', 0x10, 0x27, 0x05, 0x00},
+         std::pair<int64_t, int64_t>{10000, 5}},
+        {"bmp_bottom_up_and_top_down", bmp, std::pair<int64_t, int64_t>{32, 16}},
+        {"jpeg_after_an_app_segment", jpeg, std::pair<int64_t, int64_t>{512, 256}},
+        {"not_a_picture", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<PictureSize> got = encodedPictureSize(c.bytes.data(), c.bytes.size());
+        ASSERT_EQ(got.has_value(), c.size.has_value());
+        if (got) {
+            EXPECT_EQ(std::make_pair(got->width, got->height), *c.size);
+        }
+    }
+}
+
 TEST_F(RenderTest, DeviceResetReloadsTexturesInPlaceAndTellsTheGame) {
     writeSolid(dir / "swap.png", 40, 40, kRed);
     auto s = add("swap.png", {100, 100});

@@ -288,8 +288,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DamageCase{"array_at_top", "<plist><array><integer>1</integer></array></plist>"},
                     DamageCase{"empty_plist", "<plist version=\"1.0\"/>"},
                     DamageCase{"html", "<html><body>not settings</body></html>"},
-                    DamageCase{"bad_value",
-                               "<plist><dict><key>phase</key><integer>one</integer></dict></plist>"}),
+                    DamageCase{"not_well_formed",
+                               "<plist><dict><key>phase</key><integer>3</integer></plist>"},
+                    DamageCase{"text_in_dict", "<plist><dict>phase 3</dict></plist>"}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Settings, DamagedFilesFoundInTheSameSecondDoNotOverwriteEachOther) {
@@ -312,12 +313,230 @@ TEST_F(Settings, ADirectoryInThePlaceOfTheFileIsMovedAside) {
     EXPECT_TRUE(SettingsStore(file()).getBool("ok"));
 }
 
-TEST_F(Settings, UnreadableFileIsMovedAside) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
-    dir.write("settings.plist", eng::writePlist(eng::PlistValue(eng::PlistDict{})));
-    ::chmod(file().c_str(), 0);
+// A file that exists but cannot be read is not damaged: it stays exactly as it is and is never saved over.
+// Root reads any file, so the store is then opened by a child that has given up root.
+TEST_F(Settings, UnreadableFileIsLeftAsItIsAndNotSavedOver) {
+    const std::string content = "<plist><dict><key>phase</key><integer>9</integer></dict></plist>";
+    dir.write("settings.plist", content);
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(file().c_str(), 0600);
+    auto check = [&]() -> std::string {
+        test::LogCapture log;
+        SettingsStore store(file());
+        if (store.movedAside()) return "the file was moved aside";
+        if (!fs::exists(file())) return "the file is gone";
+        if (store.saveProblem().empty()) return "no save problem is reported";
+        if (!log.contains("cannot be read")) return "nothing was logged";
+        store.setInt("phase", 1);
+        if (store.flush()) return "flush claimed to save";
+        if (store.fileWrites() != 0) return "the file was written";
+        return "";
+    };
+    if (::geteuid() != 0) {
+        EXPECT_EQ(check(), "");
+    } else {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            std::string why = ::setgid(65534) == 0 && ::setuid(65534) == 0 ? check() : "cannot drop root";
+            if (::write(pipeFds[1], why.data(), why.size()) < 0) ::_exit(3);
+            ::_exit(why.empty() ? 0 : 1);
+        }
+        ::close(pipeFds[1]);
+        char buf[256];
+        const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+        ::close(pipeFds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << std::string(buf, size_t(std::max<ssize_t>(n, 0)));
+    }
+    // Root sees the file exactly as it was, and no damaged copy beside it.
+    EXPECT_EQ(test::readFile(file()), content);
+    EXPECT_TRUE(damagedFilesIn(dir.path()).empty());
+}
+
+// ---- One unreadable value ---------------------------------------------------------------------------------
+
+struct BadEntryCase {
+    const char* name;
+    std::string entry; // the bad entry, key and value, written between good ones
+    const char* key;   // the key that is dropped
+};
+
+class SettingsBadEntry : public Settings, public testing::WithParamInterface<BadEntryCase> {};
+
+// One value that does not read costs only its own key: the child's progress in the other keys stays.
+TEST_P(SettingsBadEntry, DropsOnlyThatKeyAndSaysWhich) {
+    const std::string content = "<plist version=\"1.0\"><dict>"
+                                "<key>isGameLaunchFirstTime</key><true/>"
+                                "<key>phase</key><integer>7</integer>" +
+                                GetParam().entry +
+                                "<key>IsLocalAppLanguage</key><true/>"
+                                "<key>MyMultiLanguageID</key><integer>2</integer>"
+                                "</dict></plist>";
+    dir.write("settings.plist", content);
+    test::LogCapture log;
     SettingsStore store(file());
-    EXPECT_TRUE(store.movedAside().has_value());
+    EXPECT_EQ(store.getInt("phase"), 7);
+    EXPECT_TRUE(store.getBool("isGameLaunchFirstTime"));
+    EXPECT_TRUE(store.getBool("IsLocalAppLanguage"));
+    EXPECT_EQ(store.getInt("MyMultiLanguageID"), 2);
+    EXPECT_FALSE(store.contains(GetParam().key));
+    ASSERT_EQ(store.droppedEntries().size(), 1u);
+    EXPECT_TRUE(store.droppedEntries()[0].starts_with(std::string("\"") + GetParam().key + "\""))
+        << store.droppedEntries()[0];
+    EXPECT_TRUE(log.contains(std::string("\"") + GetParam().key + "\"")) << "the log names the key";
+    EXPECT_TRUE(store.saveProblem().empty());
+    // The file as it was is kept beside it for a person; the file itself is untouched until the next save.
+    ASSERT_TRUE(store.movedAside().has_value());
+    EXPECT_EQ(test::readFile(*store.movedAside()), content);
+    EXPECT_EQ(test::readFile(file()), content);
+
+    store.setInt("phase", 8);
+    ASSERT_TRUE(store.flush());
+    const SettingsStore reread(file());
+    EXPECT_TRUE(reread.droppedEntries().empty());
+    EXPECT_EQ(reread.getInt("phase"), 8);
+    EXPECT_EQ(reread.getInt("MyMultiLanguageID"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsBadEntry,
+    testing::Values(BadEntryCase{"decimal_comma", "<key>Scale_Ratio</key><real>1,0</real>", "Scale_Ratio"},
+                    BadEntryCase{"word_for_integer", "<key>TotalCoinsInGame</key><integer>one</integer>",
+                                 "TotalCoinsInGame"},
+                    BadEntryCase{"bad_date", "<key>born</key><date>yesterday</date>", "born"},
+                    BadEntryCase{"bad_base64", "<key>blob</key><data>!!!</data>", "blob"},
+                    BadEntryCase{"unknown_element", "<key>odd</key><number>3</number>", "odd"},
+                    BadEntryCase{"bad_value_deep_inside",
+                                 "<key>nested</key><dict><key>a</key><array><real>x</real></array></dict>",
+                                 "nested"},
+                    BadEntryCase{"key_without_value", "<key>lonely</key>", "lonely"}),
+    [](const testing::TestParamInfo<BadEntryCase>& info) { return std::string(info.param.name); });
+
+// ---- Failed saves -----------------------------------------------------------------------------------------
+
+TEST_F(Settings, AFailedSaveIsSaidOnceAndTriedAgainUntilItWorks) {
+    dir.write("blocker", "a file where the data directory should be");
+    SettingsStore store(dir / "blocker/settings.plist");
+    test::LogCapture log;
+    for (int i = 1; i <= 25; ++i) {
+        store.setInt("phase", i);
+        EXPECT_FALSE(store.flush());
+    }
+    EXPECT_EQ(log.lines().size(), 1u) << "one line for a run of failures";
+    EXPECT_FALSE(store.saveProblem().empty());
+    EXPECT_TRUE(store.dirty());
+
+    fs::remove(dir / "blocker");
+    log.clear();
+    ASSERT_TRUE(store.flush());
+    EXPECT_TRUE(store.saveProblem().empty());
+    EXPECT_EQ(SettingsStore(dir / "blocker/settings.plist").getInt("phase"), 25);
+    EXPECT_TRUE(log.contains("saved again"));
+}
+
+TEST_F(Settings, AStoreThatDoesNotSaveNeitherWritesNorMovesTheFile) {
+    dir.write("settings.plist", "damaged, but another copy of the game may be looking at it");
+    test::LogCapture log;
+    SettingsStore store(file(), "another copy of the game is using the folder");
+    EXPECT_FALSE(store.movedAside().has_value());
+    EXPECT_EQ(store.saveProblem(), "another copy of the game is using the folder");
+    store.setInt("phase", 4);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(test::readFile(file()), "damaged, but another copy of the game may be looking at it");
+}
+
+TEST_F(Settings, AStoreThatDoesNotSaveKeepsNoCopyOfAFileWithABadValue) {
+    dir.write("settings.plist", "<plist><dict><key>phase</key><integer>4</integer>"
+                                "<key>Scale_Ratio</key><real>1,0</real></dict></plist>");
+    const SettingsStore store(file(), "another copy of the game is using the folder");
+    EXPECT_EQ(store.getInt("phase"), 4);
+    EXPECT_EQ(store.droppedEntries().size(), 1u);
+    EXPECT_FALSE(store.movedAside().has_value());
+    EXPECT_TRUE(damagedFilesIn(dir.path()).empty());
+}
+
+// ---- Links ------------------------------------------------------------------------------------------------
+
+TEST_F(Settings, ASymlinkedFileIsWrittenThroughToItsTarget) {
+    fs::create_directories(dir / "real");
+    dir.write("real/progress.plist", "<plist><dict><key>phase</key><integer>5</integer></dict></plist>");
+    fs::create_symlink("real/progress.plist", file());
+    {
+        SettingsStore store(file());
+        EXPECT_EQ(store.getInt("phase"), 5);
+        store.setInt("phase", 6);
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_TRUE(fs::is_symlink(file())) << "the link stays a link";
+    EXPECT_EQ(SettingsStore(dir / "real/progress.plist").getInt("phase"), 6);
+
+    // A link whose target does not exist yet: the first save makes the target.
+    fs::create_symlink(dir / "real/later.plist", dir / "dangling.plist");
+    SettingsStore fresh(dir / "dangling.plist");
+    fresh.setInt("phase", 2);
+    ASSERT_TRUE(fresh.flush());
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.plist"));
+    EXPECT_EQ(SettingsStore(dir / "real/later.plist").getInt("phase"), 2);
+}
+
+TEST_F(Settings, ALinkPlantedAtATemporaryNameIsNeverFollowed) {
+    dir.write("victim", "not to be overwritten");
+    // The names an earlier version used for its temporary file.
+    for (const char* name : {"settings.plist.tmp", "settings.plist.tmp-1", "settings.plist.new"})
+        fs::create_symlink(dir / "victim", dir / name);
+    SettingsStore store(file());
+    for (int i = 0; i < 20; ++i) {
+        store.setInt("phase", i + 1);
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_EQ(test::readFile(dir / "victim"), "not to be overwritten");
+    EXPECT_EQ(SettingsStore(file()).getInt("phase"), 20);
+}
+
+// ---- Two copies -------------------------------------------------------------------------------------------
+
+TEST_F(Settings, TheDataDirectoryIsHeldByOneCopyAtATime) {
+    auto first = std::make_unique<eng::DataDirectoryLock>(dir / "data");
+    EXPECT_EQ(first->status(), eng::DataDirectoryLock::Status::Held);
+    EXPECT_TRUE(fs::exists(dir / "data" / eng::kLockFileName));
+    {
+        const eng::DataDirectoryLock second(dir / "data");
+        EXPECT_EQ(second.status(), eng::DataDirectoryLock::Status::HeldByAnother);
+        EXPECT_NE(second.reason().find("another copy"), std::string::npos) << second.reason();
+    }
+    // Another process finds it held too.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const eng::DataDirectoryLock other(dir / "data");
+        ::_exit(other.status() == eng::DataDirectoryLock::Status::HeldByAnother ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    first.reset();
+    const eng::DataDirectoryLock third(dir / "data");
+    EXPECT_EQ(third.status(), eng::DataDirectoryLock::Status::Held);
+}
+
+TEST_F(Settings, StaleTemporaryFilesAreRemovedAndNothingElse) {
+    dir.write("settings.plist", "<plist><dict/></plist>");
+    dir.write("settings.plist.tmp", "left by a crash");
+    dir.write("settings.plist.tmp-123-4-abcdef01", "left by a crash");
+    dir.write("settings.plist.damaged-20240101T000000Z", "kept for a person");
+    dir.write("notes.txt", "not ours");
+    EXPECT_EQ(eng::removeStaleTemporaryFiles(file()), 2);
+    EXPECT_TRUE(fs::exists(file()));
+    EXPECT_TRUE(fs::exists(dir / "settings.plist.damaged-20240101T000000Z"));
+    EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+    EXPECT_FALSE(fs::exists(dir / "settings.plist.tmp"));
 }
 
 // ---- Location ---------------------------------------------------------------------------------------------
@@ -433,6 +652,44 @@ TEST_F(Settings, KillDuringFlushLoopNeverLeavesADamagedFile) {
         lastSeen = n;
     }
     EXPECT_GT(lastSeen, 0) << "no flush ever completed; the kills proved nothing";
+    EXPECT_TRUE(damagedFilesIn(dir.path()).empty());
+}
+
+// Two writers on one file (two copies of the game that got past the lock, or a lock the system does not
+// keep): each has a temporary file of its own, so the file is always one writer's whole file.
+TEST_F(Settings, TwoWritersKilledAtAnyMomentNeverLeaveADamagedFile) {
+    std::mt19937 random(20250101);
+    std::uniform_int_distribution<int> delayMicros(0, 20000);
+    int completeRounds = 0;
+    for (int round = 0; round < 40; ++round) {
+        pid_t children[2];
+        for (pid_t& child : children) {
+            child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) flushForever(file());
+        }
+        if (round == 0) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!fs::exists(file()) && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+        for (pid_t child : children)
+            ::kill(child, SIGKILL);
+        for (pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status))
+                << "a writer stopped by itself with status " << WEXITSTATUS(status) << " in round " << round;
+        }
+        ASSERT_TRUE(fs::exists(file())) << "no file after round " << round;
+        const eng::PlistParseResult parsed = eng::parsePlistChecked(test::readFile(file()));
+        ASSERT_TRUE(parsed.ok()) << "round " << round << ": " << parsed.error;
+        const int n = parsed.value["n"].asInt();
+        ASSERT_EQ(parsed.value["payload"].asString(), payloadFor(n)) << "round " << round;
+        completeRounds += n > 0;
+    }
+    EXPECT_GT(completeRounds, 0);
     EXPECT_TRUE(damagedFilesIn(dir.path()).empty());
 }
 

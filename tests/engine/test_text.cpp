@@ -1,4 +1,5 @@
 #include "engine/text.h"
+#include "support/log_capture.h"
 #include "support/param_name.h"
 
 #include <SDL.h>
@@ -163,6 +164,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.language); });
 
 // ---- Shaping and direction --------------------------------------------------------------------------------
+
+// A 200,000-character text, or a huge size, costs a bounded picture and says why (it took gigabytes).
+TEST_F(Text, AHugeTextCostsABoundedPicture) {
+    test::LogCapture log;
+    const std::string longText(200000, 'a');
+    auto oneLine = renderer->render(longText, style("Arial Rounded MT Bold", 24));
+    if (oneLine) {
+        EXPECT_LE(int64_t(oneLine->w) * oneLine->h, eng::kMaxTextPixels);
+    }
+    EXPECT_TRUE(log.contains("longer than a label draws"));
+    EXPECT_TRUE(log.contains("not drawn") || oneLine);
+
+    std::string words;
+    while (words.size() < 200000)
+        words += "water ";
+    auto wrapped = renderer->render(words, style("Arial Rounded MT Bold", 24, 800));
+    ASSERT_TRUE(wrapped) << "a wrapped text within the limit is drawn, cut at the limit";
+    EXPECT_EQ(wrapped->w, 800);
+    EXPECT_LE(int64_t(wrapped->w) * wrapped->h, eng::kMaxTextPixels);
+
+    auto giant = renderer->render("Hi", style("Arial Rounded MT Bold", 1e7f));
+    ASSERT_TRUE(giant);
+    EXPECT_LE(giant->h, int(2 * eng::kMaxTextSize));
+}
 
 TEST_F(Text, ArabicLettersAreJoined) {
     // "salam": four letters that connect; joined forms are narrower than the letters standing alone.

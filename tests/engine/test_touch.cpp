@@ -26,6 +26,20 @@ struct Recorder : Layer {
     void onScroll(float notches) override {
         log->push_back(name + ":scroll " + std::to_string(int(notches)));
     }
+    void onKey(Key key, bool pressed) override {
+        log->push_back(name + ":key " + std::to_string(int(key)) + (pressed ? " down" : " up"));
+    }
+};
+
+// Drops the moves of touch 0 and puts its own touch 5 in their place; keeps a log of what it was asked.
+struct MoveSwapper : InputFilter {
+    std::vector<std::string>* log;
+    bool admit(TouchPhase phase, int id, Vec2 p) override {
+        log->push_back("filter:" + std::to_string(int(phase)) + " " + std::to_string(id));
+        if (phase != TouchPhase::Moved || id != 0) return true;
+        Director::get().queueTouch(TouchPhase::Began, 5, p, false);
+        return false;
+    }
 };
 
 struct TouchTest : ::testing::Test {
@@ -154,3 +168,31 @@ TEST_F(TouchTest, WheelReachesRunningLayersThatEnabledItButNotDuringAFade) {
 }
 
 } // namespace
+
+TEST_F(TouchTest, TheInputFilterSeesEveryTouchBeforeDispatchAndItsOwnTouchesPassItBy) {
+    auto all = allAtOnce("layer");
+    MoveSwapper filter;
+    filter.log = &log;
+    h.director().setInputFilter(&filter);
+    h.down({1, 1});
+    h.move({2, 2});
+    h.up({2, 2});
+    EXPECT_EQ(log, (std::vector<std::string>{"filter:0 0", "layer:all-began", "filter:1 0", "layer:all-began",
+                                             "filter:2 0", "layer:all-ended"}))
+        << "the move was dropped, and the filter's own touch began in the same frame without being asked";
+    log.clear();
+    h.director().setInputFilter(nullptr);
+    h.tap({1, 1});
+    EXPECT_EQ(log, (std::vector<std::string>{"layer:all-began", "layer:all-ended"}));
+}
+
+TEST_F(TouchTest, KeysGoDownAndUpToTheLayersThatTakeTheBackKey) {
+    auto keys = single("keys", 0, false);
+    keys->setKeypadEnabled(true);
+    auto deaf = single("deaf", 0, false);
+    h.key(Key::Tab, true);
+    h.key(Key::Tab, false);
+    h.press(Key::Return);
+    EXPECT_EQ(log, (std::vector<std::string>{"keys:key 0 down", "keys:key 0 up", "keys:key 1 down",
+                                             "keys:key 1 up"}));
+}

@@ -42,6 +42,14 @@ TEST(DeviceLanguageTest, LocaleNamesGiveTheirLanguageCode) {
     EXPECT_EQ(languageCodeOfLocale("POSIX"), "");
 }
 
+TEST(DeviceLanguageTest, OnlyLanguageCodesAreTakenForTheCommandLine) {
+    for (const char* good : {"fr", "en", "pt", "fil", "ZH", "pt_BR.UTF-8", "zh-Hans", "sr@latin"})
+        EXPECT_TRUE(isLanguageCode(good)) << good;
+    for (const char* bad : {"", "f", "fren", "--headless", "12", "fr/../x", "fr BR", "C", "en_US\n",
+                            "abcdefghijklmnopqrstuvwxyz0123456789"})
+        EXPECT_FALSE(isLanguageCode(bad)) << bad;
+}
+
 // Sets environment variables for one test and puts them back.
 class EnvironmentGuard {
   public:

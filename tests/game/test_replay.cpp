@@ -63,6 +63,39 @@ TEST(ReplayScript, ReadsEveryCommandWithItsWordsAndLine) {
     EXPECT_EQ(c[15].line, 18);
 }
 
+TEST(ReplayScript, ReadsKeysByTheirNamesLettersAndEscapeAsTheBackKey) {
+    struct Case {
+        const char* text;
+        Kind kind;
+        eng::Key key;
+        float seconds;
+    };
+    const Case cases[] = {{"key Tab", Kind::Press, eng::Key::Tab, 0},
+                          {"key Return", Kind::Press, eng::Key::Return, 0},
+                          {"key space 0.8", Kind::Press, eng::Key::Space, 0.8f},
+                          {"key Left", Kind::Press, eng::Key::Left, 0},
+                          {"key Right", Kind::Press, eng::Key::Right, 0},
+                          {"key Up", Kind::Press, eng::Key::Up, 0},
+                          {"key Down", Kind::Press, eng::Key::Down, 0},
+                          {"key c", Kind::Key, eng::Key::Tab, 0},
+                          {"key r", Kind::Key, eng::Key::Tab, 0},
+                          {"key Escape", Kind::Back, eng::Key::Tab, 0}};
+    for (const Case& c : cases) {
+        ReplayParse p = parseReplay(c.text, "k.replay");
+        ASSERT_TRUE(p.ok()) << p.error;
+        ASSERT_EQ(p.script.commands.size(), 1u);
+        const ReplayCommand& got = p.script.commands[0];
+        EXPECT_EQ(got.kind, c.kind) << c.text;
+        if (c.kind == Kind::Press) {
+            EXPECT_EQ(got.key, c.key) << c.text;
+        }
+        if (c.kind == Kind::Key) {
+            EXPECT_EQ(got.name, std::string(1, c.text[4])) << "a letter for the key listener";
+        }
+        EXPECT_FLOAT_EQ(got.seconds, c.seconds) << c.text;
+    }
+}
+
 TEST(ReplayScript, NamesTheFileLineAndFaultOfABadLine) {
     struct Case {
         const char* text;
@@ -92,10 +125,23 @@ TEST(ReplayScript, NamesTheFileLineAndFaultOfABadLine) {
          "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},
         {"expect volume effects 1.5",
          "s.replay:1: expect volume takes music or effects and a volume from 0 to 1"},
+        // Waits that the frame count could not hold were skipped; every time too long is refused alike.
+        {"wait 2e17", "s.replay:1: a time above 1000000 seconds is not supported (2e17)"},
+        {"wait 1e17", "s.replay:1: a time above 1000000 seconds is not supported (1e17)"},
+        {"drag 1 2 3 4 1e9", "s.replay:1: a time above 1000000 seconds is not supported (1e9)"},
         {"expect voice", "s.replay:1: expect voice takes a language code, not 0 words"},
-        {"key", "s.replay:1: key takes a letter, not 0 words"},
-        {"key C", "s.replay:1: key takes one lower-case letter, not C"},
-        {"key rr", "s.replay:1: key takes one lower-case letter, not rr"},
+        {"key", "s.replay:1: key takes a key and, to hold it, seconds, not 0 words"},
+        {"key C", "s.replay:1: key takes a lower-case letter or Tab, Return, space, Left, Right, Up, Down, "
+                  "Escape, not C"},
+        {"key rr", "s.replay:1: key takes a lower-case letter or Tab, Return, space, Left, Right, Up, Down, "
+                   "Escape, not rr"},
+        {"key Enter", "s.replay:1: key takes a lower-case letter or Tab, Return, space, Left, Right, Up, "
+                      "Down, Escape, not Enter"},
+        {"key Space", "s.replay:1: key takes a lower-case letter or Tab, Return, space, Left, Right, Up, "
+                      "Down, Escape, not Space"},
+        {"key Tab -1", "s.replay:1: a time cannot be negative (-1)"},
+        {"key Escape 2", "s.replay:1: Escape is pressed, not held"},
+        {"key c 1", "s.replay:1: c is pressed, not held"},
     };
     for (const Case& c : cases) {
         ReplayParse p = parseReplay(c.text, "s.replay");
@@ -103,6 +149,25 @@ TEST(ReplayScript, NamesTheFileLineAndFaultOfABadLine) {
         EXPECT_TRUE(p.script.commands.empty()) << c.text;
     }
     EXPECT_EQ(loadReplay("/no/such/dir/x.replay").error, "/no/such/dir/x.replay: cannot be read");
+    EXPECT_TRUE(parseReplay("wait 1000000", "s.replay").ok());
+
+    // A long bad word is shown shortened, with its length.
+    const ReplayParse longWord = parseReplay("jump" + std::string(200000, 'x'), "s.replay");
+    EXPECT_LT(longWord.error.size(), 200u) << longWord.error.substr(0, 300);
+    EXPECT_NE(longWord.error.find("(200004 bytes)"), std::string::npos) << longWord.error.substr(0, 300);
+}
+
+TEST(ReplayScript, ADirectoryOrAnEndlessFileIsNoScript) {
+    test::TempDir dir;
+    EXPECT_EQ(loadReplay(dir.path()).error, dir.path().string() + ": is a directory, not a script");
+    const ReplayParse endless = loadReplay("/dev/zero");
+    EXPECT_EQ(endless.error, "/dev/zero: is larger than 4 MB, too large for a script");
+    // Just under the limit is read.
+    const std::string script = "wait 1\n" + std::string(kReplayMaxBytes - 7, '#');
+    ASSERT_EQ(script.size(), kReplayMaxBytes);
+    const ReplayParse big = loadReplay(dir.write("big.replay", script));
+    EXPECT_TRUE(big.ok()) << big.error;
+    EXPECT_EQ(big.script.commands.size(), 1u);
 }
 
 // A screen that records what reaches it.
@@ -167,6 +232,8 @@ TEST_F(Replay, EachCommandTakesItsFrames) {
                           {"down 5 5\nup 5 5", 2},
                           {"drag 0 0 10 10 0.5", 32},
                           {"back", 1},
+                          {"key Tab", 1},
+                          {"key space 0.5", 31},
                           {"expect scene Board", 0}};
     for (const Case& c : cases)
         EXPECT_EQ(play(c.script), c.frames) << c.script;

@@ -5,6 +5,10 @@
 // (SdlGraphics), the audio engine (installed as eng::audio()) and the settings store (installed as
 // eng::settings()). The delegate builds the first scene in didFinishLaunching.
 //
+// The data directory is held with a DataDirectoryLock for the whole run. A second copy of the program on the
+// same directory reads the settings but never writes them (its store's saveProblem() says so), so it cannot
+// damage the first copy's progress.
+//
 // One frame: SDL events are turned into queued touches, the Back key and lifecycle calls; the observer's
 // beforeFrame runs; Director::stepFrame(1/60); the tree is drawn; a screenshot is written when one is due.
 // In a window the loop keeps real time (time spent stopped or in the background is not made up); headless, it
@@ -13,7 +17,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace eng {
 
@@ -37,6 +43,10 @@ struct RunOptions {
     std::optional<uint64_t> seed;
     // Where settings.plist lives; empty: the user's data directory.
     std::filesystem::path dataDir;
+    // Run once the data directory is held by this process and before the store reads it (e.g. to clear it
+    // for a first launch). False, with a reason, stops the program (exit status 1). It is not run when
+    // another copy of the game holds the directory: that copy's files are not this one's to change.
+    std::function<bool(std::string& reason)> prepareData;
 };
 
 struct FrameTiming {

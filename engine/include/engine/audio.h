@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +86,9 @@ class SdlMixerAudio final : public AudioEngine {
     bool isEffectPlaying(unsigned id) const;
     // Number of mixing channels allocated so far (grows on demand).
     int channelCount() const { return static_cast<int>(channels_.size()); }
+    // Bytes of decoded sound effects held for later plays (at most about kDecodedSoundBudget, plus what is
+    // playing).
+    std::size_t decodedSoundBytes() const;
 
   private:
     struct Chunk;
@@ -96,6 +100,15 @@ class SdlMixerAudio final : public AudioEngine {
     Chunk* chunk(std::string_view file);
     Music* music(std::string_view file);
     int channelOf(unsigned id) const;
+    // Decoded sound effects are kept for the next play, within a budget: past it, the sounds heard least
+    // recently that nothing plays are let go (and decoded again when next played), so that a long session
+    // does not end up holding every sound of the game.
+  public:
+    static constexpr std::size_t kDecodedSoundBudget = 48u << 20;
+
+  private:
+    void trimChunks();
+    std::uint64_t uses_ = 0;
 
     bool open_ = false;
     float musicVolume_ = 1.0f;

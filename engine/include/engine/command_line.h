@@ -7,8 +7,12 @@
 //   cl.add({"--replay", {"FILE"}, "play a script", [&](const auto& v) { replay = v[0]; return ""; }});
 //   if (auto status = cl.parse(argc, argv)) return *status;
 //
-// An unknown option, a missing value or a rejected one prints a message and the usage on stderr and asks for
-// exit status 2; --help prints the usage on stdout and asks for status 0.
+// The whole command line is checked before any handler's choice takes effect: handlers only record what they
+// were given (anything that acts, such as clearing the data, is left to the run). An unknown option, a
+// missing value or a rejected one prints a message and the usage on stderr and asks for exit status 2; --help
+// prints the usage on stdout and asks for status 0. A value never starts with "--": `--lang --headless` is a
+// missing value, not the language "--headless". Words echoed in messages are shortened to a few dozen
+// characters.
 #pragma once
 
 #include <cstdint>
@@ -57,9 +61,13 @@ class CommandLine {
 };
 
 // Value checks for handlers. Each returns nullopt for a bad value.
-// A finite decimal number of seconds >= 0 (or > 0 when `positive`).
+// A decimal number of seconds from 0 (or from more than 0 when `positive`) to kMaxSeconds.
+inline constexpr double kMaxSeconds = 1e9;
 std::optional<double> parseSeconds(std::string_view text, bool positive = false);
 // An unsigned decimal integer that fits in 64 bits.
 std::optional<uint64_t> parseUnsigned(std::string_view text);
+// `word` in double quotes for a message: control characters as \xNN, and cut after `limit` bytes (at a
+// character boundary) with "..." and its length.
+std::string quotedForMessage(std::string_view word, std::size_t limit = 60);
 
 } // namespace eng

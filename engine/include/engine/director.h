@@ -74,9 +74,15 @@ class Director {
     bool sceneSwitchedLastFrame() const { return switched_; }
 
     // --- input (dispatched at the start of the next frame)
-    void queueTouch(TouchPhase phase, int id, Vec2 location);
+    // A touch that is not `filtered` passes by the input filter (it is the filter's own).
+    void queueTouch(TouchPhase phase, int id, Vec2 location, bool filtered = true);
     void queueBack();
     void queueScroll(float notches);
+    // Tab, Return, Space or an arrow going down or up, delivered to the layers that take the Back key.
+    void queueKey(Key key, bool pressed);
+    // The filter asked about every touch before dispatch (null: none). It must outlive its installation.
+    void setInputFilter(InputFilter* f) { filter_ = f; }
+    InputFilter* inputFilter() const { return filter_; }
     // A key that means something beyond Back (a desktop addition): its lower-case letter, delivered to the
     // key listener with the other input of the frame.
     void queueKey(char key);
@@ -96,13 +102,16 @@ class Director {
 
   private:
     struct QueuedInput {
-        enum class Kind { Touch, Back, Scroll, Key };
+        enum class Kind { Touch, Back, Scroll, Key, Letter };
         Kind kind;
         TouchPhase phase;
         int id;
         Vec2 location;
         float notches;
-        char key;
+        bool filtered = true;
+        Key key = Key::Tab;
+        bool pressed = false;
+        char letter = 0;
     };
     void dispatchInput();
     void switchScene();
@@ -113,6 +122,7 @@ class Director {
     TouchDispatcher touches_;
     Notifications notifications_;
     std::shared_ptr<GraphicsBackend> graphics_;
+    InputFilter* filter_ = nullptr;
 
     std::shared_ptr<Scene> running_, next_, fadeOut_;
     float nextFade_ = 0, fadeTime_ = 0, fadeElapsed_ = 0;

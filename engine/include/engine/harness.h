@@ -41,6 +41,9 @@ class Harness {
     // Down at `from`, one move per frame along the line for `seconds`, up at `to`.
     void drag(Vec2 from, Vec2 to, float seconds, int id = 0);
     void back();
+    // A key goes down (or up) in the next frame; press() puts it down and up in one frame.
+    void key(Key k, bool pressed);
+    void press(Key k);
     // Turns the mouse wheel by `notches` (positive: away from the user).
     void scroll(float notches);
     void background();

@@ -10,6 +10,7 @@
 
 #include "engine/draw_list.h"
 #include "engine/geometry.h"
+#include "engine/touch.h"
 
 #include <functional>
 #include <memory>
@@ -206,6 +207,8 @@ class Layer : public Node {
     virtual void onTouchEnded(Touch& /*touch*/) {}
     virtual void onTouchCancelled(Touch& t) { onTouchEnded(t); }
     virtual void onBackKey() {}
+    // Another key (engine/touch.h) went down or up; layers that enabled the Back key receive it.
+    virtual void onKey(Key /*key*/, bool /*pressed*/) {}
     // Wheel notches; positive: turned away from the user.
     virtual void onScroll(float /*notches*/) {}
 

@@ -159,6 +159,17 @@ struct PlistParseResult {
 // Parses a whole document. The root is the single value inside <plist>; a document whose root element is a
 // value element itself (<dict> ...) is accepted too. An empty <plist/> is a valid null value.
 PlistParseResult parsePlistChecked(std::string_view xml);
+// A document whose root is a dict, read entry by entry: an entry of that dict whose value does not read (a
+// malformed number, date or base64, an unknown element, a key without a value) is left out and named in
+// `dropped` ("\"key\": why"); every other entry is kept. A document that is not well-formed XML or whose root
+// is not a dict still fails as a whole.
+struct PlistDictParse {
+    PlistDict dict;
+    std::vector<std::string> dropped;
+    std::string error; // empty on success
+    bool ok() const { return error.empty(); }
+};
+PlistDictParse parsePlistDictLeniently(std::string_view xml);
 // The same, logging the reason (with `origin` naming the source) and giving null on failure.
 PlistValue parsePlist(std::string_view xml, std::string_view origin = "property list");
 // Reads an asset through the asset search path; missing or malformed files are logged once per name.

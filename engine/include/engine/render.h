@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -78,6 +79,19 @@ class SdlRenderer {
 
 class SdlTexture;
 
+// What one decoded picture may cost. A picture wider or taller than kMaxPictureSide, or with more than
+// kMaxPicturePixels pixels (64 MB once decoded), is refused with a logged reason and drawn as the
+// placeholder; when its header tells its size (PNG, JPEG, GIF, BMP) it is refused before it is decoded.
+inline constexpr int kMaxPictureSide = 8192;
+inline constexpr std::int64_t kMaxPicturePixels = 4096LL * 4096;
+
+struct PictureSize {
+    std::int64_t width = 0, height = 0;
+};
+// The size an encoded picture's header declares (PNG, JPEG, GIF, BMP), or nothing for another format or a
+// header it cannot read.
+std::optional<PictureSize> encodedPictureSize(const std::uint8_t* data, std::size_t size);
+
 class SdlGraphics final : public GraphicsBackend {
   public:
     static constexpr int kPlaceholderSize = 64;
@@ -105,10 +119,17 @@ class SdlGraphics final : public GraphicsBackend {
     // Forgets pictures that nobody but the cache held at this call and the idleCalls - 1 calls before it.
     void purgeUnused(int idleCalls = 1);
     std::size_t cachedPictureCount() const;
+    // Pictures stay cached after their last sprite goes, so that a screen shown again loads at once; once the
+    // cache holds more than this many bytes of pictures, the unused ones are forgotten before a new one
+    // loads. Without it a long session would end up holding every picture of the game.
+    static constexpr std::size_t kDefaultPictureBudget = 96u << 20;
+    void setPictureBudget(std::size_t bytes) { pictureBudget_ = bytes; }
+    std::size_t cachedPictureBytes() const;
 
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    std::size_t pictureBudget_ = kDefaultPictureBudget;
 };
 
 // The SDL texture behind a texture made by SdlGraphics; nullptr for other textures and for empty text.

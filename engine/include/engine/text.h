@@ -34,6 +34,13 @@ struct SDL_Surface;
 
 namespace eng {
 
+// What one drawn text may cost. A text longer than kMaxTextBytes is cut there (at a character boundary) and
+// logged; sizes above kMaxTextSize points are drawn at kMaxTextSize; a text whose pictures would hold more
+// than kMaxTextPixels pixels (64 MB) is not drawn, with a logged reason.
+inline constexpr std::size_t kMaxTextBytes = 16 * 1024;
+inline constexpr float kMaxTextSize = 1024;
+inline constexpr std::int64_t kMaxTextPixels = 4096LL * 4096;
+
 struct TextStyle {
     enum class Align { Left, Center, Right };
 

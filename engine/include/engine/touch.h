@@ -21,6 +21,20 @@ struct Touch {
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
+// The keys that move and act besides Back (Escape, Backspace and the Android back key stay the Back key;
+// letters go to the director's key listener).
+enum class Key { Tab, Return, Space, Left, Right, Up, Down };
+
+// Looks at every touch event before it is dispatched and may drop it; it may queue touches of its own
+// instead (Director::queueTouch with filtered false), which it is not asked about. An input path that turns
+// taps or keys into the touches the game already understands stands here.
+class InputFilter {
+  public:
+    virtual ~InputFilter() = default;
+    // False: the event is dropped.
+    virtual bool admit(TouchPhase phase, int id, Vec2 location) = 0;
+};
+
 class TouchDispatcher {
   public:
     // Single-touch handlers are asked first, lower priority values first; equal priorities in the order they
@@ -36,6 +50,8 @@ class TouchDispatcher {
     // Delivers one event for a set of touches (all of the same phase).
     void dispatch(TouchPhase phase, std::vector<Touch*>& touches);
     void dispatchBack();
+    // Keys go to the layers that enabled the Back key.
+    void dispatchKey(Key key, bool pressed);
     void addScroll(Layer* layer);
     void removeScroll(Layer* layer);
     // Wheel notches go to the running layers that enabled them, unless touches are off (during a fade).

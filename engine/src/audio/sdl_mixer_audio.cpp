@@ -40,6 +40,7 @@ SDL_RWops* openAsset(std::string_view file) {
 
 struct SdlMixerAudio::Chunk {
     Mix_Chunk* chunk = nullptr;
+    std::uint64_t lastUse = 0;
     ~Chunk() {
         if (chunk) Mix_FreeChunk(chunk);
     }
@@ -82,10 +83,42 @@ SdlMixerAudio::~SdlMixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+std::size_t SdlMixerAudio::decodedSoundBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [name, c] : chunks_)
+        bytes += c->chunk ? c->chunk->alen : 0;
+    return bytes;
+}
+
+void SdlMixerAudio::trimChunks() {
+    std::size_t bytes = decodedSoundBytes();
+    while (bytes > kDecodedSoundBudget) {
+        // The sound heard least recently that no channel holds (paused ones included).
+        auto oldest = chunks_.end();
+        for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
+            Mix_Chunk* c = it->second->chunk;
+            if (!c) continue;
+            bool held = false;
+            for (int ch = 0; ch < static_cast<int>(channels_.size()) && !held; ++ch)
+                held = Mix_Playing(ch) && Mix_GetChunk(ch) == c;
+            if (!held && (oldest == chunks_.end() || it->second->lastUse < oldest->second->lastUse))
+                oldest = it;
+        }
+        if (oldest == chunks_.end()) return;
+        bytes -= oldest->second->chunk->alen;
+        chunks_.erase(oldest);
+    }
+}
+
 SdlMixerAudio::Chunk* SdlMixerAudio::chunk(std::string_view file) {
     auto it = chunks_.find(std::string(file));
-    if (it != chunks_.end()) return it->second.get();
+    if (it != chunks_.end()) {
+        it->second->lastUse = ++uses_;
+        return it->second.get();
+    }
+    trimChunks();
     auto entry = std::make_unique<Chunk>();
+    entry->lastUse = ++uses_;
     if (SDL_RWops* rw = openAsset(file)) {
         // The decoder is chosen from the file's first bytes, whatever its name says.
         entry->chunk = Mix_LoadWAV_RW(rw, 1);

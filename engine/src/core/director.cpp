@@ -95,20 +95,26 @@ void Director::keepAliveUntilFrameEnd(std::shared_ptr<Node> node) {
     graveyard_.push_back(std::move(node));
 }
 
-void Director::queueTouch(TouchPhase phase, int id, Vec2 location) {
-    input_.push_back({QueuedInput::Kind::Touch, phase, id, location, 0, 0});
+void Director::queueTouch(TouchPhase phase, int id, Vec2 location, bool filtered) {
+    input_.push_back({QueuedInput::Kind::Touch, phase, id, location, 0, filtered});
+}
+
+void Director::queueKey(Key key, bool pressed) {
+    input_.push_back({QueuedInput::Kind::Key, TouchPhase::Began, 0, {}, 0, true, key, pressed});
 }
 
 void Director::queueBack() {
-    input_.push_back({QueuedInput::Kind::Back, TouchPhase::Began, 0, {}, 0, 0});
+    input_.push_back({QueuedInput::Kind::Back, TouchPhase::Began, 0, {}, 0});
 }
 
 void Director::queueScroll(float notches) {
-    input_.push_back({QueuedInput::Kind::Scroll, TouchPhase::Moved, 0, {}, notches, 0});
+    input_.push_back({QueuedInput::Kind::Scroll, TouchPhase::Moved, 0, {}, notches});
 }
 
 void Director::queueKey(char key) {
-    input_.push_back({QueuedInput::Kind::Key, TouchPhase::Began, 0, {}, 0, key});
+    QueuedInput in{QueuedInput::Kind::Letter, TouchPhase::Began, 0, {}, 0};
+    in.letter = key;
+    input_.push_back(in);
 }
 
 void Director::dispatchInput() {
@@ -118,14 +124,21 @@ void Director::dispatchInput() {
             touches_.dispatchBack();
             continue;
         }
-        if (in.kind == QueuedInput::Kind::Key) {
-            if (keyListener_) keyListener_(in.key);
+        if (in.kind == QueuedInput::Kind::Letter) {
+            if (keyListener_) keyListener_(in.letter);
             continue;
         }
         if (in.kind == QueuedInput::Kind::Scroll) {
             touches_.dispatchScroll(in.notches);
             continue;
         }
+        if (in.kind == QueuedInput::Kind::Key) {
+            touches_.dispatchKey(in.key, in.pressed);
+            continue;
+        }
+        // While touches are off (a fade) the filter is not asked either: nothing would be delivered.
+        if (in.filtered && filter_ && touches_.enabled() && !filter_->admit(in.phase, in.id, in.location))
+            continue;
         auto it = std::find_if(liveTouches_.begin(), liveTouches_.end(),
                                [&](const Touch& t) { return t.id == in.id; });
         if (in.phase == TouchPhase::Began) {

@@ -139,4 +139,14 @@ void TouchDispatcher::dispatchBack() {
     if (--dispatching_ == 0) compact();
 }
 
+void TouchDispatcher::dispatchKey(Key key, bool pressed) {
+    ++dispatching_;
+    keypadScratch_.assign(keypad_.begin(), keypad_.end());
+    for (Layer* l : keypadScratch_) {
+        if (!l || std::find(keypad_.begin(), keypad_.end(), l) == keypad_.end()) continue;
+        if (l->isRunning()) l->onKey(key, pressed);
+    }
+    if (--dispatching_ == 0) compact();
+}
+
 } // namespace eng

@@ -396,7 +396,11 @@ void encodeBase64(const PlistData& data, std::string& out, std::string_view inde
 
 class Parser {
   public:
-    explicit Parser(std::string_view xml) : xml_(xml) {}
+    // `lenient`: an entry of the top-level dict whose value does not read is left out and noted in
+    // dropped(), instead of failing the whole document.
+    explicit Parser(std::string_view xml, bool lenient = false) : xml_(xml), lenient_(lenient) {}
+
+    const std::vector<std::string>& dropped() const { return dropped_; }
 
     PlistParseResult run() {
         PlistParseResult result;
@@ -542,15 +546,28 @@ class Parser {
                 haveKey = true;
                 continue;
             }
-            if (std::strcmp(child.name(), "key") == 0)
-                return fail(child, "<key> \"" + key + "\" has no value");
+            if (std::strcmp(child.name(), "key") == 0) {
+                if (!lenient_ || depth != 1) return fail(child, "<key> \"" + key + "\" has no value");
+                dropped_.push_back("\"" + key + "\": no value");
+                if (!leafText(child, key)) return {};
+                continue;
+            }
             PlistValue value = parseValue(child, depth);
-            if (!error_.empty()) return {};
+            if (!error_.empty()) {
+                if (!lenient_ || depth != 1) return {};
+                dropped_.push_back("\"" + key + "\": " + error_);
+                error_.clear();
+                haveKey = false;
+                continue;
+            }
             duplicateKeys_ += dict.contains(key);
             dict.set(key, std::move(value));
             haveKey = false;
         }
-        if (haveKey) return fail(node, "<key> \"" + key + "\" has no value");
+        if (haveKey) {
+            if (!lenient_ || depth != 1) return fail(node, "<key> \"" + key + "\" has no value");
+            dropped_.push_back("\"" + key + "\": no value");
+        }
         return PlistValue(std::move(dict));
     }
 
@@ -566,7 +583,9 @@ class Parser {
     }
 
     std::string_view xml_;
+    bool lenient_ = false;
     std::string error_;
+    std::vector<std::string> dropped_;
     std::size_t saturated_ = 0;
     std::size_t duplicateKeys_ = 0;
 };
@@ -688,6 +707,21 @@ void writeValue(std::string& out, const PlistValue& v, int depth) {
 
 PlistParseResult parsePlistChecked(std::string_view xml) {
     return Parser(xml).run();
+}
+
+PlistDictParse parsePlistDictLeniently(std::string_view xml) {
+    Parser parser(xml, true);
+    PlistParseResult result = parser.run();
+    PlistDictParse out;
+    if (!result.ok()) {
+        out.error = std::move(result.error);
+    } else if (!result.value.isDict()) {
+        out.error = "the top level is not a dict";
+    } else {
+        out.dict = std::move(*result.value.dict());
+        out.dropped = parser.dropped();
+    }
+    return out;
 }
 
 PlistValue parsePlist(std::string_view xml, std::string_view origin) {

@@ -49,7 +49,9 @@ ParticleConfig ParticleConfig::fromPlist(const PlistValue& root) {
     c.emitter = text("emitterType") == "radius" ? Emitter::Radius : Emitter::Gravity;
     c.positionType = text("positionType") == "grouped" ? PositionType::Grouped : PositionType::Free;
     // The cap bounds the memory a file can ask for.
-    c.maxParticles = std::clamp(int(real(d, "maxParticles", 100)), 0, 20000);
+    // Clamped as a real first: a huge or NaN count has no int value.
+    const float wanted = real(d, "maxParticles", 100);
+    c.maxParticles = std::isnan(wanted) ? 0 : int(std::clamp(wanted, 0.0f, 20000.0f));
     c.duration = real(d, "duration", -1);
     c.emissionRate = std::max(0.0f, real(d, "emissionRate", 0));
     c.life = range(d, "life", "lifeVariance", {1, 0});

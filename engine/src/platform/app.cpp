@@ -16,6 +16,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace eng {
@@ -31,6 +32,30 @@ double seconds(Uint64 ticks) {
 }
 double nowSeconds() {
     return seconds(SDL_GetPerformanceCounter());
+}
+
+// The keys that move and act for the other ways to play (a second switch usually sends Return, a first one
+// Space or Tab); letters go to the key listener.
+std::optional<Key> gameKey(SDL_Scancode code) {
+    switch (code) {
+    case SDL_SCANCODE_TAB:
+        return Key::Tab;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        return Key::Return;
+    case SDL_SCANCODE_SPACE:
+        return Key::Space;
+    case SDL_SCANCODE_LEFT:
+        return Key::Left;
+    case SDL_SCANCODE_RIGHT:
+        return Key::Right;
+    case SDL_SCANCODE_UP:
+        return Key::Up;
+    case SDL_SCANCODE_DOWN:
+        return Key::Down;
+    default:
+        return std::nullopt;
+    }
 }
 
 class App;
@@ -77,6 +102,7 @@ class App {
     std::shared_ptr<SdlGraphics> graphics_;
     std::unique_ptr<Director> director_;
     std::unique_ptr<SdlMixerAudio> audio_;
+    std::unique_ptr<DataDirectoryLock> lock_;
     std::unique_ptr<SettingsStore> store_;
     DrawList drawList_;
 
@@ -150,8 +176,31 @@ bool App::startUp() {
     if (!audio_->isOpen()) log::warn("no audio device: running without sound");
     setAudio(audio_.get());
 
-    store_ = std::make_unique<SettingsStore>(
-        settingsFilePath(options_.dataDir.empty() ? std::nullopt : std::optional(options_.dataDir)));
+    const std::filesystem::path file =
+        settingsFilePath(options_.dataDir.empty() ? std::nullopt : std::optional(options_.dataDir));
+    lock_ = std::make_unique<DataDirectoryLock>(file.parent_path());
+    if (lock_->status() == DataDirectoryLock::Status::HeldByAnother) {
+        if (options_.prepareData) {
+            log::error("%s: its files are left alone", lock_->reason().c_str());
+            return false;
+        }
+        log::error("%s: this copy runs without saving", lock_->reason().c_str());
+        store_ = std::make_unique<SettingsStore>(file, lock_->reason());
+    } else {
+        if (lock_->status() == DataDirectoryLock::Status::Held) {
+            removeStaleTemporaryFiles(file);
+        } else {
+            log::warn("%s; running without the data directory lock", lock_->reason().c_str());
+        }
+        if (options_.prepareData) {
+            std::string reason;
+            if (!options_.prepareData(reason)) {
+                log::error("%s", reason.c_str());
+                return false;
+            }
+        }
+        store_ = std::make_unique<SettingsStore>(file);
+    }
     setSettings(store_.get());
 
     if (options_.seed) random().seed(*options_.seed);
@@ -168,6 +217,7 @@ void App::shutdown() {
         setSettings(nullptr);
         store_.reset();
     }
+    lock_.reset();
     if (audio_) {
         audio_->stopAllEffects();
         audio_->stopMusic();
@@ -294,15 +344,27 @@ void App::handle(const SDL_Event& e) {
         break;
     }
     case SDL_KEYDOWN:
-        if (e.key.repeat) break;
-        if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK ||
-            e.key.keysym.scancode == SDL_SCANCODE_BACKSPACE)
+    case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        const SDL_Scancode code = e.key.keysym.scancode;
+        if (background_) break;
+        // Held arrows repeat, so that a carried tool keeps moving; other keys count once.
+        const std::optional<Key> key = gameKey(code);
+        if (key) {
+            const bool arrow =
+                *key == Key::Left || *key == Key::Right || *key == Key::Up || *key == Key::Down;
+            if (!e.key.repeat || arrow) director_->queueKey(*key, down);
+            break;
+        }
+        if (!down || e.key.repeat) break;
+        if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK || code == SDL_SCANCODE_BACKSPACE)
             director_->queueBack();
-        else if (e.key.keysym.scancode == SDL_SCANCODE_F11)
+        else if (code == SDL_SCANCODE_F11)
             toggleFullscreen();
         else if (e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z && !background_)
             director_->queueKey(char('a' + (e.key.keysym.sym - SDLK_a)));
         break;
+    }
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -15,8 +16,32 @@ std::optional<double> parseSeconds(std::string_view text, bool positive) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, v);
     if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
-    if (v < 0 || (positive && v == 0)) return std::nullopt;
+    if (v < 0 || (positive && v == 0) || v > kMaxSeconds) return std::nullopt;
     return v;
+}
+
+std::string quotedForMessage(std::string_view word, std::size_t limit) {
+    std::string out = "\"";
+    std::size_t i = 0;
+    for (; i < word.size() && i < limit; ++i) {
+        const auto c = static_cast<unsigned char>(word[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else {
+            out.push_back(char(c));
+        }
+    }
+    if (i < word.size()) {
+        // Not in the middle of a UTF-8 sequence.
+        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80)
+            out.pop_back();
+        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
+        out += "...\" (" + std::to_string(word.size()) + " bytes)";
+        return out;
+    }
+    return out + "\"";
 }
 
 std::optional<uint64_t> parseUnsigned(std::string_view text) {
@@ -58,7 +83,7 @@ void CommandLine::addEngineOptions(RunOptions& run) {
          "quit after this much game time, as the close button does",
          [r](const std::vector<std::string>& v) {
              auto s = parseSeconds(v[0]);
-             if (!s) return "not a number of seconds >= 0: \"" + v[0] + "\"";
+             if (!s) return "not a number of seconds >= 0 (up to 1e9): " + quotedForMessage(v[0]);
              r->quitAfter = *s;
              return std::string();
          }});
@@ -67,7 +92,9 @@ void CommandLine::addEngineOptions(RunOptions& run) {
          "write a PNG of the screen every SECONDS of game time into DIR",
          [r](const std::vector<std::string>& v) {
              auto s = parseSeconds(v[0], true);
-             if (!s) return "not a number of seconds > 0: \"" + v[0] + "\"";
+             // Far below one frame, the count of due screenshots would overflow.
+             if (!s || *s < 0.001)
+                 return "not a number of seconds > 0 (from 0.001 to 1e9): " + quotedForMessage(v[0]);
              if (v[1].empty()) return std::string("the folder name is empty");
              r->screenshotEvery = *s;
              r->screenshotDir = v[1];
@@ -78,7 +105,7 @@ void CommandLine::addEngineOptions(RunOptions& run) {
          "seed the random source with N (0 to 2^64-1), for a repeatable run",
          [r](const std::vector<std::string>& v) {
              auto n = parseUnsigned(v[0]);
-             if (!n) return "not an unsigned 64-bit integer: \"" + v[0] + "\"";
+             if (!n) return "not an unsigned 64-bit integer: " + quotedForMessage(v[0]);
              r->seed = *n;
              return std::string();
          }});
@@ -125,11 +152,15 @@ std::optional<int> CommandLine::parse(const std::vector<std::string>& args, std:
         for (const Option& o : options_)
             if (o.name == a) opt = &o;
         if (!opt) {
-            if (a.size() > 1 && a[0] == '-') return fail("unknown option " + a);
-            return fail("unexpected argument \"" + a + "\"");
+            if (a.size() > 1 && a[0] == '-')
+                return fail("unknown option " + (a.size() <= 60 ? a : quotedForMessage(a)));
+            return fail("unexpected argument " + quotedForMessage(a));
         }
         const size_t n = opt->valueNames.size();
-        if (args.size() - i - 1 < n) {
+        bool missing = args.size() - i - 1 < n;
+        for (size_t k = 1; !missing && k <= n; ++k)
+            missing = args[i + k].starts_with("--");
+        if (missing) {
             std::string names;
             for (const std::string& v : opt->valueNames)
                 names += " " + v;

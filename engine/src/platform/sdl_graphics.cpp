@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -63,6 +64,49 @@ uint64_t sdlTextureSerial(const Texture& texture) {
 SdlRect sdlOpaqueInside(const Texture& texture) {
     auto* t = dynamic_cast<const SdlTexture*>(&texture);
     return t && t->handle() ? t->opaqueInside : SdlRect{0, 0, 0, 0};
+}
+
+std::optional<PictureSize> encodedPictureSize(const std::uint8_t* d, std::size_t n) {
+    auto be32 = [d](std::size_t i) {
+        return std::int64_t(d[i]) << 24 | std::int64_t(d[i + 1]) << 16 | std::int64_t(d[i + 2]) << 8 |
+               d[i + 3];
+    };
+    auto be16 = [d](std::size_t i) { return std::int64_t(d[i]) << 8 | d[i + 1]; };
+    auto le16 = [d](std::size_t i) { return std::int64_t(d[i]) | std::int64_t(d[i + 1]) << 8; };
+    auto le32 = [d](std::size_t i) {
+        return std::int64_t(std::int32_t(std::uint32_t(d[i]) | std::uint32_t(d[i + 1]) << 8 |
+                                         std::uint32_t(d[i + 2]) << 16 | std::uint32_t(d[i + 3]) << 24));
+    };
+    static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n >= 24 && std::memcmp(d, kPng, 8) == 0 && std::memcmp(d + 12, "IHDR", 4) == 0)
+        return PictureSize{be32(16), be32(20)};
+    if (n >= 10 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0))
+        return PictureSize{le16(6), le16(8)};
+    if (n >= 26 && d[0] == 'B' && d[1] == 'M') {
+        const std::int64_t h = le32(22);
+        return PictureSize{std::abs(le32(18)), h < 0 ? -h : h};
+    }
+    if (n >= 4 && d[0] == 0xFF && d[1] == 0xD8) {
+        // JPEG: walk the segments to the first start-of-frame marker.
+        std::size_t i = 2;
+        while (i + 9 < n) {
+            if (d[i] != 0xFF) return std::nullopt;
+            const std::uint8_t marker = d[i + 1];
+            if (marker == 0xFF) {
+                ++i;
+                continue;
+            }
+            const bool sof =
+                marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (sof) return PictureSize{be16(i + 7), be16(i + 5)};
+            if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
+                i += 2;
+                continue;
+            }
+            i += 2 + std::size_t(be16(i + 2));
+        }
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -213,10 +257,25 @@ struct SdlGraphics::Impl {
         if (!upload(t, s.get())) t.setPicture(nullptr, n, n, true);
     }
 
+    // False (logged) when a picture of this size costs more than a picture may.
+    static bool withinLimits(const std::string& name, std::int64_t w, std::int64_t h) {
+        if (w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels) return true;
+        log::warnOnce(
+            "image-too-large:" + name,
+            "image \"%s\" is %lld x %lld pixels, more than a picture may have (%d pixels a side, %lld "
+            "in all); drawn as a placeholder",
+            name.c_str(), static_cast<long long>(w), static_cast<long long>(h), kMaxPictureSide,
+            static_cast<long long>(kMaxPicturePixels));
+        return false;
+    }
+
     void loadFile(SdlTexture& t) {
         const std::string& name = t.name();
         SDL_RWops* rw = nullptr;
         if (t.source() == SdlTexture::Source::Memory) {
+            if (auto size = encodedPictureSize(t.bytes.data(), t.bytes.size());
+                size && !withinLimits(name, size->width, size->height))
+                return placeholder(t);
             rw = SDL_RWFromConstMem(t.bytes.data(), int(t.bytes.size()));
         } else {
             std::optional<std::filesystem::path> path = resolveQuietly(name);
@@ -226,6 +285,17 @@ struct SdlGraphics::Impl {
                 return placeholder(t);
             }
             rw = SDL_RWFromFile(path->c_str(), "rb");
+            if (rw) {
+                // The size from the header, before anything is decoded.
+                std::vector<std::uint8_t> head(64 * 1024);
+                const size_t n = SDL_RWread(rw, head.data(), 1, head.size());
+                SDL_RWseek(rw, 0, RW_SEEK_SET);
+                if (auto size = encodedPictureSize(head.data(), n);
+                    size && !withinLimits(name, size->width, size->height)) {
+                    SDL_RWclose(rw);
+                    return placeholder(t);
+                }
+            }
         }
         SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
         if (!loaded) {
@@ -234,6 +304,7 @@ struct SdlGraphics::Impl {
             return placeholder(t);
         }
         SurfacePtr owned(loaded);
+        if (!withinLimits(name, owned->w, owned->h)) return placeholder(t);
         if (!upload(t, owned.get())) placeholder(t);
     }
 
@@ -290,11 +361,22 @@ SdlGraphics::~SdlGraphics() {
 std::shared_ptr<Texture> SdlGraphics::texture(std::string_view name) {
     auto it = impl_->pictures.find(name);
     if (it != impl_->pictures.end()) return it->second;
+    // Over the budget, the pictures that no node shows any more go first (they load again when shown).
+    if (cachedPictureBytes() > pictureBudget_) purgeUnused();
     auto t = std::make_shared<SdlTexture>(std::string(name), SdlTexture::Source::File);
     impl_->loadFile(*t);
     impl_->pictures.emplace(std::string(name), t);
     impl_->track(t);
     return t;
+}
+
+std::size_t SdlGraphics::cachedPictureBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [name, t] : impl_->pictures) {
+        const Size s = t->size();
+        bytes += std::size_t(s.width) * std::size_t(s.height) * 4;
+    }
+    return bytes;
 }
 
 std::shared_ptr<Texture> SdlGraphics::textureFromMemory(std::string_view key,

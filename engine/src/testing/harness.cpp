@@ -69,6 +69,17 @@ void Harness::back() {
     step();
 }
 
+void Harness::key(Key k, bool pressed) {
+    director_->queueKey(k, pressed);
+    step();
+}
+
+void Harness::press(Key k) {
+    director_->queueKey(k, true);
+    director_->queueKey(k, false);
+    step();
+}
+
 void Harness::scroll(float notches) {
     director_->queueScroll(notches);
     step();

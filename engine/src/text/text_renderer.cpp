@@ -329,8 +329,18 @@ std::shared_ptr<SDL_Surface> TextRenderer::Impl::render(std::string_view text, c
         return it->second->surface;
     }
 
+    if (text.size() > kMaxTextBytes) {
+        std::size_t cut = kMaxTextBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        log::warnOnce("text-too-long",
+                      "a text of %zu bytes is longer than a label draws (%zu); drawing its first %zu",
+                      text.size(), kMaxTextBytes, cut);
+        text = text.substr(0, cut);
+    }
     utf8 = text;
-    pixelSize = std::max(1, static_cast<int>(std::lround(style.size)));
+    pixelSize = std::clamp(static_cast<int>(std::lround(std::min(style.size, kMaxTextSize))), 1,
+                           static_cast<int>(kMaxTextSize));
     bold = text::requestFor(style.family).weight >= FC_WEIGHT_BOLD;
     color = SDL_Color{style.r, style.g, style.b, style.a};
     glyphs.clear();
@@ -363,6 +373,8 @@ std::shared_ptr<SDL_Surface> TextRenderer::Impl::render(std::string_view text, c
     };
     std::vector<Placed> placed;
     std::vector<int> lineWidths(lines.size(), 0);
+    std::int64_t pixels = 0;
+    bool tooLarge = false;
     int ascent = 0, descent = 0, lineSkip = 0;
     auto noteFont = [&](TTF_Font* f) {
         ascent = std::max(ascent, TTF_FontAscent(f));
@@ -402,18 +414,38 @@ std::shared_ptr<SDL_Surface> TextRenderer::Impl::render(std::string_view text, c
             const std::uint32_t from = glyphs[run.begin].offset;
             const std::uint32_t to = glyphs[run.end - 1].offset + glyphs[run.end - 1].length;
             const std::string piece(utf8.substr(from, to - from));
+            // Measured before it is drawn, so that a text too large to draw costs nothing.
+            int pw = 0, ph = 0;
+            if (TTF_SizeUTF8(font, piece.c_str(), &pw, &ph) == 0) pixels += std::int64_t(pw) * ph;
+            if (pixels > kMaxTextPixels) {
+                tooLarge = true;
+                break;
+            }
             SDL_Surface* s = TTF_RenderUTF8_Blended(font, piece.c_str(), color);
             if (!s) continue;
             placed.push_back(Placed{s, static_cast<int>(li), x, TTF_FontAscent(font)});
             x += s->w;
         }
         lineWidths[li] = x;
+        if (tooLarge) break;
     }
 
     const int lineHeight = std::max(lineSkip, ascent + descent);
     const int widest = lines.empty() ? 0 : *std::max_element(lineWidths.begin(), lineWidths.end());
-    const int width = std::max({1, widest, static_cast<int>(std::ceil(style.wrapWidth))});
-    const int height = std::max(1, lineHeight * static_cast<int>(lines.size()));
+    const std::int64_t wrap = std::int64_t(std::ceil(std::clamp(style.wrapWidth, 0.0f, 1e9f)));
+    const std::int64_t wide = std::max<std::int64_t>({1, widest, wrap});
+    const std::int64_t high =
+        std::max<std::int64_t>(1, std::int64_t(lineHeight) * std::int64_t(lines.size()));
+    if (tooLarge || wide > 32767 || high > 32767 || wide * high > kMaxTextPixels) {
+        for (const Placed& p : placed)
+            SDL_FreeSurface(p.surface);
+        log::warnOnce("text-too-large",
+                      "a text of %zu bytes at %d points would take more than %lld pixels to draw; not drawn",
+                      text.size(), pixelSize, static_cast<long long>(kMaxTextPixels));
+        return nullptr;
+    }
+    const int width = int(wide);
+    const int height = int(high);
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!target) {
         for (const Placed& p : placed)
