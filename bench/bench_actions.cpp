@@ -21,6 +21,8 @@ using Clock = std::chrono::steady_clock;
 void reportPerAction(benchmark::State& state, Clock::time_point start) {
     double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
     state.counters["ns_per_action"] = ns / (double(state.iterations()) * kActions);
+    // All of it is the engine's own time: no SDL call is made while stepping.
+    state.counters["engine_ms_per_frame"] = ns / 1e6 / double(state.iterations());
 }
 
 // Long enough that no action ends during a benchmark run, so every frame steps all of them.

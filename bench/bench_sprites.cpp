@@ -14,6 +14,7 @@
 #include <SDL_image.h>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -117,13 +118,24 @@ void BM_engine_sprites(benchmark::State& state) {
         scene->populate();
         director->runWithScene(scene);
         eng::DrawList list;
+        // The engine's own work (stepping, building the draw list) apart from SDL's (submitting and
+        // rasterising it), which would otherwise hide it.
+        using Clock = std::chrono::steady_clock;
+        Clock::duration engine{}, sdl{};
         for (auto _ : state) {
+            const auto t0 = Clock::now();
             director->stepFrame(kStep);
             director->draw(list);
+            const auto t1 = Clock::now();
             h.renderer().clear();
             h.renderer().submit(list);
             h.renderer().flush();
+            engine += t1 - t0, sdl += Clock::now() - t1;
         }
+        const double frames = double(std::max<int64_t>(state.iterations(), 1));
+        state.counters["engine_ms_per_frame"] =
+            std::chrono::duration<double, std::milli>(engine).count() / frames;
+        state.counters["sdl_ms_per_frame"] = std::chrono::duration<double, std::milli>(sdl).count() / frames;
         state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
         scene.reset();
         director.reset();

@@ -41,7 +41,6 @@ bool AppDelegate::didFinishLaunching() {
     }
 
     store.setFloat("Scale_Ratio", 1.0f);
-    store.flush();
     store.setBool("Ad_Gravity_Bottom", true);
     store.flush();
 

@@ -17,31 +17,23 @@ void resetDayKeyCounter() {
 
 void runFirstLaunchDefaults(const GameDate& today) {
     eng::SettingsStore& store = eng::settings();
+    // All the defaults in one save: each save is a synced write of the whole file.
     for (int i = 1; i <= 9; ++i) {
         store.setInt("Level_Status" + std::to_string(i), 0);
-        store.flush();
     }
     phase = 1;
     store.setInt("phase", 1);
-    store.flush();
-    // Saved by the next flush.
     store.setInt("RemainingGameToPlay", 6);
     for (int i = 1; i <= 6; ++i) {
         store.setInt("RemainingMiniGameToPlay_" + std::to_string(i), 0);
-        store.flush();
     }
     store.setBool("isGameLaunchFirstTime", true);
-    store.flush();
     store.setInt("TotalCoinsInGame", 50);
-    store.flush();
     store.setInt("CurrentLevel", 1);
 
     store.setInt("RewardDate", today.getDay());
-    store.flush();
     store.setInt("RewardMonth", today.getMonth() + 1);
-    store.flush();
     store.setInt("RewardYear", today.getYear());
-    store.flush();
 
     const int day = today.getDay();
     const int daysInMonth = today.getNoofDays(today.getMonth() + 1);

@@ -16,15 +16,19 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
+#include <tuple>
+#include <typeinfo>
 #include <unistd.h>
 
 using eng::Vec2;
@@ -666,11 +670,21 @@ class TouchMarks final : public eng::Node {
     std::vector<eng::Vertex> verts_;
 };
 
-// What --replay, --frame-stats and --fresh-data add to a run.
+// The class name of a node, as the source writes it.
+std::string demangledName(const eng::Node& node) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(node).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : typeid(node).name();
+    std::free(name);
+    return out;
+}
+
+// What --replay, --frame-stats, --frame-trace and --fresh-data add to a run.
 class ScriptedPlay final : public eng::FrameObserver {
   public:
     explicit ScriptedPlay(const eng::RunOptions& run) : run_(run) {}
     ~ScriptedPlay() override {
+        if (trace_) *trace_ << "{}]}\n";
         if (stats_) std::printf("%s\n", frameStats_.json().c_str());
         std::fflush(stdout);
     }
@@ -686,6 +700,15 @@ class ScriptedPlay final : public eng::FrameObserver {
                                 [] { return Narrator::get().captionShown(); }});
     }
     void measure() { stats_ = true; }
+    // Each frame's update (or scene load) and draw as complete events of a browser trace viewer's JSON
+    // format.
+    bool traceTo(const std::string& file) {
+        trace_ = std::make_unique<std::ofstream>(file);
+        if (!*trace_) return false;
+        *trace_ << "{\"traceEvents\": [\n";
+        traceStart_ = std::chrono::steady_clock::now();
+        return true;
+    }
 
     void beforeFrame() override {
         // The audio engine is installed by the program before the first frame; listen to it from now on.
@@ -703,13 +726,38 @@ class ScriptedPlay final : public eng::FrameObserver {
     }
     void afterFrame(const eng::FrameTiming& t) override {
         if (stats_) frameStats_.add(t);
+        if (trace_) traceFrame(t);
         watchFrames();
     }
     bool wantsQuit() override { return (runner_ && runner_->finished()) || frozen_; }
     // Frame statistics count the cost of drawing, so with them every frame is drawn, headless too.
-    bool drawsEveryFrame() override { return stats_; }
+    bool drawsEveryFrame() override { return stats_ || trace_; }
 
   private:
+    void traceFrame(const eng::FrameTiming& t) {
+        const double end =
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - traceStart_).count();
+        const double drawStart = end - t.drawMs * 1000, updateStart = drawStart - t.updateMs * 1000;
+        std::string scene = "none";
+        if (eng::Scene* running = eng::Director::get().runningScene()) {
+            // The scene's first child is the game's own layer, whose class names the screen.
+            const eng::Node* named =
+                running->children().empty() ? running : running->children().front().get();
+            scene = demangledName(*named);
+        }
+        char line[512];
+        for (auto [name, start, ms] :
+             {std::tuple{t.sceneStarted ? "load" : "update", updateStart, t.updateMs},
+              std::tuple{"draw", drawStart, t.drawMs}}) {
+            std::snprintf(
+                line, sizeof line,
+                "{\"name\": \"%s\", \"ph\": \"X\", \"pid\": 1, \"tid\": 1, \"ts\": %.1f, \"dur\": %.1f, "
+                "\"args\": {\"frame\": %llu, \"scene\": \"%s\"}},\n",
+                name, start, ms * 1000, static_cast<unsigned long long>(t.frame), scene.c_str());
+            *trace_ << line;
+        }
+    }
+
     // In the foreground the game draws a frame every 1/60 s; a scripted run in which it has drawn none for
     // kFrozenSeconds of game time has frozen (e.g. it stayed stopped after coming back) and fails.
     static constexpr int kFrozenSeconds = 5;
@@ -742,6 +790,8 @@ class ScriptedPlay final : public eng::FrameObserver {
     std::shared_ptr<TouchMarks> marks_;
     FrameStats frameStats_;
     bool stats_ = false;
+    std::unique_ptr<std::ofstream> trace_;
+    std::chrono::steady_clock::time_point traceStart_;
     bool reported_ = false;
     uint64_t lastFrameCount_ = 0;
     int stalledSteps_ = 0;
@@ -780,6 +830,16 @@ void installScriptedPlay() {
                     observe();
                     return "";
                 }});
+        cl.add(
+            {"--frame-trace",
+             {"FILE"},
+             "write each frame's update, scene load and draw times as a JSON trace (a browser's trace viewer "
+             "opens it)",
+             [play, observe](const std::vector<std::string>& v) -> std::string {
+                 if (!play->traceTo(v[0])) return "cannot write " + v[0];
+                 observe();
+                 return "";
+             }});
         cl.add(
             {"--fresh-data",
              {},

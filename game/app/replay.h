@@ -1,8 +1,9 @@
 // Scripted play: `brimlab --replay FILE` plays a script of touches, keys and expectations on the real game,
 // headless as fast as the CPU allows, or in the window in real time with the touches drawn as circles.
-// `--frame-stats` prints one JSON line of frame costs at exit; `--fresh-data` empties the data directory
-// (given before it with --data-dir) of the files the game writes, for a first launch: only once the whole
-// command line is accepted, and never while another copy of the game holds the directory.
+// `--frame-stats` prints one JSON line of frame costs at exit; `--frame-trace FILE` writes every frame's
+// update, scene load and draw as a JSON trace for a browser's trace viewer; `--fresh-data` empties the data
+// directory (given before it with --data-dir) of the files the game writes, for a first launch: only once the
+// whole command line is accepted, and never while another copy of the game holds the directory.
 //
 // The language: one command a line; `#` starts a comment; blank lines are skipped; words are separated by
 // blanks, and a word that holds blanks is written in double quotes. Points are design points (origin bottom

@@ -3,10 +3,12 @@
 #include "engine/app.h"
 #include "engine/command_line.h"
 #include "engine/director.h"
+#include "engine/files.h"
 #include "engine/node.h"
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/settings_store.h"
+#include "engine/sprite.h"
 #include "engine/touch.h"
 #include "support/temp_dir.h"
 
@@ -519,3 +521,54 @@ TEST_F(AppTest, GoingToTheBackgroundCancelsTouchesThatAreDown) {
 }
 
 } // namespace
+
+// Pictures leave the texture cache once two scene changes in a row (the end of a fade counts as one) found
+// nobody holding them; those the next scene shares, or takes up again, stay.
+TEST_F(AppTest, PicturesUnusedByTwoScenesLeaveTheCache) {
+    for (const char* name : {"a.png", "b.png"}) {
+        SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32));
+        ASSERT_EQ(IMG_SavePNG(s.get(), (dir / name).c_str()), 0);
+    }
+    setAssetSearchPath({dir.path()});
+    auto sceneWith = [](std::vector<const char*> files) {
+        auto scene = Scene::create();
+        for (const char* f : files)
+            scene->addChild(Sprite::create(f));
+        return scene;
+    };
+    auto cached = [] { return dynamic_cast<SdlGraphics&>(Director::get().graphics()).cachedPictureCount(); };
+    std::vector<std::size_t> counts;
+    observer.onFrame = [&](int frame) {
+        Director& d = Director::get();
+        if (frame == 2) d.replaceScene(sceneWith({"a.png", "b.png"}));
+        if (frame == 4) d.replaceScene(sceneWith({"b.png"}));
+        if (frame == 6) d.replaceScene(sceneWith({"b.png"}));
+        if (frame == 8) d.replaceScene(sceneWith({"a.png"}), 0.5f); // a fade of 30 frames
+        if (frame == 42) d.replaceScene(sceneWith({"a.png"}));
+        if (frame >= 2) counts.push_back(0);
+    };
+    struct Recorder : FrameObserver {
+        CountingObserver& inner;
+        std::function<void()> after;
+        explicit Recorder(CountingObserver& o) : inner(o) {}
+        void beforeFrame() override { inner.beforeFrame(); }
+        void afterFrame(const FrameTiming& t) override {
+            inner.afterFrame(t);
+            after();
+        }
+        bool wantsQuit() override { return inner.after >= 44; }
+    } recorder(observer);
+    recorder.after = [&] {
+        if (!counts.empty()) counts.back() = cached();
+    };
+    EXPECT_EQ(runApplication(game, headless(), &recorder), 0);
+    resetAssetSearchPath();
+    ASSERT_GE(counts.size(), 42u);
+    // counts[i] is the cache after frame i + 2.
+    EXPECT_EQ(counts[0], 2u);  // a and b shown
+    EXPECT_EQ(counts[2], 2u);  // a left out by one scene: kept
+    EXPECT_EQ(counts[4], 1u);  // and by the next one: gone
+    EXPECT_EQ(counts[6], 2u);  // fading from b to a, both shown
+    EXPECT_EQ(counts[38], 2u); // the fade is over: b left out once
+    EXPECT_EQ(counts[40], 1u); // the next scene leaves it out too
+}

@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -485,4 +486,123 @@ TEST_F(RenderTest, StretchedPictureLooksTheSameOnceItIsDrawnFromItsStretchedCopy
             near(stage->at(points[0].x, points[0].y), c.flipX ? kBlue : kGreen, c.opacity == 255 ? 3 : 200));
         s->removeFromParent();
     }
+}
+
+// The renderer's shortcuts (quads hidden under unblended ones left out, untextured rectangles filled) must
+// give the very pixels of drawing every quad as geometry, at the design size and at an output of another
+// size.
+TEST(RenderShortcuts, SameFramesAsDrawingEveryQuadAsGeometry) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writeSolid(dir / "board.png", 300, 200, {30, 90, 40, 255});
+    writePng(dir / "star.png", 16, 16, [](int x, int y) {
+        return Color4{255, 240, 0, uint8_t((x + y) * 8)};
+    });
+    writePng(dir / "two.png", 100, 20, [](int x, int) { return x < 50 ? kGreen : kBlue; });
+    // A panel with round transparent corners and a half-transparent rim around a solid inside.
+    writePng(dir / "panel.png", 200, 120, [](int x, int y) {
+        const int dx = std::max({12 - x, x - 187, 0}), dy = std::max({12 - y, y - 107, 0});
+        if (dx * dx + dy * dy > 144) return Color4{0, 0, 0, 0};
+        if (x < 4 || y < 4 || x > 195 || y > 115) return Color4{200, 120, 40, 128};
+        return Color4{uint8_t(x), 80, uint8_t(y), 255};
+    });
+
+    struct Case {
+        const char* name;
+        std::function<void(Scene&)> build;
+    };
+    auto layer = [](Scene& s, Color4 c, Rect r, int z, float scale = 1) {
+        auto l = LayerColor::create(c, r.size.width, r.size.height);
+        l->setPosition(r.origin);
+        l->setScale(scale);
+        s.addChild(l, z);
+        return l;
+    };
+    auto sprite = [](Scene& s, const char* file, Vec2 at, int z, float degrees = 0) {
+        auto p = Sprite::create(file);
+        p->setPosition(at);
+        p->setRotation(degrees);
+        s.addChild(p, z);
+        return p;
+    };
+    const Case cases[] = {
+        {"rectangles at fractional edges",
+         [&](Scene& s) {
+             layer(s, {255, 255, 255, 255}, {0.3f, 0.6f, 1023.4f, 767.2f}, 0);
+             layer(s, {200, 30, 30, 255}, {100.5f, 100.25f, 50.5f, 33.75f}, 1);
+             layer(s, {30, 30, 200, 255}, {120.7f, 110.4f, 40.2f, 40.6f}, 2)->setOpacity(100);
+             layer(s, {0, 200, 0, 255}, {300.49f, 299.51f, 0.6f, 12.3f}, 3);
+             layer(s, {0, 200, 200, 255}, {400.1f, 200.9f, 10, 10}, 4, 3.3f);
+             layer(s, {250, 120, 0, 255}, {-10.5f, -20.3f, 60.2f, 50.7f}, 5); // partly off the screen
+         }},
+        {"pictures under an opaque picture and an opaque layer",
+         [&](Scene& s) {
+             layer(s, {90, 90, 90, 255}, {0, 0, 1024, 768}, -1);
+             for (int i = 0; i < 40; ++i)
+                 sprite(s, "star.png", {350.5f + float(i % 8) * 40, 250.25f + float(i / 8) * 30}, 0,
+                        float(i) * 17);
+             // Just inside, just across and just outside the board's edges.
+             for (float x : {363.f, 361.f, 358.f, 666.f, 664.f})
+                 sprite(s, "star.png", {x, 400}, 0, 45);
+             sprite(s, "board.png", {512.3f, 384.6f}, 1);
+             // Drawn after the board, inside it: stays on top.
+             sprite(s, "star.png", {512, 384}, 2, 30);
+             sprite(s, "two.png", {500, 300}, 2, 10);
+             layer(s, {250, 250, 250, 255}, {700, 100, 200, 150}, 3);
+             sprite(s, "two.png", {800, 175}, 2, 5); // below the white layer, hidden
+             sprite(s, "two.png", {800, 260}, 2, 5); // sticks out of it
+         }},
+        {"pictures under a panel with a solid inside",
+         [&](Scene& s) {
+             layer(s, {90, 90, 90, 255}, {0, 0, 1024, 768}, -1);
+             // Stars over the whole of each panel, its rim and corners included.
+             for (Vec2 centre : {Vec2{300, 500}, Vec2{700, 500}, Vec2{300, 200}, Vec2{700, 200}})
+                 for (int i = 0; i < 63; ++i)
+                     sprite(s, "star.png",
+                            {centre.x - 125 + float(i % 9) * 31, centre.y - 72 + float(i / 9) * 24}, 0,
+                            float(i) * 23);
+             auto wide = sprite(s, "panel.png", {300.4f, 500.2f}, 1);
+             wide->setScale(1.17f, 1);
+             auto flipped = sprite(s, "panel.png", {700, 500}, 1);
+             flipped->setFlipX(true);
+             flipped->setFlipY(true);
+             sprite(s, "panel.png", {300, 200}, 1)->setOpacity(150);         // faded: hides nothing
+             sprite(s, "panel.png", {700, 200}, 1)->setColor({255, 128, 0}); // tinted: still solid
+             // A bar showing the lower 40 % of the panel hides only what lies under that part.
+             for (int i = 0; i < 30; ++i)
+                 sprite(s, "star.png", {420 + float(i % 6) * 36, 320 + float(i / 6) * 24}, 0, float(i) * 31);
+             auto bar = ProgressTimer::create(Sprite::create("panel.png"));
+             bar->setMidpoint({0, 0});
+             bar->setBarChangeRate({0, 1});
+             bar->setPercentage(40);
+             bar->setPosition(512, 370);
+             bar->setScale(1.2f);
+             s.addChild(bar, 1);
+         }},
+    };
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{700, 500}})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << w << " x " << h);
+            Stage stage(w, h);
+            ASSERT_TRUE(stage.renderer);
+            c.build(*stage.scene);
+            stage.renderer->setShortcuts(false);
+            stage.render();
+            SurfacePtr reference = std::move(stage.frame);
+            stage.renderer->setShortcuts(true);
+            stage.render();
+            ASSERT_TRUE(reference && stage.frame);
+            int differing = 0, firstX = -1, firstY = -1;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const auto* a =
+                        static_cast<const Uint8*>(reference->pixels) + y * reference->pitch + 4 * x;
+                    const auto* b =
+                        static_cast<const Uint8*>(stage.frame->pixels) + y * stage.frame->pitch + 4 * x;
+                    if (std::memcmp(a, b, 4) == 0) continue;
+                    if (differing++ == 0) firstX = x, firstY = y;
+                }
+            EXPECT_EQ(differing, 0) << "first at pixel (" << firstX << ", " << firstY << ")";
+        }
+    resetAssetSearchPath();
 }

@@ -50,6 +50,10 @@ class SdlRenderer {
     // One frame: clear, submit what the tree drew, then (after any capture) present.
     void clear(Color4 color = {0, 0, 0, 255});
     void submit(const DrawList& list);
+    // On by default: quads hidden under a later unblended quad are skipped and, in software, untextured
+    // rectangles are filled and stretched pictures drawn from stretched copies. Off draws every quad as
+    // geometry (the reference the shortcuts are checked against).
+    void setShortcuts(bool on);
     // Forgets the stretched copies of pictures (after the graphics context lost its textures).
     void dropCaches();
     // Runs the queued drawing now (SDL batches it until present, a read-back or this call).
@@ -65,8 +69,11 @@ class SdlRenderer {
   private:
     struct Impl;
     explicit SdlRenderer(std::unique_ptr<Impl> impl);
+    struct CopyDraw;
     void drawRange(const std::vector<int>& indices, int firstIndex, int count, SDL_Texture* texture);
-    bool drawPrescaled(const int* quad, SDL_Texture* texture, int blendMode);
+    bool prescaledCopy(const int* quad, const Texture& texture, SDL_Texture* sdlTexture, CopyDraw& out);
+    void findCovers(const DrawList& list);
+    bool covered(const int* quad, int firstIndex) const;
     std::unique_ptr<Impl> impl_;
 };
 
@@ -109,8 +116,8 @@ class SdlGraphics final : public GraphicsBackend {
     // keep their Texture objects), then kEventComeToForeground is posted. Returns true for those events.
     bool handleEvent(const SDL_Event& event);
     void reloadAll();
-    // Forgets pictures that nobody but the cache holds.
-    void purgeUnused();
+    // Forgets pictures that nobody but the cache held at this call and the idleCalls - 1 calls before it.
+    void purgeUnused(int idleCalls = 1);
     std::size_t cachedPictureCount() const;
     // Pictures stay cached after their last sprite goes, so that a screen shown again loads at once; once the
     // cache holds more than this many bytes of pictures, the unused ones are forgotten before a new one
@@ -127,5 +134,15 @@ class SdlGraphics final : public GraphicsBackend {
 
 // The SDL texture behind a texture made by SdlGraphics; nullptr for other textures and for empty text.
 SDL_Texture* sdlTextureOf(const Texture& texture);
+// A number that changes whenever the SDL texture behind a texture made by SdlGraphics is made, and is never
+// given twice (unlike the address of an SDL texture, which a new one may reuse once the old one is freed).
+uint64_t sdlTextureSerial(const Texture& texture);
+// For a picture made by SdlGraphics with transparent parts: a rectangle of it (in pixels, row 0 at the top)
+// whose pixels are all opaque, so that whatever it is drawn over at full opacity is hidden. Empty (w = 0)
+// when there is none, and for opaque pictures, text and other textures.
+struct SdlRect {
+    int x, y, w, h;
+};
+SdlRect sdlOpaqueInside(const Texture& texture);
 
 } // namespace eng

@@ -120,6 +120,7 @@ class App {
     std::vector<Finger> fingers_;
     uint64_t steps_ = 0;
     const Scene* lastScene_ = nullptr;
+    bool wasFading_ = false;
     uint64_t shotsTaken_ = 0;
 };
 
@@ -488,6 +489,13 @@ int App::run() {
         Scene* scene = director_->runningScene();
         timing.sceneStarted = director_->sceneSwitchedLastFrame() || scene != lastScene_;
         lastScene_ = scene;
+        // Pictures are let go once the scene that used them has left (at once, or at the end of a fade) and
+        // the scene after it has not taken them up either: the next scene has already taken from the cache
+        // what it shares, and a picture skipped by one scene often comes back in the one after (the
+        // instruction popup's veil and panel return with the conclusion inside the experiment).
+        const bool fading = director_->isFading();
+        if (timing.sceneStarted || (wasFading_ && !fading)) graphics_->purgeUnused(2);
+        wasFading_ = fading;
         drawFrame(timing);
         if (observer_) {
             observer_->afterFrame(timing);

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -24,12 +25,17 @@ class SdlTexture final : public Texture {
     ~SdlTexture() override { drop(); }
 
     SDL_Texture* handle() const { return handle_; }
+    uint64_t serial() const { return serial_; }
     Source source() const { return source_; }
-    LabelSpec spec;             // what a text texture shows
-    std::vector<uint8_t> bytes; // the encoded picture of a texture made from memory, kept for reloads
+    LabelSpec spec;                   // what a text texture shows
+    std::vector<uint8_t> bytes;       // the encoded picture of a texture made from memory, kept for reloads
+    SdlRect opaqueInside{0, 0, 0, 0}; // see sdlOpaqueInside
+    int idlePurges = 0;               // purges in a row that found nobody but the cache holding it
 
     void setPicture(SDL_Texture* t, int w, int h, bool opaque) {
         drop();
+        static uint64_t made = 0;
+        serial_ = ++made;
         handle_ = t;
         setSize(w, h);
         setOpaque(opaque);
@@ -41,12 +47,23 @@ class SdlTexture final : public Texture {
 
   private:
     SDL_Texture* handle_ = nullptr;
+    uint64_t serial_ = 0;
     Source source_;
 };
 
 SDL_Texture* sdlTextureOf(const Texture& texture) {
     auto* t = dynamic_cast<const SdlTexture*>(&texture);
     return t ? t->handle() : nullptr;
+}
+
+uint64_t sdlTextureSerial(const Texture& texture) {
+    auto* t = dynamic_cast<const SdlTexture*>(&texture);
+    return t ? t->serial() : 0;
+}
+
+SdlRect sdlOpaqueInside(const Texture& texture) {
+    auto* t = dynamic_cast<const SdlTexture*>(&texture);
+    return t && t->handle() ? t->opaqueInside : SdlRect{0, 0, 0, 0};
 }
 
 std::optional<PictureSize> encodedPictureSize(const std::uint8_t* d, std::size_t n) {
@@ -112,13 +129,56 @@ TextStyle::Align styleAlign(TextAlign a) {
     return TextStyle::Align::Center;
 }
 
-// True when every pixel of an RGBA32 surface has full alpha.
+// True when every pixel of an ARGB8888 surface has full alpha.
 bool allOpaque(const SDL_Surface* s) {
     const auto* row = static_cast<const Uint8*>(s->pixels);
-    for (int y = 0; y < s->h; ++y, row += s->pitch)
+    for (int y = 0; y < s->h; ++y, row += s->pitch) {
+        const auto* px = reinterpret_cast<const Uint32*>(row);
         for (int x = 0; x < s->w; ++x)
-            if (row[4 * x + 3] != 255) return false;
+            if ((px[x] & 0xff000000u) != 0xff000000u) return false;
+    }
     return true;
+}
+
+// The largest rectangle without a transparent pixel among those made of whole rows of the opaque run through
+// the picture's centre column (for a framed panel with round corners: nearly all of it), less two pixels on
+// each side so that filtering at its edges does not reach what lies outside. Empty when the centre is not
+// opaque.
+SdlRect opaqueInside(const SDL_Surface* s) {
+    const int w = s->w, h = s->h, cx = w / 2, cy = h / 2;
+    auto solid = [&](int x, int y) {
+        const auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        return (px[x] & 0xff000000u) == 0xff000000u;
+    };
+    if (w < 16 || h < 16 || !solid(cx, cy)) return {0, 0, 0, 0};
+    // The opaque run through the centre column on each row of the opaque run through the centre.
+    int top = cy, bottom = cy;
+    while (top > 0 && solid(cx, top - 1))
+        --top;
+    while (bottom + 1 < h && solid(cx, bottom + 1))
+        ++bottom;
+    std::vector<int> left(size_t(bottom - top + 1)), right(left.size());
+    for (int y = top; y <= bottom; ++y) {
+        int l = cx, r = cx;
+        while (l > 0 && solid(l - 1, y))
+            --l;
+        while (r + 1 < w && solid(r + 1, y))
+            ++r;
+        left[size_t(y - top)] = l, right[size_t(y - top)] = r;
+    }
+    SdlRect best{0, 0, 0, 0};
+    long bestArea = 0;
+    for (int y0 = top; y0 <= cy; ++y0) {
+        int l = 0, r = w - 1;
+        for (int y1 = y0; y1 <= bottom; ++y1) {
+            l = std::max(l, left[size_t(y1 - top)]), r = std::min(r, right[size_t(y1 - top)]);
+            const long area = long(r - l + 1) * long(y1 - y0 + 1);
+            if (y1 >= cy && area > bestArea) bestArea = area, best = {l, y0, r - l + 1, y1 - y0 + 1};
+        }
+    }
+    constexpr int kMargin = 2;
+    if (best.w <= 2 * kMargin || best.h <= 2 * kMargin) return {0, 0, 0, 0};
+    return {best.x + kMargin, best.y + kMargin, best.w - 2 * kMargin, best.h - 2 * kMargin};
 }
 
 } // namespace
@@ -146,11 +206,20 @@ struct SdlGraphics::Impl {
         std::erase_if(texts, [](const auto& kv) { return kv.second.expired(); });
     }
 
-    // Takes an RGBA32 surface (not freed here). Textures are ARGB8888, which every SDL renderer takes and
-    // which is the headless target's layout: the software renderer copies unblended pictures of the target's
-    // layout without converting each pixel.
-    bool upload(SdlTexture& t, SDL_Surface* rgba) {
-        SurfacePtr argb(SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0));
+    // Takes a surface of any layout (not freed here). Textures are ARGB8888, which every SDL renderer takes
+    // and which is the headless target's layout: the software renderer copies unblended pictures of the
+    // target's layout without converting each pixel. The picture is converted at most once on its way.
+    bool upload(SdlTexture& t, SDL_Surface* picture) {
+        // Without an alpha channel, a colour key or a palette (which may carry alpha), a picture is opaque
+        // without looking at its pixels.
+        const bool alphaless = picture->format->Amask == 0 && !SDL_HasColorKey(picture) &&
+                               !SDL_ISPIXELFORMAT_INDEXED(picture->format->format);
+        SurfacePtr converted;
+        SDL_Surface* argb = picture;
+        if (picture->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            converted.reset(SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0));
+            argb = converted.get();
+        }
         SDL_Texture* handle = argb ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                        SDL_TEXTUREACCESS_STATIC, argb->w, argb->h)
                                    : nullptr;
@@ -163,7 +232,11 @@ struct SdlGraphics::Impl {
                            t.name().c_str(), SDL_GetError());
             return false;
         }
-        t.setPicture(handle, rgba->w, rgba->h, allOpaque(rgba));
+        const bool opaque = alphaless || allOpaque(argb);
+        t.setPicture(handle, argb->w, argb->h, opaque);
+        // Pictures only: a label's text has no solid inside worth the scan.
+        t.opaqueInside = SdlRect{0, 0, 0, 0};
+        if (!opaque && t.source() != SdlTexture::Source::Text) t.opaqueInside = opaqueInside(argb);
         return true;
     }
 
@@ -232,11 +305,7 @@ struct SdlGraphics::Impl {
         }
         SurfacePtr owned(loaded);
         if (!withinLimits(name, owned->w, owned->h)) return placeholder(t);
-        // One pixel layout for the alpha scan and the upload; palette images with a colour key get alpha
-        // here.
-        if (owned->format->format != SDL_PIXELFORMAT_RGBA32)
-            owned.reset(SDL_ConvertSurfaceFormat(owned.get(), SDL_PIXELFORMAT_RGBA32, 0));
-        if (!owned || !upload(t, owned.get())) placeholder(t);
+        if (!upload(t, owned.get())) placeholder(t);
     }
 
     void renderText(SdlTexture& t) {
@@ -347,8 +416,12 @@ void SdlGraphics::reloadAll() {
         if (auto t = w.lock()) impl_->reload(*t);
 }
 
-void SdlGraphics::purgeUnused() {
-    std::erase_if(impl_->pictures, [](const auto& kv) { return kv.second.use_count() == 1; });
+void SdlGraphics::purgeUnused(int idleCalls) {
+    std::erase_if(impl_->pictures, [idleCalls](const auto& kv) {
+        SdlTexture& t = *kv.second;
+        t.idlePurges = kv.second.use_count() == 1 ? t.idlePurges + 1 : 0;
+        return t.idlePurges >= idleCalls;
+    });
     std::erase_if(impl_->all, [](const std::weak_ptr<SdlTexture>& w) { return w.expired(); });
 }
 

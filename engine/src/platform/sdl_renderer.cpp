@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <system_error>
@@ -29,6 +30,8 @@ struct SdlRenderer::Impl {
     // frames is stretched once into a texture of that size and copied unscaled from then on.
     struct Prescaled {
         SDL_Texture* source;
+        // A freed texture's address may come back for another picture; the serial number does not.
+        uint64_t serial;
         SDL_Rect src;
         int w, h;
         SDL_Texture* scaled = nullptr;
@@ -36,8 +39,15 @@ struct SdlRenderer::Impl {
     };
     std::vector<Prescaled> prescaled;
     uint64_t frame = 0;
+    bool shortcuts = true;
+    // The pixel rectangles (less a pixel of margin) of this frame's unblended quads, with their first index.
+    struct Cover {
+        float x0, y0, x1, y1;
+        int at;
+    };
+    std::vector<Cover> covers;
 
-    SDL_Texture* prescale(SDL_Texture* source, const SDL_Rect& src, int w, int h);
+    SDL_Texture* prescale(SDL_Texture* source, uint64_t serial, const SDL_Rect& src, int w, int h);
     void dropPrescaled() {
         for (auto& p : prescaled)
             if (p.scaled) SDL_DestroyTexture(p.scaled);
@@ -53,10 +63,11 @@ struct SdlRenderer::Impl {
 
 // A stretched copy of part of a texture, made the second frame in a row that it is asked for (a picture whose
 // size changes every frame, such as a pulsing button, is never copied).
-SDL_Texture* SdlRenderer::Impl::prescale(SDL_Texture* source, const SDL_Rect& src, int w, int h) {
+SDL_Texture* SdlRenderer::Impl::prescale(SDL_Texture* source, uint64_t serial, const SDL_Rect& src, int w,
+                                         int h) {
     for (auto& p : prescaled) {
-        if (p.source != source || p.w != w || p.h != h || p.src.x != src.x || p.src.y != src.y ||
-            p.src.w != src.w || p.src.h != src.h)
+        if (p.source != source || p.serial != serial || p.w != w || p.h != h || p.src.x != src.x ||
+            p.src.y != src.y || p.src.w != src.w || p.src.h != src.h)
             continue;
         if (!p.scaled && p.lastFrame + 1 == frame) {
             p.scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -86,7 +97,7 @@ SDL_Texture* SdlRenderer::Impl::prescale(SDL_Texture* source, const SDL_Rect& sr
         p.lastFrame = frame;
         return p.scaled;
     }
-    prescaled.push_back({source, src, w, h, nullptr, frame});
+    prescaled.push_back({source, serial, src, w, h, nullptr, frame});
     return nullptr;
 }
 
@@ -117,10 +128,17 @@ SdlRenderer::~SdlRenderer() = default;
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bool vsync) {
     // Stretched pictures are filtered; this applies to textures created from now on.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer draws into the window's own pixels. SDL would otherwise put them on screen
+    // through an OpenGL texture, which costs an OpenGL context at start-up and several milliseconds a frame
+    // (an environment setting of the hint still wins).
+    auto framebufferUnaccelerated = [] { SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0"); };
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (driver && SDL_strcasecmp(driver, "software") == 0) framebufferUnaccelerated();
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
     if (!r) {
         log::warn("no hardware renderer (%s); drawing in software", SDL_GetError());
+        framebufferUnaccelerated();
         r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!r) {
@@ -175,6 +193,43 @@ void SdlRenderer::clear(Color4 c) {
     SDL_RenderClear(impl_->renderer);
 }
 
+// A stretched picture drawn from its stretched copy.
+struct SdlRenderer::CopyDraw {
+    SDL_Texture* texture;
+    SDL_FRect dst;
+    SDL_Color colour;
+    int flip;
+};
+
+namespace {
+
+// The pixel rectangle of a quad as DrawList::addQuad writes it (bottom left, bottom right, top left, top
+// right) when it is axis-aligned.
+bool axisAlignedRect(const std::vector<SDL_Vertex>& v, const int* quad, SDL_FRect& out) {
+    if (quad[3] != quad[1] || quad[5] != quad[2]) return false;
+    const SDL_FPoint &bl = v[size_t(quad[0])].position, &br = v[size_t(quad[1])].position;
+    const SDL_FPoint &tl = v[size_t(quad[2])].position, &tr = v[size_t(quad[4])].position;
+    auto same = [](float a, float b) { return std::abs(a - b) < 0.01f; };
+    if (!same(bl.y, br.y) || !same(tl.y, tr.y) || !same(bl.x, tl.x) || !same(br.x, tr.x)) return false;
+    out = {std::min(bl.x, br.x), std::min(bl.y, tl.y), std::abs(br.x - bl.x), std::abs(bl.y - tl.y)};
+    return true;
+}
+
+bool oneColour(const std::vector<SDL_Vertex>& v, const int* quad) {
+    auto same = [](const SDL_Color& a, const SDL_Color& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
+    const SDL_Color& c = v[size_t(quad[0])].color;
+    return same(c, v[size_t(quad[1])].color) && same(c, v[size_t(quad[2])].color) &&
+           same(c, v[size_t(quad[4])].color);
+}
+
+} // namespace
+
+void SdlRenderer::setShortcuts(bool on) {
+    impl_->shortcuts = on;
+}
+
 void SdlRenderer::submit(const DrawList& list) {
     Impl& m = *impl_;
     int w = 0, h = 0;
@@ -194,6 +249,7 @@ void SdlRenderer::submit(const DrawList& list) {
     const std::vector<int>& idx = list.indices();
     m.indices.resize(idx.size());
     ++m.frame;
+    if (m.shortcuts) findCovers(list);
     for (const DrawList::Batch& b : list.batches()) {
         if (b.indexCount <= 0) continue;
         SDL_Texture* tex = nullptr;
@@ -208,15 +264,49 @@ void SdlRenderer::submit(const DrawList& list) {
             SDL_SetTextureBlendMode(tex, mode);
         else
             SDL_SetRenderDrawBlendMode(m.renderer, mode);
-        if (!m.software || !tex || b.indexCount % 6 != 0) {
+        if (!m.shortcuts || b.indexCount % 6 != 0) {
             drawRange(idx, b.firstIndex, b.indexCount, tex);
             continue;
         }
-        // Software: stretched axis-aligned quads go through the prescaled copies, the rest as geometry, in
-        // their order.
+        // Quads hidden under a later unblended one are left out; in software, untextured rectangles are
+        // filled and stretched pictures come from their stretched copies. The rest go as geometry, in their
+        // order.
         int run = b.firstIndex;
         for (int q = b.firstIndex; q < b.firstIndex + b.indexCount; q += 6) {
-            if (!drawPrescaled(idx.data() + q, tex, mode)) continue;
+            const int* quad = idx.data() + q;
+            if (covered(quad, q)) {
+                drawRange(idx, run, q - run, tex);
+                run = q + 6;
+                // A hidden picture still counts as asked for, so that its stretched copy is made on the same
+                // frame as when it was drawn: the frames that show it do not change.
+                CopyDraw unused;
+                if (m.software && tex) prescaledCopy(quad, *b.texture, tex, unused);
+                continue;
+            }
+            if (!m.software) continue;
+            SDL_FRect rect;
+            if (!tex) {
+                // Only unblended: a blended fill costs as much as the triangles. SDL fills the same pixels
+                // for a rectangle either way.
+                if (b.blend != Blend::None || !axisAlignedRect(m.vertices, quad, rect) ||
+                    !oneColour(m.vertices, quad))
+                    continue;
+                drawRange(idx, run, q - run, tex);
+                run = q + 6;
+                const SDL_Color& c = m.vertices[size_t(quad[0])].color;
+                SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, c.a);
+                SDL_RenderFillRectF(m.renderer, &rect);
+                continue;
+            }
+            CopyDraw copy;
+            if (!prescaledCopy(quad, *b.texture, tex, copy)) continue;
+            // The copy goes ahead of the quads of this batch queued before it, as this renderer has always
+            // drawn it: putting it after them would change the frames where such quads overlap it.
+            SDL_SetTextureColorMod(copy.texture, copy.colour.r, copy.colour.g, copy.colour.b);
+            SDL_SetTextureAlphaMod(copy.texture, copy.colour.a);
+            SDL_SetTextureBlendMode(copy.texture, mode);
+            SDL_RenderCopyExF(m.renderer, copy.texture, nullptr, &copy.dst, 0, nullptr,
+                              SDL_RendererFlip(copy.flip));
             drawRange(idx, run, q - run, tex);
             run = q + 6;
         }
@@ -228,6 +318,68 @@ void SdlRenderer::submit(const DrawList& list) {
         if (p.scaled) SDL_DestroyTexture(p.scaled);
         return true;
     });
+}
+
+// Axis-aligned quads of some size that replace every pixel below them (drawn unblended, or the solid inside
+// of a picture at full opacity): a quad drawn earlier entirely inside one of them cannot be seen.
+void SdlRenderer::findCovers(const DrawList& list) {
+    Impl& m = *impl_;
+    m.covers.clear();
+    const std::vector<int>& idx = list.indices();
+    for (const DrawList::Batch& b : list.batches()) {
+        if (b.indexCount % 6 != 0 || b.blend == Blend::Additive) continue;
+        if (b.texture && !sdlTextureOf(*b.texture)) continue;
+        // A blended picture hides what is below the solid rectangle inside it, where it is drawn at full
+        // opacity.
+        SdlRect inside{0, 0, 0, 0};
+        if (b.blend == Blend::Alpha) {
+            if (!b.texture) continue;
+            inside = sdlOpaqueInside(*b.texture);
+            if (inside.w <= 0) continue;
+        }
+        for (int q = b.firstIndex; q < b.firstIndex + b.indexCount; q += 6) {
+            const int* quad = idx.data() + q;
+            SDL_FRect r;
+            if (!axisAlignedRect(m.vertices, quad, r)) continue;
+            if (b.blend == Blend::Alpha) {
+                if (!oneColour(m.vertices, quad) || m.vertices[size_t(quad[0])].color.a != 255) continue;
+                // Texture coordinates to pixels, along the quad's bottom and left edges (flips included).
+                const SDL_Vertex &bl = m.vertices[size_t(quad[0])], &br = m.vertices[size_t(quad[1])];
+                const SDL_Vertex& tl = m.vertices[size_t(quad[2])];
+                const float du = br.tex_coord.x - bl.tex_coord.x, dv = tl.tex_coord.y - bl.tex_coord.y;
+                if (du == 0 || dv == 0) continue;
+                const float tw = float(b.texture->width()), th = float(b.texture->height());
+                auto px = [&](float u) {
+                    return bl.position.x + (u - bl.tex_coord.x) / du * (br.position.x - bl.position.x);
+                };
+                auto py = [&](float v) {
+                    return bl.position.y + (v - bl.tex_coord.y) / dv * (tl.position.y - bl.position.y);
+                };
+                const float xa = px(float(inside.x) / tw), xb = px(float(inside.x + inside.w) / tw);
+                const float ya = py(float(inside.y) / th), yb = py(float(inside.y + inside.h) / th);
+                // Within the quad: a quad may show only part of its picture (a progress bar).
+                const float x0 = std::max(std::min(xa, xb), r.x), x1 = std::min(std::max(xa, xb), r.x + r.w);
+                const float y0 = std::max(std::min(ya, yb), r.y), y1 = std::min(std::max(ya, yb), r.y + r.h);
+                r = {x0, y0, x1 - x0, y1 - y0};
+            }
+            if (r.w < 32 || r.h < 32) continue;
+            // A pixel of margin on each side, whatever way the rasteriser rounds the edges.
+            m.covers.push_back({r.x + 1, r.y + 1, r.x + r.w - 1, r.y + r.h - 1, q});
+        }
+    }
+}
+
+bool SdlRenderer::covered(const int* quad, int at) const {
+    const Impl& m = *impl_;
+    if (m.covers.empty() || m.covers.back().at <= at) return false;
+    float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
+    for (int k = 0; k < 6; ++k) {
+        const SDL_FPoint& p = m.vertices[size_t(quad[k])].position;
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    for (const Impl::Cover& c : m.covers)
+        if (c.at > at && x0 >= c.x0 && y0 >= c.y0 && x1 <= c.x1 && y1 <= c.y1) return true;
+    return false;
 }
 
 void SdlRenderer::drawRange(const std::vector<int>& idx, int firstIndex, int count, SDL_Texture* tex) {
@@ -244,22 +396,14 @@ void SdlRenderer::drawRange(const std::vector<int>& idx, int firstIndex, int cou
         log::errorOnce("render-geometry", "SDL_RenderGeometry failed: %s", SDL_GetError());
 }
 
-// A quad as DrawList::addQuad writes it (bottom left, bottom right, top left, top right), drawn from a
-// prescaled copy when it is axis-aligned, of one colour and stretched. Returns whether it was drawn.
-bool SdlRenderer::drawPrescaled(const int* quad, SDL_Texture* tex, int blendMode) {
+// A quad that is axis-aligned, of one colour and stretched, to be drawn from a stretched copy (made on its
+// second frame in a row). Returns whether the copy exists.
+bool SdlRenderer::prescaledCopy(const int* quad, const Texture& texture, SDL_Texture* tex, CopyDraw& out) {
     Impl& m = *impl_;
     const SDL_Vertex &bl = m.vertices[size_t(quad[0])], &br = m.vertices[size_t(quad[1])];
-    const SDL_Vertex &tl = m.vertices[size_t(quad[2])], &tr = m.vertices[size_t(quad[4])];
-    if (quad[3] != quad[1] || quad[5] != quad[2]) return false;
-    auto same = [](float a, float b) { return std::abs(a - b) < 0.01f; };
-    if (!same(bl.position.y, br.position.y) || !same(tl.position.y, tr.position.y) ||
-        !same(bl.position.x, tl.position.x) || !same(br.position.x, tr.position.x))
-        return false;
-    auto sameColour = [](const SDL_Color& a, const SDL_Color& b) {
-        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-    };
-    if (!sameColour(bl.color, br.color) || !sameColour(bl.color, tl.color) || !sameColour(bl.color, tr.color))
-        return false;
+    const SDL_Vertex& tl = m.vertices[size_t(quad[2])];
+    SDL_FRect dst;
+    if (!axisAlignedRect(m.vertices, quad, dst) || !oneColour(m.vertices, quad)) return false;
     int tw = 0, th = 0;
     if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
     const float u0 = std::min(bl.tex_coord.x, br.tex_coord.x), u1 = std::max(bl.tex_coord.x, br.tex_coord.x);
@@ -267,21 +411,16 @@ bool SdlRenderer::drawPrescaled(const int* quad, SDL_Texture* tex, int blendMode
     SDL_Rect src{int(std::lround(u0 * float(tw))), int(std::lround(v0 * float(th))), 0, 0};
     src.w = int(std::lround(u1 * float(tw))) - src.x;
     src.h = int(std::lround(v1 * float(th))) - src.y;
-    SDL_FRect dst{std::min(bl.position.x, br.position.x), std::min(bl.position.y, tl.position.y),
-                  std::abs(br.position.x - bl.position.x), std::abs(bl.position.y - tl.position.y)};
     const int w = int(std::lround(dst.w)), h = int(std::lround(dst.h));
     if (src.w <= 0 || src.h <= 0 || w <= 0 || h <= 0) return false;
     if (std::abs(w - src.w) <= 1 && std::abs(h - src.h) <= 1)
         return false; // unscaled: SDL's own copy is fast
-    SDL_Texture* scaled = m.prescale(tex, src, w, h);
+    SDL_Texture* scaled = m.prescale(tex, sdlTextureSerial(texture), src, w, h);
     if (!scaled) return false;
     int flip = SDL_FLIP_NONE;
     if ((br.position.x < bl.position.x) != (br.tex_coord.x < bl.tex_coord.x)) flip |= SDL_FLIP_HORIZONTAL;
     if ((tl.position.y > bl.position.y) != (tl.tex_coord.y > bl.tex_coord.y)) flip |= SDL_FLIP_VERTICAL;
-    SDL_SetTextureColorMod(scaled, bl.color.r, bl.color.g, bl.color.b);
-    SDL_SetTextureAlphaMod(scaled, bl.color.a);
-    SDL_SetTextureBlendMode(scaled, SDL_BlendMode(blendMode));
-    SDL_RenderCopyExF(m.renderer, scaled, nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    out = {scaled, dst, bl.color, flip};
     return true;
 }
 
