@@ -141,8 +141,6 @@ void Assist::stepRub(float dt) {
 // --- tap, then tap
 
 bool Assist::admit(TouchPhase phase, int id, Vec2 p) {
-    if (phase == TouchPhase::Began) ++down_;
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) down_ = std::max(down_ - 1, 0);
     if (phase == TouchPhase::Began) {
         activity();
         // A finger takes over from the keyboard: the tool the keys carried is let go first.
@@ -452,7 +450,8 @@ void Assist::update(float dt) {
     placeHighlight();
 
     // A piece the experiment keeps in hand while no finger is down waits to be put, as a tool to be taken.
-    const bool free = !held_ && !keyDown_ && !rub_ && (!scene_.carrying() || (down_ == 0 && v.target));
+    const bool free = !held_ && !keyDown_ && !rub_ &&
+                      (!scene_.carrying() || (Director::get().touchesDown() == 0 && v.target));
     const bool waits =
         free && ((v.tool && v.target) || (scene_.carrying() && v.target) || v.rub || !v.taps.empty());
     if (!gShowMe || !waits) {

@@ -118,8 +118,6 @@ class Assist : public eng::Layer, public eng::InputFilter {
         std::optional<eng::Rect> rubs = std::nullopt;
     };
     std::optional<Finger> finger_;
-    // Fingers on the screen now.
-    int down_ = 0;
     // A rub under way, and how far it has gone; a rub asked for by a tap, started next frame (after the
     // tap's own end).
     struct Rub {
