@@ -308,3 +308,26 @@ void Self::touchEnded(Vec2 p) {
     TrayExperiment::touchEnded(p);
     releaseAssembly();
 }
+
+// --- what the other ways to play read of the assembly and the switch
+
+ExperimentScene::AssistView Self::assistView() const {
+    AssistView v;
+    if (assemblyReady_) {
+        // Taken by the placed torch; a move into the torch target mounts it.
+        if (!assemblyDragging_) {
+            v.tool = shownBox(placedTorch_.get());
+            if (!v.tool) return {};
+        }
+        v.target = stageBox(torchTarget_.get());
+        v.drop = Vec2{v.target->midX(), v.target->midY()};
+        return v;
+    }
+    if (switchArmed_) {
+        v.taps = {stageBox(torchTarget_.get())};
+        return v;
+    }
+    // The tape is taken again for the second and third strips, lit in its slot.
+    if (draggedTool() < 0 && liveTool() == kTape && tapeCount_ > 0 && tapeCount_ < 3) return toolWaits(kTape);
+    return TrayExperiment::assistView();
+}

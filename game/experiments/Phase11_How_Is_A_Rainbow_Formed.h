@@ -40,6 +40,10 @@ class Phase11_How_Is_A_Rainbow_Formed : public TrayExperiment {
     // The torch is mounted: the switch is armed and the torch target moves onto it.
     void Torch_start();
 
+    // The tray's tools (the tape three times), then the assembly to carry to its mount and the switch to tap.
+    AssistView assistView() const override;
+    bool carrying() const override { return TrayExperiment::carrying() || assemblyDragging_; }
+
     // --- for tests and scripted play
     bool jugDone() const { return tools_[kJug].stepDone; }
     int tapeCount() const { return tapeCount_; }

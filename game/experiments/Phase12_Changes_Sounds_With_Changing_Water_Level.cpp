@@ -216,3 +216,22 @@ void Self::stopRimNote() {
     rubbing_ = false;
     audio().stopEffect(rimNoteId_);
 }
+
+// --- what the other ways to play read of the rim
+
+ExperimentScene::AssistView Self::assistView() const {
+    // The rub waits from the moment the hint points at the rim after a pour until a rub lights the jug water
+    // again (after the last pour, until the ending starts).
+    if (rubEnabled_ && !finaleStarted_ && draggedTool() < 0 && button(kJugWater)->opacity() != 255 &&
+        shownBox(hint()->pointer())) {
+        AssistView v;
+        v.rub = stageBox(rimArea_.get());
+        return v;
+    }
+    // The jug water beside the glass waits whenever it is lit (first, then after each rub): the tray's view
+    // finds the placed jug's lit button before it, and its step is done after the first pour.
+    if (draggedTool() < 0 && pourCount_ <= kLastPour && button(kJugWater)->visible() &&
+        button(kJugWater)->opacity() == 255)
+        return toolWaits(kJugWater);
+    return TrayExperiment::assistView();
+}

@@ -31,6 +31,10 @@ class Phase12_Changes_Sounds_With_Changing_Water_Level : public TrayExperiment {
     // The rim note's cut-off: stops the note that plays for the current touch.
     void sound_Off();
 
+    // The tray's tools and the jug water (three times), and after a pour the rim to rub while the hint shows
+    // it.
+    AssistView assistView() const override;
+
     // --- state, for tests
     int pourCount() const { return pourCount_; }
     unsigned rimStage() const { return rimStage_; }

@@ -593,3 +593,29 @@ void Self::Reset_Flag() {
         pourProbe_->setPosition(10000, 10000);
     }
 }
+
+// --- what the other ways to play read of the board and the pan
+
+ExperimentScene::AssistView Self::assistView() const {
+    auto put = [this](AssistView v, const Node* target) {
+        v.target = stageBox(target);
+        v.drop = Vec2{v.target->midX(), v.target->midY()};
+        return v;
+    };
+    // The board follows the finger: a move onto the marker tips it.
+    if (boardHeld2_) return put({}, boardMarker_.get());
+    if (boardReady_ && !boardHeld_) {
+        AssistView v;
+        v.tool = shownBox(board_.get());
+        return v.tool ? put(v, boardMarker_.get()) : AssistView{};
+    }
+    // The pan pours when the probe at the finger meets the sieve; a move to the sieve's middle does.
+    if (panCarried_) return put({}, sieveFront_.get());
+    if (sievePlaced_) {
+        if (pouring_) return {};
+        AssistView v;
+        v.tool = shownBox(panOnDesk_.get());
+        return v.tool ? put(v, sieveFront_.get()) : AssistView{};
+    }
+    return TrayExperiment::assistView();
+}

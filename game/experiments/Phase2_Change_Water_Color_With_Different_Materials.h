@@ -66,6 +66,11 @@ class Phase2_Change_Water_Color_With_Different_Materials : public TrayExperiment
     // The tools, the spoon's powder and the carried pan.
     void Reset_Flag() override;
 
+    // The tray's tools, and the two steps of its own: the board to take and tip into the pan, the pan to
+    // take (or, kept in hand between pours, to put) over the sieve.
+    AssistView assistView() const override;
+    bool carrying() const override { return TrayExperiment::carrying() || boardHeld2_ || panCarried_; }
+
     // The pan taken from the desk for pouring, and what a pour leaves behind.
     void Pan_RunningAction();
     void Pan_Running_Open_Animation();

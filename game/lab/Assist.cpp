@@ -108,6 +108,36 @@ void Assist::touch(TouchPhase phase, int id, Vec2 p) {
     Director::get().queueTouch(phase, id, p, false);
 }
 
+// --- a rub made for the child
+
+Vec2 Assist::rubFrom(const Rect& r) {
+    return {r.minX() + 0.15f * r.size.width, r.midY()};
+}
+
+Vec2 Assist::rubTo(const Rect& r) {
+    return {r.minX() + 0.85f * r.size.width, r.midY()};
+}
+
+void Assist::startRub(const Rect& r) {
+    if (rub_) return;
+    rub_ = Rub{r};
+    touch(TouchPhase::Began, kRubTouch, rubFrom(r));
+}
+
+// One frame of the rub: the touch moves on across the spot, and lifts at its end.
+void Assist::stepRub(float dt) {
+    if (!rub_) return;
+    rub_->t += dt;
+    const float k = std::min(rub_->t / kRubSeconds, 1.f);
+    const Vec2 a = rubFrom(rub_->box), b = rubTo(rub_->box);
+    const Vec2 p{a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k};
+    touch(TouchPhase::Moved, kRubTouch, p);
+    if (k >= 1) {
+        touch(TouchPhase::Ended, kRubTouch, p);
+        rub_.reset();
+    }
+}
+
 // --- tap, then tap
 
 bool Assist::admit(TouchPhase phase, int id, Vec2 p) {
@@ -126,6 +156,11 @@ bool Assist::admit(TouchPhase phase, int id, Vec2 p) {
             if (scene_.carrying()) {
                 if (v.target && v.drop && atLeastMinimum(*v.target).contains(p))
                     touch(TouchPhase::Moved, id, *v.drop);
+                return true;
+            }
+            // A tap on a spot to rub rubs it once the tap ends; a finger that moves on it rubs it itself.
+            if (v.rub && atLeastMinimum(*v.rub).contains(p)) {
+                finger_->rubs = *v.rub;
                 return true;
             }
             // A tool or a tap target smaller than 48 points answers a tap near it as one on its centre.
@@ -180,6 +215,7 @@ bool Assist::admit(TouchPhase phase, int id, Vec2 p) {
         touch(TouchPhase::Moved, id, p);
         return false;
     }
+    if (phase == TouchPhase::Ended && tap && f.rubs) rubNext_ = f.rubs;
     return true;
 }
 
@@ -194,6 +230,7 @@ std::vector<Assist::Item> Assist::items() const {
     // The tool in hand can be let go where it is, as a finger lifts.
     if (keyDown_) out.push_back({Item::LetGo, {keyAt_.x - 40, keyAt_.y - 40, 80, 80}, keyAt_});
     if (!keyDown_ && v.tool) out.push_back({Item::Tool, *v.tool, centre(*v.tool)});
+    if (!keyDown_ && v.rub) out.push_back({Item::Rub, *v.rub, centre(*v.rub)});
     for (const Rect& r : v.taps)
         out.push_back({Item::Tap, r, centre(r)});
     if (SettingButtons* s = scene_.settingsOverlay())
@@ -243,6 +280,9 @@ void Assist::act() {
         keyDown_ = false;
         touch(TouchPhase::Began, kKeyTouch, item.point);
         touch(TouchPhase::Ended, kKeyTouch, item.point);
+        break;
+    case Item::Rub:
+        startRub(item.box);
         break;
     }
 }
@@ -321,15 +361,27 @@ void Assist::showMe() {
     const Vec2 to = v.target ? centre(*v.target) : Vec2{};
     ActionPtr move;
     Vec2 from;
+    // Two presses of the fingertip on the spot.
+    auto presses = [] {
+        return Sequence::create(DelayTime::create(0.3f), ScaleTo::create(0.25f, 0.8f),
+                                ScaleTo::create(0.25f, 1), ScaleTo::create(0.25f, 0.8f),
+                                ScaleTo::create(0.25f, 1), DelayTime::create(0.3f));
+    };
     if (v.tool && v.target) {
         from = centre(*v.tool);
         move = Sequence::create(DelayTime::create(0.3f), MoveTo::create(1.6f, to), DelayTime::create(0.5f));
+    } else if (scene_.carrying() && v.target) {
+        // A piece the experiment keeps in hand with no finger down: a tap on its target puts it.
+        from = to;
+        move = presses();
+    } else if (v.rub) {
+        // Across the spot and back.
+        from = rubFrom(*v.rub);
+        move = Sequence::create(DelayTime::create(0.3f), MoveTo::create(0.8f, rubTo(*v.rub)),
+                                MoveTo::create(0.8f, from), DelayTime::create(0.3f));
     } else if (!v.taps.empty()) {
         from = centre(v.taps.front());
-        // Two presses of the fingertip on the spot.
-        move = Sequence::create(DelayTime::create(0.3f), ScaleTo::create(0.25f, 0.8f),
-                                ScaleTo::create(0.25f, 1), ScaleTo::create(0.25f, 0.8f),
-                                ScaleTo::create(0.25f, 1), DelayTime::create(0.3f));
+        move = presses();
     } else {
         return;
     }
@@ -381,6 +433,11 @@ void Assist::update(float dt) {
         keyDown_ = false;
         selected_ = 0;
     }
+    stepRub(dt);
+    if (rubNext_) {
+        startRub(*rubNext_);
+        rubNext_.reset();
+    }
     if (spaceSince_ && !spaceActed_ && now() - *spaceSince_ >= kSpaceHold) {
         spaceActed_ = true;
         act();
@@ -392,7 +449,11 @@ void Assist::update(float dt) {
     liveTool_ = tool;
     placeHighlight();
 
-    const bool waits = !scene_.carrying() && !held_ && !keyDown_ && ((v.tool && v.target) || !v.taps.empty());
+    // A piece the experiment keeps in hand while no finger is down waits to be put, as a tool to be taken.
+    const bool free = !held_ && !keyDown_ && !rub_ &&
+                      (!scene_.carrying() || (Director::get().touchesDown() == 0 && v.target));
+    const bool waits =
+        free && ((v.tool && v.target) || (scene_.carrying() && v.target) || v.rub || !v.taps.empty());
     if (!gShowMe || !waits) {
         idle_ = 0;
         nextShowMe_ = kFirstShowMe;

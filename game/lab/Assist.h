@@ -6,8 +6,11 @@
 // - a keyboard or switches: Tab or Space moves a highlight through what can be used now (the live tool, the
 //   target of the tool in hand, what a tap uses, the settings buttons); Return, or Space held, acts on it;
 //   the arrows move a tool in hand in steps. Nothing shows until a key is pressed;
+// - a spot to rub (AssistView::rub) is rubbed for the child: a tap on it (with --tap-then-tap) or Return on
+//   it moves a touch across it in kRubSeconds;
 // - show me: after 10 s of nothing while a step waits, a translucent hand glides from the live tool to its
-//   target (or taps what a tap uses), and again every 15 s until the child touches the screen or a key.
+//   target (or glides across a spot to rub, or taps what a tap uses, or the target of a piece the experiment
+//   keeps in hand with no finger down), and again every 15 s until the child touches the screen or a key.
 // Each is made of the touches the experiment already understands (a touch down on the tool, moves, an end),
 // delivered through the director's input filter, so the experiment sees the steps, sounds and timings of a
 // drag. The show me hand takes no touches and changes no step. The scene's base says where things are
@@ -43,6 +46,9 @@ class Assist : public eng::Layer, public eng::InputFilter {
     static constexpr float kArrowStep = 30;
     // The touch id of the keyboard's touches (touch screens count from 1, the mouse is 0).
     static constexpr int kKeyTouch = 97;
+    // A rub made for the child: its touch id, and how long it takes to cross the spot.
+    static constexpr int kRubTouch = 98;
+    static constexpr float kRubSeconds = 0.6f;
 
     // Show me can be turned off (--no-show-me); on by default.
     static void setShowMeEnabled(bool on);
@@ -70,10 +76,12 @@ class Assist : public eng::Layer, public eng::InputFilter {
     eng::Sprite* hand() const { return hand_.get(); }
     // Show me is playing.
     bool showingMe() const;
+    // A rub made for the child is under way.
+    bool rubbing() const { return rub_.has_value(); }
 
   private:
     struct Item {
-        enum Kind { Tool, Target, LetGo, Tap } kind;
+        enum Kind { Tool, Target, LetGo, Tap, Rub } kind;
         eng::Rect box;
         eng::Vec2 point; // where a touch acts on it
     };
@@ -84,6 +92,11 @@ class Assist : public eng::Layer, public eng::InputFilter {
     void showMe();
     void placeHighlight();
     void touch(eng::TouchPhase phase, int id, eng::Vec2 p);
+    // The rub starts at rubFrom and ends at rubTo: through the middle of the box, inside its edges.
+    static eng::Vec2 rubFrom(const eng::Rect& r);
+    static eng::Vec2 rubTo(const eng::Rect& r);
+    void startRub(const eng::Rect& r);
+    void stepRub(float dt);
     double now() const;
 
     ExperimentScene& scene_;
@@ -101,8 +114,18 @@ class Assist : public eng::Layer, public eng::InputFilter {
         int carries = -1;
         // Where a touch near a small target was put instead.
         std::optional<eng::Vec2> snapped = std::nullopt;
+        // The spot to rub it began on.
+        std::optional<eng::Rect> rubs = std::nullopt;
     };
     std::optional<Finger> finger_;
+    // A rub under way, and how far it has gone; a rub asked for by a tap, started next frame (after the
+    // tap's own end).
+    struct Rub {
+        eng::Rect box;
+        float t = 0;
+    };
+    std::optional<Rub> rub_;
+    std::optional<eng::Rect> rubNext_;
 
     bool keysUsed_ = false;
     int selected_ = 0;

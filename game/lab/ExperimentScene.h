@@ -38,7 +38,9 @@
 //    TrayExperiment::touchEnded() where the tools still count), speak() for narrations that are more than a
 //    sound.
 // The other ways to play (tap then tap, keys and switches, show me: lab/Assist.h) need nothing from an
-// experiment: each base tells them, from its own state, what waits to be taken and where it goes.
+// experiment whose steps are all its base's: each base tells them, from its own state, what waits to be taken
+// and where it goes. A step of the experiment's own (a piece on the desk carried, a spot rubbed) is told by
+// overriding assistView() and carrying().
 // Phase1_water_in_beacker_air_pressure is the worked example of a tray experiment, Phase5_Lava_Bottle of a
 // sprite-tool one.
 #pragma once
@@ -111,6 +113,8 @@ class ExperimentScene : public eng::Layer {
         std::optional<eng::Rect> target; // where the live tool, or the one in hand, goes
         std::optional<eng::Vec2> drop;   // a touch moved to this point delivers that drop
         std::vector<eng::Rect> taps;     // what else a tap uses now
+        // A finger moved across this box, through its middle, does the step (a rim rubbed).
+        std::optional<eng::Rect> rub;
     };
     virtual AssistView assistView() const { return {}; }
     // A tool follows the finger now.

@@ -131,13 +131,26 @@ ExperimentScene::AssistView TrayExperiment::assistView() const {
         v.tool = shownBox(tools_[size_t(i)].image.get());
         if (!v.tool) return v;
     }
-    // The marker is never shown; its box is the drop rectangle, in the stage's coordinates.
-    const Rect box = targetMarker(i)->boundingBox();
-    const Vec2 a = lab_->convertToWorldSpace(box.origin);
-    const Vec2 b = lab_->convertToWorldSpace({box.maxX(), box.maxY()});
-    v.target = Rect{a.x, a.y, b.x - a.x, b.y - a.y};
+    // The marker is never shown; its box is the drop rectangle.
+    v.target = stageBox(targetMarker(i));
     v.drop = Vec2{v.target->midX(), v.target->midY()};
     return v;
+}
+
+ExperimentScene::AssistView TrayExperiment::toolWaits(int i) const {
+    AssistView v;
+    v.tool = shownBox(tools_[size_t(i)].image.get());
+    if (!v.tool || !tools_[size_t(i)].button->isEnabled()) return {};
+    v.target = stageBox(targetMarker(i));
+    v.drop = Vec2{v.target->midX(), v.target->midY()};
+    return v;
+}
+
+Rect TrayExperiment::stageBox(const Node* n) const {
+    const Rect box = n->boundingBox();
+    const Vec2 a = lab_->convertToWorldSpace(box.origin);
+    const Vec2 b = lab_->convertToWorldSpace({box.maxX(), box.maxY()});
+    return Rect{a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
 // --- one tool

@@ -206,6 +206,11 @@ class TrayExperiment : public ExperimentScene {
     void slideAfter(float delay) {
         after("MoveAllObjectsDown", delay, [this] { MoveAllObjectsDown(); });
     }
+    // A stage node's box in window points, drawn or not (an invisible marker's drop rectangle).
+    eng::Rect stageBox(const eng::Node* n) const;
+    // Tool i waits to be taken from its button and put on its target (for a tool used more than once, whose
+    // step is done after the first use); nothing while its button is not drawn.
+    AssistView toolWaits(int i) const;
     eng::Sprite* dragImage(int i) const { return tools_[size_t(i)].dragImage.get(); }
     eng::Sprite* targetMarker(int i) const { return tools_[size_t(i)].target.get(); }
     MenuTouchDown* button(int i) const { return tools_[size_t(i)].button.get(); }

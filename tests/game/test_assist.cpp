@@ -3,6 +3,8 @@
 // letting go) and what it leaves (off, a tap is a released drag); the keyboard's highlight and arrows; and
 // show me: when it comes, that it changes nothing the child hears, and that it can be turned off.
 #include "app/scene_factory.h"
+#include "experiments/Phase11_How_Is_A_Rainbow_Formed.h"
+#include "experiments/Phase2_Change_Water_Color_With_Different_Materials.h"
 #include "lab/Assist.h"
 #include "lab/ExperimentScene.h"
 #include "lab_fixture.h"
@@ -381,52 +383,166 @@ TEST_F(Assisted, ShowMeHelpsAtTheFirstStepOfEveryExperiment) {
 namespace {
 
 // Plays experiment n to its conclusion popup with nothing but what the scene's view says: take the waiting
-// tool and put it on its target, put a piece kept in hand, else use the first thing a tap uses; by taps or
-// by keys (Return on what the highlight starts on). Empty when the popup opened, else where it stopped.
+// tool and put it on its target, put a piece kept in hand, rub a spot to rub, else use the first thing a tap
+// uses; by taps or by keys (Return on what the highlight starts on). Empty when the popup opened, else where
+// it stopped.
 class PlayedThrough : public Assisted {
   protected:
+    // One frame of play along `path`; f counts the frames.
+    void play(Path path, int f) {
+        const auto v = view();
+        const bool taps = path == Path::Taps;
+        if (!scene->carrying() && v.tool && v.target) {
+            if (taps) {
+                harness->tap(mid(*v.tool));
+                harness->tap(mid(*v.target));
+            } else {
+                harness->press(Key::Return);
+                harness->press(Key::Return);
+            }
+            return;
+        }
+        // Twice a second, for steps that wait for the end of an animation first.
+        const bool waits = (scene->carrying() && v.target) ||
+                           (!scene->carrying() && (v.rub || !v.taps.empty()) && !scene->assist()->rubbing());
+        if (f % 30 == 0 && waits) {
+            if (taps) {
+                harness->tap(mid(scene->carrying() ? *v.target : v.rub ? *v.rub : v.taps.front()));
+            } else {
+                harness->press(Key::Return);
+            }
+            return;
+        }
+        harness->step();
+    }
+    std::string stopped() {
+        const auto v = view();
+        return "stopped with carrying " + std::to_string(scene->carrying()) + ", tool " +
+               std::to_string(bool(v.tool)) + ", target " + std::to_string(bool(v.target)) + ", taps " +
+               std::to_string(v.taps.size()) + ", rub " + std::to_string(bool(v.rub));
+    }
     std::string finish(int n, Path path) {
         Assist::setTapThenTap(path == Path::Taps);
         if (!open(n)) return "not built";
         for (int f = 0; f < 60 * 300; ++f) {
             if (eng::findType<ConclusionPopup>(scene)) return "";
-            const auto v = view();
-            const bool taps = path == Path::Taps;
-            if (!scene->carrying() && v.tool && v.target) {
-                if (taps) {
-                    harness->tap(mid(*v.tool));
-                    harness->tap(mid(*v.target));
-                } else {
-                    harness->press(Key::Return);
-                    harness->press(Key::Return);
-                }
-                continue;
-            }
-            // Twice a second, for steps that wait for the end of an animation first.
-            if (f % 30 == 0 && ((scene->carrying() && v.target) || (!scene->carrying() && !v.taps.empty()))) {
-                if (taps) {
-                    harness->tap(mid(scene->carrying() ? *v.target : v.taps.front()));
-                } else {
-                    harness->press(Key::Return);
-                }
-                continue;
-            }
-            harness->step();
+            play(path, f);
         }
-        const auto v = view();
-        return "stopped with carrying " + std::to_string(scene->carrying()) + ", tool " +
-               std::to_string(bool(v.tool)) + ", target " + std::to_string(bool(v.target)) + ", taps " +
-               std::to_string(v.taps.size());
+        return stopped();
+    }
+    // Plays experiment n along `path` until the view shows `what`, for at most `seconds` of play.
+    template <class P> bool playUntil(int n, Path path, P what, float seconds = 200) {
+        Assist::setTapThenTap(path == Path::Taps);
+        if (!open(n)) return false;
+        for (int f = 0; f < int(seconds * 60); ++f) {
+            if (what(view())) return true;
+            play(path, f);
+        }
+        return false;
     }
 };
 
 TEST_F(PlayedThrough, TheExperimentsAreFinishedByTapsOnlyAndByKeysOnly) {
-    // Experiments 2, 11 and 12 have steps of their own (a pan and a board carried, an assembly carried, a
-    // rim rubbed) that the tray does not know of: not yet.
-    for (int n : {1, 3, 4, 5, 6, 7, 8, 9, 10})
+    for (int n : kExperiments)
         for (Path path : {Path::Taps, Path::Keys})
             EXPECT_EQ(finish(n, path), "")
                 << "experiment " << n << (path == Path::Taps ? " by taps" : " by keys");
+}
+
+// Experiment 12's rim, after the first pour: a tap on it with tap then tap, or Return, rubs it for the child
+// (the rim's note, the jug water lit again); without tap then tap a tap stays a touch that does not move.
+TEST_F(PlayedThrough, TheRimIsRubbedForTheChildByATapOrByReturn) {
+    struct Case {
+        Path path;
+        bool option;
+        bool rubbed;
+    };
+    const Case cases[] = {{Path::Taps, true, true}, {Path::Keys, false, true}, {Path::Taps, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path == Path::Taps ? "a tap" : "Return") +
+                     (c.option ? " with" : " without") + " tap then tap");
+        ASSERT_TRUE(playUntil(12, c.path, [](const ExperimentScene::AssistView& v) { return bool(v.rub); }));
+        Assist::setTapThenTap(c.option);
+        const Rect rim = *view().rub;
+        const size_t mark = audio.mark();
+        if (c.path == Path::Taps) {
+            harness->tap(mid(rim));
+        } else {
+            harness->press(Key::Return);
+        }
+        EXPECT_EQ(scene->assist()->rubbing(), c.rubbed);
+        harness->advance(Assist::kRubSeconds + 0.1f);
+        EXPECT_FALSE(scene->assist()->rubbing()) << "the rub ends by itself";
+        EXPECT_EQ(plays("music sound 1.mp3", mark), c.rubbed ? 1u : 0u);
+        EXPECT_EQ(bool(view().rub), !c.rubbed) << "a rub lights the jug water: the rim no longer waits";
+        if (c.rubbed) {
+            EXPECT_TRUE(toolWaits(3)) << "the jug water, back beside the glass, waits to be taken";
+        }
+    }
+}
+
+// Show me at the steps of the experiments' own: a glide from the piece to its target, across the rim, or
+// presses on the target of the pan kept in hand between pours.
+TEST_F(PlayedThrough, ShowMePointsAtTheExperimentsOwnSteps) {
+    using View = ExperimentScene::AssistView;
+    struct Case {
+        int experiment;
+        const char* step;
+        bool (*at)(ExperimentScene*, const View&);
+        // Where the hand starts and where it goes.
+        Vec2 (*from)(const View&);
+        Vec2 (*to)(const View&);
+    };
+    auto toolFrom = [](const View& v) { return mid(*v.tool); };
+    auto toTarget = [](const View& v) { return mid(*v.target); };
+    const Case cases[] = {
+        {2, "the board",
+         [](ExperimentScene* s, const View& v) {
+             return v.tool &&
+                    static_cast<Phase2_Change_Water_Color_With_Different_Materials*>(s)->boardReady();
+         },
+         toolFrom, toTarget},
+        {2, "the pan on the desk",
+         [](ExperimentScene* s, const View& v) {
+             return v.tool &&
+                    static_cast<Phase2_Change_Water_Color_With_Different_Materials*>(s)->sievePlaced();
+         },
+         toolFrom, toTarget},
+        {2, "the pan kept in hand",
+         [](ExperimentScene* s, const View& v) {
+             return v.target && s->carrying() &&
+                    static_cast<Phase2_Change_Water_Color_With_Different_Materials*>(s)->pourCounter() < 3;
+         },
+         toTarget, toTarget},
+        {11, "the torch assembly",
+         [](ExperimentScene* s, const View& v) {
+             return v.tool && static_cast<Phase11_How_Is_A_Rainbow_Formed*>(s)->assemblyReady();
+         },
+         toolFrom, toTarget},
+        {11, "the switch",
+         [](ExperimentScene* s, const View&) {
+             return static_cast<Phase11_How_Is_A_Rainbow_Formed*>(s)->switchArmed();
+         },
+         [](const View& v) { return mid(v.taps.front()); },
+         [](const View& v) { return mid(v.taps.front()); }},
+        {12, "the rim", [](ExperimentScene*, const View& v) { return bool(v.rub); },
+         [](const View& v) {
+             return Vec2{v.rub->minX() + 0.15f * v.rub->size.width, v.rub->midY()};
+         },
+         [](const View& v) {
+             return Vec2{v.rub->minX() + 0.85f * v.rub->size.width, v.rub->midY()};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "experiment " << c.experiment << ", " << c.step);
+        ASSERT_TRUE(playUntil(c.experiment, Path::Keys, [&](const View& v) { return c.at(scene, v); }));
+        EXPECT_GE(secondsUntil([&] { return scene->assist()->showingMe(); }, Assist::kFirstShowMe + 0.2f), 0);
+        // Read as the hand appears: a pulsing piece's box moves as it breathes.
+        const View v = view();
+        EXPECT_TRUE(near(scene->assist()->hand()->position(), c.from(v))) << "it starts there";
+        EXPECT_TRUE(
+            harness->advanceUntil([&] { return near(scene->assist()->hand()->position(), c.to(v)); }, 3));
+    }
 }
 
 } // namespace
