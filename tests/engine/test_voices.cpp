@@ -95,4 +95,16 @@ TEST_F(Voices, StopsAreReportedWithTheirIds) {
     EXPECT_FALSE(mixer.isEffectPlaying("take a beaker.mp3"));
 }
 
+// Whatever the voice layer does not change reaches the mixer as it is: a layer in front of it that sets one
+// narration's level (the parents' voice volume) is heard.
+TEST_F(Voices, CallsItDoesNotChangeReachTheMixer) {
+    const unsigned id = voices.playEffect("take a beaker.mp3");
+    voices.setEffectGain(id, 0.25f);
+    voices.setMusicVolume(0.1f);
+    voices.setEffectsVolume(0.5f);
+    EXPECT_FLOAT_EQ(mixer.effectGain(id), 0.25f);
+    EXPECT_FLOAT_EQ(voices.musicVolume(), 0.1f);
+    EXPECT_FLOAT_EQ(voices.effectsVolume(), 0.5f);
+}
+
 } // namespace

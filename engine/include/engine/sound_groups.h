@@ -7,7 +7,7 @@
 // musicVolume() and effectsVolume() answer what is heard (the effects of the effects group).
 #pragma once
 
-#include "engine/audio.h"
+#include "engine/forwarding_audio.h"
 
 #include <array>
 #include <functional>
@@ -19,14 +19,13 @@ namespace eng {
 
 enum class SoundGroup { Music, Voice, Effects };
 
-class SoundGroupAudio final : public AudioEngine {
+class SoundGroupAudio final : public ForwardingAudio {
   public:
     // The group of a file; `music` is true for the music channel.
     using Classifier = std::function<SoundGroup(std::string_view file, bool music)>;
 
     explicit SoundGroupAudio(AudioEngine* target = nullptr) { setTarget(target); }
-    void setTarget(AudioEngine* target);
-    AudioEngine* target() const { return target_; }
+    void setTarget(AudioEngine* target) override;
     // Without one, music is Music and every effect is Effects.
     void setClassifier(Classifier classifier) { classifier_ = std::move(classifier); }
 
@@ -34,22 +33,12 @@ class SoundGroupAudio final : public AudioEngine {
     float gain(SoundGroup group) const { return gains_[index(group)]; }
 
     void playMusic(std::string_view file, bool loop) override;
-    void stopMusic() override;
-    void pauseMusic() override;
-    void resumeMusic() override;
     void setMusicVolume(float volume) override;
-    float musicVolume() const override;
-    bool isMusicPlaying() const override;
-    void preloadMusic(std::string_view file) override;
 
     unsigned playEffect(std::string_view file, bool loop = false) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
-    void pauseAllEffects() override;
-    void resumeAllEffects() override;
-    void setEffectsVolume(float volume) override;
     float effectsVolume() const override;
-    void preloadEffect(std::string_view file) override;
     void setEffectGain(unsigned id, float gain) override;
 
   private:
@@ -66,7 +55,6 @@ class SoundGroupAudio final : public AudioEngine {
     // changes nothing.
     static constexpr std::size_t kLiveLimit = 256;
 
-    AudioEngine* target_ = nullptr;
     Classifier classifier_;
     std::array<float, 3> gains_{1.0f, 1.0f, 1.0f};
     float musicVolume_ = 1.0f; // as the game set it

@@ -7,7 +7,7 @@
 // looked up the same way (a narration may be played on the music channel).
 #pragma once
 
-#include "engine/audio.h"
+#include "engine/forwarding_audio.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,7 +16,7 @@
 
 namespace eng {
 
-class VoiceAudio final : public AudioEngine {
+class VoiceAudio final : public ForwardingAudio {
   public:
     // An effect that started: the name the game asked for, the voice set it came from (the language code, or
     // the default set's code), the asset it was played from and its id.
@@ -29,9 +29,7 @@ class VoiceAudio final : public AudioEngine {
     // The id that stands for the music channel in Started and onStop.
     static constexpr unsigned kMusic = ~0u;
 
-    explicit VoiceAudio(AudioEngine* target = nullptr) : target_(target) {}
-    void setTarget(AudioEngine* target) { target_ = target; }
-    AudioEngine* target() const { return target_; }
+    explicit VoiceAudio(AudioEngine* target = nullptr) : ForwardingAudio(target) {}
 
     // The code of the current language's set ("fr"); the default set's code, or empty, uses the default set
     // alone.
@@ -52,24 +50,14 @@ class VoiceAudio final : public AudioEngine {
 
     void playMusic(std::string_view file, bool loop) override;
     void stopMusic() override;
-    void pauseMusic() override;
-    void resumeMusic() override;
-    void setMusicVolume(float volume) override;
-    float musicVolume() const override;
-    bool isMusicPlaying() const override;
     void preloadMusic(std::string_view file) override;
 
     unsigned playEffect(std::string_view file, bool loop = false) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
-    void pauseAllEffects() override;
-    void resumeAllEffects() override;
-    void setEffectsVolume(float volume) override;
-    float effectsVolume() const override;
     void preloadEffect(std::string_view file) override;
 
   private:
-    AudioEngine* target_;
     std::string language_;
     std::string defaultVoice_ = "en";
 };

@@ -42,27 +42,9 @@ void SoundGroupAudio::playMusic(std::string_view file, bool loop) {
     if (gains_[index(musicGroup_)] != before) applyMusicVolume();
     target_->playMusic(file, loop);
 }
-void SoundGroupAudio::stopMusic() {
-    if (target_) target_->stopMusic();
-}
-void SoundGroupAudio::pauseMusic() {
-    if (target_) target_->pauseMusic();
-}
-void SoundGroupAudio::resumeMusic() {
-    if (target_) target_->resumeMusic();
-}
 void SoundGroupAudio::setMusicVolume(float volume) {
     musicVolume_ = clampGain(volume);
     applyMusicVolume();
-}
-float SoundGroupAudio::musicVolume() const {
-    return target_ ? target_->musicVolume() : 0;
-}
-bool SoundGroupAudio::isMusicPlaying() const {
-    return target_ && target_->isMusicPlaying();
-}
-void SoundGroupAudio::preloadMusic(std::string_view file) {
-    if (target_) target_->preloadMusic(file);
 }
 
 unsigned SoundGroupAudio::playEffect(std::string_view file, bool loop) {
@@ -83,20 +65,8 @@ void SoundGroupAudio::stopAllEffects() {
     live_.clear();
     if (target_) target_->stopAllEffects();
 }
-void SoundGroupAudio::pauseAllEffects() {
-    if (target_) target_->pauseAllEffects();
-}
-void SoundGroupAudio::resumeAllEffects() {
-    if (target_) target_->resumeAllEffects();
-}
-void SoundGroupAudio::setEffectsVolume(float volume) {
-    if (target_) target_->setEffectsVolume(volume);
-}
 float SoundGroupAudio::effectsVolume() const {
     return target_ ? target_->effectsVolume() * gains_[index(SoundGroup::Effects)] : 0;
-}
-void SoundGroupAudio::preloadEffect(std::string_view file) {
-    if (target_) target_->preloadEffect(file);
 }
 void SoundGroupAudio::setEffectGain(unsigned id, float g) {
     for (Live& e : live_)

@@ -63,36 +63,9 @@ void VoiceAudio::stopMusic() {
     if (target_) target_->stopMusic();
     if (onStop) onStop(kMusic);
 }
-void VoiceAudio::pauseMusic() {
-    if (target_) target_->pauseMusic();
-}
-void VoiceAudio::resumeMusic() {
-    if (target_) target_->resumeMusic();
-}
-void VoiceAudio::setMusicVolume(float volume) {
-    if (target_) target_->setMusicVolume(volume);
-}
-float VoiceAudio::musicVolume() const {
-    return target_ ? target_->musicVolume() : 0;
-}
-bool VoiceAudio::isMusicPlaying() const {
-    return target_ && target_->isMusicPlaying();
-}
 void VoiceAudio::preloadMusic(std::string_view file) {
     std::string asset = lookUp(file);
     if (target_) target_->preloadMusic(asset.empty() ? file : std::string_view(asset));
-}
-void VoiceAudio::pauseAllEffects() {
-    if (target_) target_->pauseAllEffects();
-}
-void VoiceAudio::resumeAllEffects() {
-    if (target_) target_->resumeAllEffects();
-}
-void VoiceAudio::setEffectsVolume(float volume) {
-    if (target_) target_->setEffectsVolume(volume);
-}
-float VoiceAudio::effectsVolume() const {
-    return target_ ? target_->effectsVolume() : 0;
 }
 
 } // namespace eng
