@@ -56,6 +56,8 @@ struct FrameTiming {
     double updateMs = 0;       // input and Director::stepFrame, wall clock
     double drawMs = 0;         // Director::draw and the renderer until its work is done, wall clock
     bool sceneStarted = false; // a new scene started in this frame
+    // In a window paced at 60 Hz: the frame was on screen after the end of its 1/60 s (a dropped frame).
+    bool late = false;
 };
 
 // Hooks for scripted play and frame statistics.
