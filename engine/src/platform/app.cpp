@@ -117,6 +117,7 @@ class App {
 
     bool quit_ = false, quitPushed_ = false;
     bool shownFirstFrame_ = false;
+    double lastShown_ = 0; // when the last frame was on screen (after its present)
     std::optional<std::chrono::steady_clock::time_point> quitAsked_; // when the close request came
     bool background_ = false;
     int pendingLifecycle_ = 0; // +1 go to the background, -1 come back (asked by the observer)
@@ -496,6 +497,7 @@ int App::run() {
         if (paced && background_ && !observer_) {
             SDL_WaitEventTimeout(nullptr, 100);
             due = nowSeconds();
+            lastShown_ = 0;
             continue;
         }
 
@@ -522,8 +524,11 @@ int App::run() {
         if (timing.sceneStarted || (wasFading_ && !fading)) graphics_->purgeUnused(2);
         wasFading_ = fading;
         drawFrame(timing);
-        // The frame's 1/60 s ends at the time the next one is due.
-        timing.late = paced && nowSeconds() > due;
+        // On screen more than half a frame after the one before it: a 60 Hz display showed the one before
+        // twice.
+        const double shown = nowSeconds();
+        timing.late = paced && lastShown_ > 0 && shown - lastShown_ > 1.5 * kStep;
+        lastShown_ = shown;
         if (observer_) {
             observer_->afterFrame(timing);
             if (observer_->wantsQuit()) requestQuit();
