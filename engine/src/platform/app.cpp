@@ -175,7 +175,9 @@ bool App::startUp() {
             log::error("cannot open a window: %s", SDL_GetError());
             return false;
         }
-        renderer_ = SdlRenderer::createForWindow(window_, true);
+        // Without vsync: the loop keeps its own 60 Hz clock, and a present that also waits for the display's
+        // refresh beats against it, showing every other frame twice when the two drift apart.
+        renderer_ = SdlRenderer::createForWindow(window_, false);
         SDL_RendererInfo info;
         if (renderer_ && SDL_GetRendererInfo(renderer_->sdl(), &info) == 0)
             log::info("window on the %s video driver, drawn by the %s renderer", SDL_GetCurrentVideoDriver(),
