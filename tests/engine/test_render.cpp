@@ -701,3 +701,33 @@ TEST(RenderShortcuts, SnapshotOfUnchangedBatchesGivesTheFramesDrawnInFull) {
     }
     resetAssetSearchPath();
 }
+
+// A stretched picture drawn from its stretched copy keeps its place among the quads of its batch: drawn
+// after the quads queued before it, so that it covers them where they overlap.
+TEST(RenderShortcuts, StretchedCopyKeepsItsPlaceInItsBatch) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writePng(dir / "two.png", 100, 20, [](int x, int) { return x < 50 ? kGreen : kBlue; });
+    Stage stage(1024, 768);
+    ASSERT_TRUE(stage.renderer);
+    // One picture twice, one batch: the first as it is, the second stretched over it.
+    auto first = Sprite::create("two.png");
+    first->setPosition(500, 400);
+    stage.scene->addChild(first, 0);
+    auto stretched = Sprite::create("two.png");
+    stretched->setPosition(600, 400); // its green half over the first one's blue half
+    stretched->setScale(3, 2);
+    stage.scene->addChild(stretched, 1);
+
+    stage.renderer->setShortcuts(false);
+    stage.render();
+    EXPECT_TRUE(near(stage.at(530, 400), kGreen)) << "the stretched picture is on top";
+    stage.renderer->setShortcuts(true);
+    for (int frame = 0; frame < 3; ++frame) { // its copy is made on its second frame in a row
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        stage.render();
+        EXPECT_TRUE(near(stage.at(530, 400), kGreen));
+        EXPECT_TRUE(near(stage.at(700, 400), kBlue));
+    }
+    resetAssetSearchPath();
+}

@@ -452,15 +452,14 @@ void SdlRenderer::drawBatch(const DrawList& list, const DrawList::Batch& b, bool
         }
         CopyDraw copy;
         if (!prescaledCopy(quad, *b.texture, tex, copy)) continue;
-        // The copy goes ahead of the quads of this batch queued before it, as this renderer has always
-        // drawn it: putting it after them would change the frames where such quads overlap it.
+        // The quads of this batch queued before the copy go first: the copy is drawn in its place.
+        drawRange(idx, run, q - run, tex);
+        run = q + 6;
         SDL_SetTextureColorMod(copy.texture, copy.colour.r, copy.colour.g, copy.colour.b);
         SDL_SetTextureAlphaMod(copy.texture, copy.colour.a);
         SDL_SetTextureBlendMode(copy.texture, mode);
         SDL_RenderCopyExF(m.renderer, copy.texture, nullptr, &copy.dst, 0, nullptr,
                           SDL_RendererFlip(copy.flip));
-        drawRange(idx, run, q - run, tex);
-        run = q + 6;
     }
     drawRange(idx, run, b.firstIndex + b.indexCount - run, tex);
 }
