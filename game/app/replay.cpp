@@ -585,6 +585,7 @@ void FrameStats::add(const eng::FrameTiming& t) {
     const double ms = t.updateMs + t.drawMs;
     ++frames_;
     totalMs_ += ms;
+    if (t.late) ++(t.sceneStarted ? lateAtSceneStart_ : late_);
     if (t.sceneStarted)
         worstLoadMs_ = std::max(worstLoadMs_, ms);
     else
@@ -596,9 +597,10 @@ std::string FrameStats::json() const {
     std::snprintf(line, sizeof line,
                   "{\"frames\": %llu, \"mean_frame_ms\": %.3f, \"worst_frame_ms\": %.3f, "
                   "\"worst_scene_load_ms\": %.3f, "
-                  "\"peak_rss_mb\": %.1f}",
+                  "\"late_frames\": %llu, \"late_scene_starts\": %llu, \"peak_rss_mb\": %.1f}",
                   static_cast<unsigned long long>(frames_), frames_ ? totalMs_ / double(frames_) : 0.0,
-                  worstMs_, worstLoadMs_, peakResidentMegabytes());
+                  worstMs_, worstLoadMs_, static_cast<unsigned long long>(late_),
+                  static_cast<unsigned long long>(lateAtSceneStart_), peakResidentMegabytes());
     return line;
 }
 

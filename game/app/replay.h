@@ -162,6 +162,8 @@ class FrameStats {
   private:
     uint64_t frames_ = 0;
     double totalMs_ = 0, worstMs_ = 0, worstLoadMs_ = 0;
+    // Late frames in a window (see FrameTiming::late), apart from and at the start of a scene.
+    uint64_t late_ = 0, lateAtSceneStart_ = 0;
 };
 
 // The peak resident set of this process in megabytes (0 where the system does not tell).

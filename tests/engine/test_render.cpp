@@ -606,3 +606,128 @@ TEST(RenderShortcuts, SameFramesAsDrawingEveryQuadAsGeometry) {
         }
     resetAssetSearchPath();
 }
+
+// The snapshot of a frame's unchanged first batches: over a sequence of frames in which something under the
+// top changes, each frame must equal the same frame drawn in full.
+TEST(RenderShortcuts, SnapshotOfUnchangedBatchesGivesTheFramesDrawnInFull) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writeSolid(dir / "board.png", 300, 200, {30, 90, 40, 255});
+    writePng(dir / "star.png", 16, 16, [](int x, int y) {
+        return Color4{255, 240, 0, uint8_t((x + y) * 8)};
+    });
+    writePng(dir / "veil.png", 256, 192, [](int x, int y) {
+        return Color4{uint8_t(x), 40, uint8_t(y), uint8_t(60 + (x + y) % 190)};
+    });
+
+    writePng(dir / "dot.png", 12, 12, [](int x, int y) {
+        return Color4{40, 200, uint8_t(x * 20), uint8_t(255 - y * 10)};
+    });
+
+    // The nodes a step changes.
+    struct Nodes {
+        std::vector<std::shared_ptr<Sprite>> still;
+        std::shared_ptr<Sprite> board, veil, spinner;
+        std::shared_ptr<Label> label;
+    };
+    auto build = [](Scene& s, Nodes& n) {
+        s.addChild(LayerColor::create({90, 90, 90, 255}, 1024, 768), -1);
+        auto add = [&](const char* file, Vec2 at, float degrees, int z) {
+            auto p = Sprite::create(file);
+            p->setPosition(at);
+            p->setRotation(degrees);
+            s.addChild(p, z);
+            return p;
+        };
+        // Rotated pictures that stay, each its own batch (the pictures alternate).
+        for (int i = 0; i < 6; ++i)
+            n.still.push_back(
+                add(i % 2 ? "dot.png" : "star.png", {100 + float(i) * 60, 600}, float(i) * 20, 0));
+        // Batches of two: one picture under the board, the other outside it; a third batch wholly under it.
+        for (int i = 0; i < 2; ++i) {
+            const char* file = i % 2 ? "dot.png" : "star.png";
+            add(file, {480 + float(i) * 40, 380}, 30, 1);
+            add(file, {100 + float(i) * 40, 100}, 30, 1);
+        }
+        add("star.png", {560, 400}, 10, 1);
+        n.label = Label::create("bad", "Arial Rounded MT Bold", 30, {200, 60});
+        n.label->setPosition(200, 200);
+        s.addChild(n.label, 2);
+        n.veil = add("veil.png", {512, 384}, 0, 3);
+        n.veil->setScale(8, 4); // stretched well beyond the screen, as a popup's veil
+        n.veil->setOpacity(150);
+        // Under the board, so that the board is in the batches that follow a change on every frame.
+        n.spinner = add("star.png", {900, 700}, 0, 4);
+        n.board = add("board.png", {512, 384}, 0, 5);
+    };
+    // What changes before frame k; the spinner turns on every frame.
+    auto step = [](int k, Nodes& n) {
+        n.spinner->setRotation(float(k) * 13);
+        if (k == 4) n.board->setPosition(662, 384); // part of what it hid comes out
+        if (k == 6) n.label->setString("dab");   // a new text of the same size in a batch the snapshot holds
+        if (k == 8) n.still[2]->setRotation(77); // a still picture turns
+        if (k == 10) n.veil->setOpacity(100);
+        if (k == 12) n.board->setVisible(false);
+    };
+    // One renderer draws each frame twice: in full (the reference), then with its shortcuts, whose state
+    // carries over from one frame to the next as in a game.
+    Stage stage(1024, 768);
+    ASSERT_TRUE(stage.renderer);
+    Nodes n;
+    build(*stage.scene, n);
+    for (int k = 0; k < 16; ++k) {
+        SCOPED_TRACE(testing::Message() << "frame " << k);
+        step(k, n);
+        stage.harness->step();
+        stage.harness->director().draw(stage.list);
+        stage.renderer->setShortcuts(false);
+        stage.renderer->clear();
+        stage.renderer->submit(stage.list);
+        SurfacePtr full = stage.renderer->capture();
+        stage.renderer->setShortcuts(true);
+        stage.renderer->clear();
+        stage.renderer->submit(stage.list);
+        SurfacePtr quick = stage.renderer->capture();
+        ASSERT_TRUE(full && quick);
+        int differing = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const auto* p = static_cast<const Uint8*>(full->pixels) + y * full->pitch + 4 * x;
+                const auto* q = static_cast<const Uint8*>(quick->pixels) + y * quick->pitch + 4 * x;
+                if (std::memcmp(p, q, 4) == 0) continue;
+                if (differing++ == 0) firstX = x, firstY = y;
+            }
+        EXPECT_EQ(differing, 0) << "first at pixel (" << firstX << ", " << firstY << ")";
+    }
+    resetAssetSearchPath();
+}
+
+// A stretched picture drawn from its stretched copy keeps its place among the quads of its batch: drawn
+// after the quads queued before it, so that it covers them where they overlap.
+TEST(RenderShortcuts, StretchedCopyKeepsItsPlaceInItsBatch) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writePng(dir / "two.png", 100, 20, [](int x, int) { return x < 50 ? kGreen : kBlue; });
+    Stage stage(1024, 768);
+    ASSERT_TRUE(stage.renderer);
+    // One picture twice, one batch: the first as it is, the second stretched over it.
+    auto first = Sprite::create("two.png");
+    first->setPosition(500, 400);
+    stage.scene->addChild(first, 0);
+    auto stretched = Sprite::create("two.png");
+    stretched->setPosition(600, 400); // its green half over the first one's blue half
+    stretched->setScale(3, 2);
+    stage.scene->addChild(stretched, 1);
+
+    stage.renderer->setShortcuts(false);
+    stage.render();
+    EXPECT_TRUE(near(stage.at(530, 400), kGreen)) << "the stretched picture is on top";
+    stage.renderer->setShortcuts(true);
+    for (int frame = 0; frame < 3; ++frame) { // its copy is made on its second frame in a row
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        stage.render();
+        EXPECT_TRUE(near(stage.at(530, 400), kGreen));
+        EXPECT_TRUE(near(stage.at(700, 400), kBlue));
+    }
+    resetAssetSearchPath();
+}

@@ -56,6 +56,9 @@ struct FrameTiming {
     double updateMs = 0;       // input and Director::stepFrame, wall clock
     double drawMs = 0;         // Director::draw and the renderer until its work is done, wall clock
     bool sceneStarted = false; // a new scene started in this frame
+    // In a window paced at 60 Hz: the frame came on screen more than 1.5 / 60 s after the one before it (a
+    // 60 Hz display showed the one before it twice).
+    bool late = false;
 };
 
 // Hooks for scripted play and frame statistics.

@@ -66,6 +66,9 @@ class SdlMixerAudio final : public AudioEngine {
 
     // False when the device could not be opened.
     bool isOpen() const { return open_; }
+    // For a program about to exit: the destructor halts every sound but leaves the device and SDL's audio
+    // open, for the system to close, instead of waiting for SDL to drain and close them.
+    void keepDeviceOpenAtExit() { closeDevice_ = false; }
 
     void playMusic(std::string_view file, bool loop) override;
     void stopMusic() override;
@@ -116,6 +119,7 @@ class SdlMixerAudio final : public AudioEngine {
     std::uint64_t uses_ = 0;
 
     bool open_ = false;
+    bool closeDevice_ = true;
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
     // Loaded files by name; a failed load is remembered as an empty entry so it is not retried every play.

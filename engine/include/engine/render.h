@@ -51,7 +51,8 @@ class SdlRenderer {
     void clear(Color4 color = {0, 0, 0, 255});
     void submit(const DrawList& list);
     // On by default: quads hidden under a later unblended quad are skipped and, in software, untextured
-    // rectangles are filled and stretched pictures drawn from stretched copies. Off draws every quad as
+    // rectangles are filled, stretched pictures drawn from stretched copies, and the first batches of a frame
+    // that were the same on the frame before are copied from a snapshot of them. Off draws every quad as
     // geometry (the reference the shortcuts are checked against).
     void setShortcuts(bool on);
     // Forgets the stretched copies of pictures (after the graphics context lost its textures).
@@ -73,6 +74,8 @@ class SdlRenderer {
     void drawRange(const std::vector<int>& indices, int firstIndex, int count, SDL_Texture* texture);
     bool prescaledCopy(const int* quad, const Texture& texture, SDL_Texture* sdlTexture, CopyDraw& out);
     void findCovers(const DrawList& list);
+    size_t fromSnapshot(const DrawList& list, int width, int height);
+    void drawBatch(const DrawList& list, const DrawList::Batch& batch, bool paint);
     bool covered(const int* quad, int firstIndex) const;
     std::unique_ptr<Impl> impl_;
 };

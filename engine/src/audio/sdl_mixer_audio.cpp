@@ -78,6 +78,7 @@ SdlMixerAudio::~SdlMixerAudio() {
     Mix_HaltMusic();
     chunks_.clear();
     musics_.clear();
+    if (!closeDevice_) return; // silent from here: every channel and the music are halted
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -14,6 +14,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -32,6 +33,14 @@ double seconds(Uint64 ticks) {
 }
 double nowSeconds() {
     return seconds(SDL_GetPerformanceCounter());
+}
+
+// The time the program started, as near to main as the engine gets (its static initialisation), for the
+// start-up figure the log gives.
+const std::chrono::steady_clock::time_point gProgramStart = std::chrono::steady_clock::now();
+double msSinceStart() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gProgramStart)
+        .count();
 }
 
 // The keys that move and act for the other ways to play (a second switch usually sends Return, a first one
@@ -107,6 +116,9 @@ class App {
     DrawList drawList_;
 
     bool quit_ = false, quitPushed_ = false;
+    bool shownFirstFrame_ = false;
+    double lastShown_ = 0; // when the last frame was on screen (after its present)
+    std::optional<std::chrono::steady_clock::time_point> quitAsked_; // when the close request came
     bool background_ = false;
     int pendingLifecycle_ = 0; // +1 go to the background, -1 come back (asked by the observer)
     bool mouseDown_ = false;
@@ -163,7 +175,9 @@ bool App::startUp() {
             log::error("cannot open a window: %s", SDL_GetError());
             return false;
         }
-        renderer_ = SdlRenderer::createForWindow(window_, true);
+        // Without vsync: the loop keeps its own 60 Hz clock, and a present that also waits for the display's
+        // refresh beats against it, showing every other frame twice when the two drift apart.
+        renderer_ = SdlRenderer::createForWindow(window_, false);
         SDL_RendererInfo info;
         if (renderer_ && SDL_GetRendererInfo(renderer_->sdl(), &info) == 0)
             log::info("window on the %s video driver, drawn by the %s renderer", SDL_GetCurrentVideoDriver(),
@@ -221,6 +235,9 @@ void App::shutdown() {
     }
     lock_.reset();
     if (audio_) {
+        // In a window the program is about to end: the sound device is left to the system, which closes it
+        // at once, rather than closed here (SDL waits for two buffers to drain).
+        if (!options_.headless) audio_->keepDeviceOpenAtExit();
         audio_->stopAllEffects();
         audio_->stopMusic();
         setAudio(nullptr);
@@ -232,8 +249,15 @@ void App::shutdown() {
     window_ = nullptr;
     if (imageReady_) IMG_Quit();
     imageReady_ = false;
-    if (sdlReady_) SDL_Quit();
+    // With a window, SDL's audio driver is left running for the same reason (its device watcher takes up to
+    // 100 ms to stop); the rest of SDL is shut down.
+    if (sdlReady_ && options_.headless) SDL_Quit();
+    if (sdlReady_ && !options_.headless) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     sdlReady_ = false;
+    if (quitAsked_ && !options_.headless)
+        log::info("shut down %.1f ms after the close request",
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *quitAsked_)
+                      .count());
 }
 
 // --- input
@@ -304,6 +328,7 @@ void App::handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
         quit_ = true;
+        if (!quitAsked_) quitAsked_ = std::chrono::steady_clock::now();
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || background_) break;
@@ -432,6 +457,9 @@ void App::drawFrame(FrameTiming& timing) {
         }
     }
     renderer_->present();
+    if (!shownFirstFrame_ && !options_.headless)
+        log::info("first frame on screen %.1f ms after start", msSinceStart());
+    shownFirstFrame_ = true;
 }
 
 int App::run() {
@@ -471,6 +499,7 @@ int App::run() {
         if (paced && background_ && !observer_) {
             SDL_WaitEventTimeout(nullptr, 100);
             due = nowSeconds();
+            lastShown_ = 0;
             continue;
         }
 
@@ -497,6 +526,11 @@ int App::run() {
         if (timing.sceneStarted || (wasFading_ && !fading)) graphics_->purgeUnused(2);
         wasFading_ = fading;
         drawFrame(timing);
+        // On screen more than half a frame after the one before it: a 60 Hz display showed the one before
+        // twice.
+        const double shown = nowSeconds();
+        timing.late = paced && lastShown_ > 0 && shown - lastShown_ > 1.5 * kStep;
+        lastShown_ = shown;
         if (observer_) {
             observer_->afterFrame(timing);
             if (observer_->wantsQuit()) requestQuit();

@@ -46,6 +46,24 @@ struct SdlRenderer::Impl {
         int at;
     };
     std::vector<Cover> covers;
+    // Covers at this index or later are ignored (while the batches ahead of it are drawn into the snapshot).
+    int coverLimit = INT_MAX;
+
+    // In software, the frame as drawn through its first batches, kept while those batches stay the same: a
+    // popup over a still scene then costs one copy of that picture plus what changes above it. A batch is
+    // known by a hash of its texture, blending and vertices as drawn, in pixels.
+    SDL_PixelFormatEnum targetFormat = SDL_PIXELFORMAT_ARGB8888;
+    bool cleared = false; // clear() ran since the last submit
+    Color4 clearColour{0, 0, 0, 255};
+    struct Snapshot {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        Color4 clear{0, 0, 0, 0};
+        std::vector<uint64_t> batches; // the hashes of the batches it holds
+    } snapshot;
+    std::vector<uint64_t> hashes, lastHashes; // of the batches not hidden, in order
+    std::vector<size_t> shown;                // their indices in the frame's batches
+    std::vector<bool> hidden;                 // per batch: every quad under a later cover
 
     SDL_Texture* prescale(SDL_Texture* source, uint64_t serial, const SDL_Rect& src, int w, int h);
     void dropPrescaled() {
@@ -53,9 +71,15 @@ struct SdlRenderer::Impl {
             if (p.scaled) SDL_DestroyTexture(p.scaled);
         prescaled.clear();
     }
+    void dropSnapshot() {
+        if (snapshot.texture) SDL_DestroyTexture(snapshot.texture);
+        snapshot = {};
+        lastHashes.clear();
+    }
 
     ~Impl() {
         dropPrescaled();
+        dropSnapshot();
         if (renderer) SDL_DestroyRenderer(renderer);
         if (target) SDL_FreeSurface(target);
     }
@@ -148,6 +172,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     auto impl = std::make_unique<Impl>();
     impl->renderer = r;
     impl->software = rendererIsSoftware(r);
+    if (const Uint32 format = SDL_GetWindowPixelFormat(window); format != SDL_PIXELFORMAT_UNKNOWN)
+        impl->targetFormat = SDL_PixelFormatEnum(format);
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
@@ -191,6 +217,8 @@ void SdlRenderer::clear(Color4 c) {
     SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(impl_->renderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(impl_->renderer);
+    impl_->cleared = true;
+    impl_->clearColour = c;
 }
 
 // A stretched picture drawn from its stretched copy.
@@ -230,6 +258,18 @@ void SdlRenderer::setShortcuts(bool on) {
     impl_->shortcuts = on;
 }
 
+namespace {
+
+// FNV-1a over some bytes, continuing from h.
+uint64_t hashBytes(uint64_t h, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+} // namespace
+
 void SdlRenderer::submit(const DrawList& list) {
     Impl& m = *impl_;
     int w = 0, h = 0;
@@ -248,76 +288,180 @@ void SdlRenderer::submit(const DrawList& list) {
 
     const std::vector<int>& idx = list.indices();
     m.indices.resize(idx.size());
-    ++m.frame;
+    // Frames are counted for the stretched copies, which only the shortcuts use.
+    if (m.shortcuts) ++m.frame;
     if (m.shortcuts) findCovers(list);
-    for (const DrawList::Batch& b : list.batches()) {
-        if (b.indexCount <= 0) continue;
-        SDL_Texture* tex = nullptr;
-        if (b.texture) {
-            tex = sdlTextureOf(*b.texture);
-            if (!tex) continue; // empty text, or a texture of another backend
-        }
-        // Each call gets only the vertices its batch uses, with indices rebased onto them, so that SDL's
-        // per-call work stays proportional to the batch.
-        const SDL_BlendMode mode = sdlBlend(b.blend);
-        if (tex)
-            SDL_SetTextureBlendMode(tex, mode);
-        else
-            SDL_SetRenderDrawBlendMode(m.renderer, mode);
-        if (!m.shortcuts || b.indexCount % 6 != 0) {
-            drawRange(idx, b.firstIndex, b.indexCount, tex);
-            continue;
-        }
-        // Quads hidden under a later unblended one are left out; in software, untextured rectangles are
-        // filled and stretched pictures come from their stretched copies. The rest go as geometry, in their
-        // order.
-        int run = b.firstIndex;
-        for (int q = b.firstIndex; q < b.firstIndex + b.indexCount; q += 6) {
-            const int* quad = idx.data() + q;
-            if (covered(quad, q)) {
-                drawRange(idx, run, q - run, tex);
-                run = q + 6;
-                // A hidden picture still counts as asked for, so that its stretched copy is made on the same
-                // frame as when it was drawn: the frames that show it do not change.
-                CopyDraw unused;
-                if (m.software && tex) prescaledCopy(quad, *b.texture, tex, unused);
-                continue;
-            }
-            if (!m.software) continue;
-            SDL_FRect rect;
-            if (!tex) {
-                // Only unblended: a blended fill costs as much as the triangles. SDL fills the same pixels
-                // for a rectangle either way.
-                if (b.blend != Blend::None || !axisAlignedRect(m.vertices, quad, rect) ||
-                    !oneColour(m.vertices, quad))
-                    continue;
-                drawRange(idx, run, q - run, tex);
-                run = q + 6;
-                const SDL_Color& c = m.vertices[size_t(quad[0])].color;
-                SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, c.a);
-                SDL_RenderFillRectF(m.renderer, &rect);
-                continue;
-            }
-            CopyDraw copy;
-            if (!prescaledCopy(quad, *b.texture, tex, copy)) continue;
-            // The copy goes ahead of the quads of this batch queued before it, as this renderer has always
-            // drawn it: putting it after them would change the frames where such quads overlap it.
-            SDL_SetTextureColorMod(copy.texture, copy.colour.r, copy.colour.g, copy.colour.b);
-            SDL_SetTextureAlphaMod(copy.texture, copy.colour.a);
-            SDL_SetTextureBlendMode(copy.texture, mode);
-            SDL_RenderCopyExF(m.renderer, copy.texture, nullptr, &copy.dst, 0, nullptr,
-                              SDL_RendererFlip(copy.flip));
-            drawRange(idx, run, q - run, tex);
-            run = q + 6;
-        }
-        drawRange(idx, run, b.firstIndex + b.indexCount - run, tex);
-    }
+    const std::vector<DrawList::Batch>& batches = list.batches();
+    const size_t held = m.shortcuts && m.software ? fromSnapshot(list, w, h) : 0;
+    for (size_t i = 0; i < batches.size(); ++i)
+        drawBatch(list, batches[i], i >= held);
+    m.cleared = false;
     // Stretched copies not used for a few seconds are let go.
     std::erase_if(m.prescaled, [&](const Impl::Prescaled& p) {
         if (p.lastFrame + 180 >= m.frame) return false;
         if (p.scaled) SDL_DestroyTexture(p.scaled);
         return true;
     });
+}
+
+// Puts the snapshot of the frame's first batches on the target, made again first when it no longer matches or
+// when more batches than it holds stayed the same since the last frame. Batches entirely hidden under a later
+// cover are left out of the comparison (an animation behind a popup's panel changes nothing seen). Returns
+// how many batches it stands for (0: none, the frame is drawn in full).
+size_t SdlRenderer::fromSnapshot(const DrawList& list, int w, int h) {
+    Impl& m = *impl_;
+    const std::vector<DrawList::Batch>& batches = list.batches();
+    const std::vector<int>& idx = list.indices();
+    m.hidden.assign(batches.size(), false);
+    m.hashes.clear();
+    m.shown.clear();
+    for (size_t i = 0; i < batches.size(); ++i) {
+        const DrawList::Batch& b = batches[i];
+        if (b.indexCount > 0 && b.indexCount % 6 == 0) {
+            bool all = true;
+            for (int q = b.firstIndex; all && q < b.firstIndex + b.indexCount; q += 6)
+                all = covered(idx.data() + q, q);
+            if (all) {
+                m.hidden[i] = true;
+                continue;
+            }
+        }
+        uint64_t hash = 14695981039346656037ull;
+        const uint64_t serial = b.texture ? sdlTextureSerial(*b.texture) : 0;
+        const SDL_Texture* tex = b.texture ? sdlTextureOf(*b.texture) : nullptr;
+        hash = hashBytes(hash, &serial, sizeof serial);
+        hash = hashBytes(hash, &tex, sizeof tex);
+        hash = hashBytes(hash, &b.blend, sizeof b.blend);
+        hash = hashBytes(hash, &b.indexCount, sizeof b.indexCount);
+        for (int j = b.firstIndex; j < b.firstIndex + b.indexCount; ++j)
+            hash = hashBytes(hash, &m.vertices[size_t(idx[size_t(j)])], sizeof(SDL_Vertex));
+        m.hashes.push_back(hash);
+        m.shown.push_back(i);
+    }
+    auto common = [&](const std::vector<uint64_t>& other) {
+        size_t n = 0;
+        while (n < other.size() && n < m.hashes.size() && other[n] == m.hashes[n])
+            ++n;
+        return n;
+    };
+    // The batch index where the first n shown batches end.
+    auto end = [&](size_t n) { return n < m.shown.size() ? m.shown[n] : batches.size(); };
+    Impl::Snapshot& snap = m.snapshot;
+    const size_t stable = common(m.lastHashes);
+    m.lastHashes = m.hashes;
+    const bool sameClear = m.cleared && snap.w == w && snap.h == h && snap.clear.r == m.clearColour.r &&
+                           snap.clear.g == m.clearColour.g && snap.clear.b == m.clearColour.b &&
+                           snap.clear.a == m.clearColour.a;
+    size_t held = sameClear && common(snap.batches) == snap.batches.size() ? snap.batches.size() : 0;
+    if (!held) snap.batches.clear();
+    // Worth a snapshot: a few batches that were the same on the last frame, more than the snapshot holds.
+    constexpr size_t kFewest = 4;
+    if (m.cleared && stable >= kFewest && stable >= held + kFewest) {
+        if (snap.texture && (snap.w != w || snap.h != h)) {
+            SDL_DestroyTexture(snap.texture);
+            snap.texture = nullptr;
+        }
+        if (!snap.texture) {
+            snap.texture = SDL_CreateTexture(m.renderer, m.targetFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+            snap.w = w, snap.h = h;
+        }
+        SDL_Texture* before = SDL_GetRenderTarget(m.renderer);
+        if (!snap.texture || SDL_SetRenderTarget(m.renderer, snap.texture) != 0) {
+            SDL_SetRenderTarget(m.renderer, before);
+            snap.batches.clear();
+            return 0;
+        }
+        SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(m.renderer, m.clearColour.r, m.clearColour.g, m.clearColour.b,
+                               m.clearColour.a);
+        SDL_RenderClear(m.renderer);
+        // Covers in the later batches change from frame to frame: the snapshot keeps what they hide, except
+        // for the batches left out as hidden, which a change of cover brings back into the comparison.
+        const size_t through = end(stable);
+        m.coverLimit = through < batches.size() ? batches[through].firstIndex : INT_MAX;
+        for (size_t i = 0; i < through; ++i)
+            drawBatch(list, batches[i], !m.hidden[i]);
+        m.coverLimit = INT_MAX;
+        SDL_SetRenderTarget(m.renderer, before);
+        snap.clear = m.clearColour;
+        snap.batches.assign(m.hashes.begin(), m.hashes.begin() + std::ptrdiff_t(stable));
+        held = stable;
+    }
+    if (!held) return 0;
+    SDL_SetTextureBlendMode(snap.texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(m.renderer, snap.texture, nullptr, nullptr);
+    return end(held);
+}
+
+// One batch, in its order: quads hidden under a later unblended one are left out; in software, untextured
+// rectangles are filled and stretched pictures come from their stretched copies. The rest go as geometry.
+// Unpainted (the batch is in the snapshot), only what the stretched copies count is done.
+void SdlRenderer::drawBatch(const DrawList& list, const DrawList::Batch& b, bool paint) {
+    Impl& m = *impl_;
+    const std::vector<int>& idx = list.indices();
+    if (b.indexCount <= 0) return;
+    SDL_Texture* tex = nullptr;
+    if (b.texture) {
+        tex = sdlTextureOf(*b.texture);
+        if (!tex) return; // empty text, or a texture of another backend
+    }
+    if (!paint) {
+        if (!m.shortcuts || !m.software || !tex || b.indexCount % 6 != 0) return;
+        CopyDraw unused;
+        for (int q = b.firstIndex; q < b.firstIndex + b.indexCount; q += 6)
+            prescaledCopy(idx.data() + q, *b.texture, tex, unused);
+        return;
+    }
+    // Each call gets only the vertices its batch uses, with indices rebased onto them, so that SDL's
+    // per-call work stays proportional to the batch.
+    const SDL_BlendMode mode = sdlBlend(b.blend);
+    if (tex)
+        SDL_SetTextureBlendMode(tex, mode);
+    else
+        SDL_SetRenderDrawBlendMode(m.renderer, mode);
+    if (!m.shortcuts || b.indexCount % 6 != 0) {
+        drawRange(idx, b.firstIndex, b.indexCount, tex);
+        return;
+    }
+    int run = b.firstIndex;
+    for (int q = b.firstIndex; q < b.firstIndex + b.indexCount; q += 6) {
+        const int* quad = idx.data() + q;
+        if (covered(quad, q)) {
+            drawRange(idx, run, q - run, tex);
+            run = q + 6;
+            // A hidden picture still counts as asked for, so that its stretched copy is made on the same
+            // frame as when it was drawn: the frames that show it do not change.
+            CopyDraw unused;
+            if (m.software && tex) prescaledCopy(quad, *b.texture, tex, unused);
+            continue;
+        }
+        if (!m.software) continue;
+        SDL_FRect rect;
+        if (!tex) {
+            // Only unblended: a blended fill costs as much as the triangles. SDL fills the same pixels
+            // for a rectangle either way.
+            if (b.blend != Blend::None || !axisAlignedRect(m.vertices, quad, rect) ||
+                !oneColour(m.vertices, quad))
+                continue;
+            drawRange(idx, run, q - run, tex);
+            run = q + 6;
+            const SDL_Color& c = m.vertices[size_t(quad[0])].color;
+            SDL_SetRenderDrawColor(m.renderer, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(m.renderer, &rect);
+            continue;
+        }
+        CopyDraw copy;
+        if (!prescaledCopy(quad, *b.texture, tex, copy)) continue;
+        // The quads of this batch queued before the copy go first: the copy is drawn in its place.
+        drawRange(idx, run, q - run, tex);
+        run = q + 6;
+        SDL_SetTextureColorMod(copy.texture, copy.colour.r, copy.colour.g, copy.colour.b);
+        SDL_SetTextureAlphaMod(copy.texture, copy.colour.a);
+        SDL_SetTextureBlendMode(copy.texture, mode);
+        SDL_RenderCopyExF(m.renderer, copy.texture, nullptr, &copy.dst, 0, nullptr,
+                          SDL_RendererFlip(copy.flip));
+    }
+    drawRange(idx, run, b.firstIndex + b.indexCount - run, tex);
 }
 
 // Axis-aligned quads of some size that replace every pixel below them (drawn unblended, or the solid inside
@@ -378,7 +522,8 @@ bool SdlRenderer::covered(const int* quad, int at) const {
         x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
     for (const Impl::Cover& c : m.covers)
-        if (c.at > at && x0 >= c.x0 && y0 >= c.y0 && x1 <= c.x1 && y1 <= c.y1) return true;
+        if (c.at > at && c.at < m.coverLimit && x0 >= c.x0 && y0 >= c.y0 && x1 <= c.x1 && y1 <= c.y1)
+            return true;
     return false;
 }
 
@@ -426,6 +571,7 @@ bool SdlRenderer::prescaledCopy(const int* quad, const Texture& texture, SDL_Tex
 
 void SdlRenderer::dropCaches() {
     impl_->dropPrescaled();
+    impl_->dropSnapshot();
 }
 
 void SdlRenderer::flush() {
