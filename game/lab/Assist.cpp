@@ -24,9 +24,8 @@ Vec2 centre(const Rect& r) {
 
 // The box grown to at least kMinTarget on each side, about its centre.
 Rect atLeastMinimum(const Rect& r) {
-    const float w = std::max(r.size.width, Assist::kMinTarget),
-                h = std::max(r.size.height, Assist::kMinTarget);
-    return {r.midX() - w / 2, r.midY() - h / 2, w, h};
+    static_assert(Assist::kMinTarget == FocusFrame::kMinSide);
+    return FocusFrame::atLeastMinimum(r);
 }
 
 constexpr int kHandTag = 0x4a4d;
@@ -78,14 +77,7 @@ std::shared_ptr<Assist> Assist::create(ExperimentScene& scene) {
     a->hand_->setAnchor({0.5f, 0.96f});
     a->hand_->setVisible(false);
     a->addChild(a->hand_, 2);
-    // Dark outside, bright inside: one of the two stands out on any background.
-    for (size_t k = 0; k < a->frame_.size(); ++k) {
-        const bool dark = k < 4;
-        auto side = LayerColor::create(dark ? Color4{20, 16, 40, 255} : Color4{255, 214, 0, 255}, 1, 1);
-        side->setVisible(false);
-        a->addChild(side, dark ? 0 : 1);
-        a->frame_[k] = side;
-    }
+    a->frame_.attach(*a, 0);
     a->scheduleUpdate();
     return a;
 }
@@ -397,25 +389,7 @@ void Assist::showMe() {
 }
 
 void Assist::placeHighlight() {
-    std::optional<Rect> box = keysUsed_ ? highlighted() : std::nullopt;
-    for (auto& side : frame_)
-        side->setVisible(box.has_value());
-    if (!box) return;
-    // A thick frame just outside the box: dark 14 points, bright 8 points inside it.
-    const Rect r = atLeastMinimum(*box);
-    auto place = [&](size_t k, float grow, float thick) {
-        const Rect o{r.minX() - grow, r.minY() - grow, r.size.width + 2 * grow, r.size.height + 2 * grow};
-        const Rect sides[4] = {{o.minX(), o.minY(), o.size.width, thick},
-                               {o.minX(), o.maxY() - thick, o.size.width, thick},
-                               {o.minX(), o.minY(), thick, o.size.height},
-                               {o.maxX() - thick, o.minY(), thick, o.size.height}};
-        for (size_t s = 0; s < 4; ++s) {
-            frame_[k + s]->setPosition(sides[s].origin);
-            frame_[k + s]->setContentSize(sides[s].size);
-        }
-    };
-    place(0, 16, 14);
-    place(4, 10, 8);
+    frame_.place(keysUsed_ ? highlighted() : std::nullopt);
 }
 
 std::optional<Rect> Assist::highlighted() const {

@@ -20,6 +20,7 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "engine/touch.h"
+#include "lab/KeyFocus.h"
 
 #include <array>
 #include <memory>
@@ -139,6 +140,6 @@ class Assist : public eng::Layer, public eng::InputFilter {
     float idle_ = 0;
     float nextShowMe_ = kFirstShowMe;
     std::shared_ptr<eng::Sprite> hand_;
-    // The highlight: a dark frame and a bright one inside it, four sides each.
-    std::array<std::shared_ptr<eng::LayerColor>, 8> frame_;
+    // The highlight, drawn as the other screens' keyboard highlight is.
+    FocusFrame frame_;
 };
