@@ -156,14 +156,15 @@ bool Assist::admit(TouchPhase phase, int id, Vec2 p) {
                 return true;
             }
             // A tool or a tap target smaller than 48 points answers a tap near it as one on its centre.
-            std::vector<Rect> small = v.taps;
-            if (v.tool) small.push_back(*v.tool);
-            for (const Rect& r : small)
-                if (!r.contains(p) && atLeastMinimum(r).contains(p)) {
-                    finger_->snapped = centre(r);
-                    touch(TouchPhase::Began, id, centre(r));
-                    return false;
-                }
+            auto snap = [&](const Rect& r) {
+                if (r.contains(p) || !atLeastMinimum(r).contains(p)) return false;
+                finger_->snapped = centre(r);
+                touch(TouchPhase::Began, id, centre(r));
+                return true;
+            };
+            for (const Rect& r : v.taps)
+                if (snap(r)) return false;
+            if (v.tool && snap(*v.tool)) return false;
             return true;
         }
         // The touch after a tap goes on as the held drag: at (or near) the target, the tool enters it.
@@ -213,8 +214,9 @@ bool Assist::admit(TouchPhase phase, int id, Vec2 p) {
 
 // --- keys
 
-std::vector<Assist::Item> Assist::items() const {
-    std::vector<Item> out;
+const std::vector<Assist::Item>& Assist::items() const {
+    std::vector<Item>& out = items_;
+    out.clear();
     const ExperimentScene::AssistView v = scene_.assistView();
     // A piece left in hand by a lifted finger (an experiment that keeps it) can be put by keys too.
     if ((keyDown_ || scene_.carrying()) && v.target && v.drop)
@@ -242,7 +244,7 @@ void Assist::next(int by) {
 }
 
 void Assist::act() {
-    const std::vector<Item> list = items();
+    const std::vector<Item>& list = items();
     if (list.empty()) return;
     const Item item = list[size_t(std::clamp(selected_, 0, int(list.size()) - 1))];
 
@@ -394,7 +396,7 @@ void Assist::placeHighlight() {
 
 std::optional<Rect> Assist::highlighted() const {
     if (!keysUsed_) return std::nullopt;
-    const std::vector<Item> list = items();
+    const std::vector<Item>& list = items();
     if (list.empty()) return std::nullopt;
     return list[size_t(std::clamp(selected_, 0, int(list.size()) - 1))].box;
 }

@@ -86,7 +86,8 @@ class Assist : public eng::Layer, public eng::InputFilter {
         eng::Rect box;
         eng::Vec2 point; // where a touch acts on it
     };
-    std::vector<Item> items() const;
+    // What the keys can use now, in the buffer kept for it (refilled at each call).
+    const std::vector<Item>& items() const;
     void next(int by);
     void act();
     void activity();
@@ -107,6 +108,7 @@ class Assist : public eng::Layer, public eng::InputFilter {
         eng::Vec2 at;
     };
     std::optional<Held> held_;
+    mutable std::vector<Item> items_;
     // The finger that is down: where and when it began, and the held touch it goes on (-1: its own).
     struct Finger {
         int id;
