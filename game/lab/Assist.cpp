@@ -84,6 +84,8 @@ std::shared_ptr<Assist> Assist::create(ExperimentScene& scene) {
 
 void Assist::onEnter() {
     Layer::onEnter();
+    // Keys pressed on an earlier screen: the highlight shows at once.
+    keysUsed_ = keysUsed_ || KeyFocus::keysUsed();
     Director::get().setInputFilter(this);
 }
 
@@ -286,6 +288,7 @@ void Assist::onKey(Key key, bool pressed) {
     // The first press of a key that moves the highlight only shows it, on the live tool.
     const bool first = !keysUsed_;
     keysUsed_ = true;
+    KeyFocus::noteKeys();
     if (first && pressed && key != Key::Return) {
         selected_ = 0;
         return;

@@ -88,6 +88,10 @@ bool KeyFocus::keysUsed() {
     return gKeysUsed;
 }
 
+void KeyFocus::noteKeys() {
+    gKeysUsed = true;
+}
+
 void KeyFocus::forgetKeys() {
     gKeysUsed = false;
 }

@@ -77,6 +77,7 @@ class KeyFocus : public eng::Layer {
     const std::vector<FocusItem>& items() const;
     // Whether a key was pressed since the program began (or since forgetKeys).
     static bool keysUsed();
+    static void noteKeys();
     static void forgetKeys();
 
   private:

@@ -297,11 +297,12 @@ void Levelscreen::onTouchesEnded(const std::vector<Touch*>& touches) {
 
 namespace {
 
-// The band of the window where an icon's middle is clear of the buttons along the top.
-constexpr float kViewLow = 60, kViewHigh = 620;
+// The band of the window where an icon's middle is clear of the buttons along the top; a map that may move
+// brings a highlighted icon further in, into the band where its frame is clear of them too.
+constexpr float kViewLow = 60, kViewHigh = 620, kClearLow = 180, kClearHigh = 540;
 
-bool inView(const FocusItem& item) {
-    return item.point.y >= kViewLow && item.point.y <= kViewHigh && item.point.x >= 0 &&
+bool inView(const FocusItem& item, float low = kViewLow, float high = kViewHigh) {
+    return item.point.y >= low && item.point.y <= high && item.point.x >= 0 &&
            item.point.x <= Director::kDesignWidth;
 }
 
@@ -339,7 +340,7 @@ void Levelscreen::focusItems(std::vector<FocusItem>& out) const {
 void Levelscreen::scrollIntoView(const FocusItem& item) {
     const bool icon = std::any_of(std::begin(icons_), std::end(icons_),
                                   [&](const std::shared_ptr<Sprite>& s) { return s.get() == item.what; });
-    if (!icon || inView(item) || multi_lang_open || !zoom_->touchEnabled()) return;
+    if (!icon || inView(item, kClearLow, kClearHigh) || multi_lang_open || !zoom_->touchEnabled()) return;
     // The icon to the middle of the screen, as far as the map's bounds allow.
     zoom_->updatePosition(scrollLayer_->position() + Vec2{0, Director::kDesignHeight / 2 - item.point.y});
 }

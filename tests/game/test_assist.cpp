@@ -317,6 +317,23 @@ TEST_F(Assisted, OneSwitchSpaceMovesTheHighlightAndSpaceHeldActs) {
     EXPECT_EQ(mid(*a->highlighted()), mid(*view().target));
 }
 
+// A child who came by keys from the map sees the highlight in the experiment at once, and keys pressed in an
+// experiment show it at once on the screens after it.
+TEST_F(Assisted, KeysPressedOnAnEarlierScreenShowTheHighlightAtOnce) {
+    ASSERT_TRUE(open(1));
+    ASSERT_TRUE(toolWaits());
+    EXPECT_FALSE(scene->assist()->highlighted());
+    harness->press(Key::Tab);
+    EXPECT_TRUE(KeyFocus::keysUsed());
+
+    ASSERT_TRUE(open(1));
+    ASSERT_TRUE(toolWaits());
+    ASSERT_TRUE(scene->assist()->highlighted()) << "shown before a key is pressed here";
+    EXPECT_TRUE(near(mid(*scene->assist()->highlighted()), mid(*view().tool)));
+    harness->press(Key::Tab);
+    EXPECT_FALSE(near(mid(*scene->assist()->highlighted()), mid(*view().tool))) << "the first Tab moves it";
+}
+
 TEST_F(Assisted, ShowMeComesAfterTenSecondsOfWaitingThenEveryFifteenUntilATouch) {
     ASSERT_TRUE(open(1));
     ASSERT_TRUE(toolWaits());

@@ -4,6 +4,7 @@
 #include "app/scene_factory.h"
 #include "lab/Assist.h"
 #include "lab/ExperimentScene.h"
+#include "lab/KeyFocus.h"
 #include "lab_fixture.h"
 
 #include <atomic>
@@ -80,6 +81,8 @@ namespace {
 class AssistFrames : public labtest::Lab {
   protected:
     bool open(int n) {
+        // The highlight of each experiment starts hidden, on its live tool.
+        KeyFocus::forgetKeys();
         phase = n;
         isOpenConlusion = true;
         store->setInt("phase", n);

@@ -181,12 +181,13 @@ const std::vector<ScreenCase>& screens() {
           {765, 393},
           {269, 201},
           {440, 201}}},
-        // Icon 1 is nearest the middle; then icon 2, the language and back buttons (icon 3 is locked).
+        // Icon 1 is nearest the middle; then icon 2, the language and back buttons (icon 3 is locked). The
+        // map is not movable yet, so nothing scrolls.
         {"map, experiments 1 and 2 open",
          2,
          1,
          [] { return Levelscreen::scene(); },
-         1.1f,
+         0.5f,
          nullptr,
          {{260, 300}, {740, 610}, {750, 709}, {900, 709}}},
         {"equipment screen", 1, 1, [] { return BrimlabLevel::scene(); }, 0.5f, nullptr, {{950, 685}}},
