@@ -139,16 +139,18 @@ void KeyFocus::act() {
     refresh();
     const int i = current();
     if (i < 0) return;
-    selected_ = items_[size_t(i)].what;
+    // The highlight is not pinned by a press: one that fell on what stood in for the preferred item (the
+    // title's play button still coming in) moves on to it when it comes.
+    const void* what = items_[size_t(i)].what;
     // An item out of view (an icon of a map moved by a finger meanwhile) is brought in first.
     if (onFocus) {
         onFocus(items_[size_t(i)]);
         refresh();
     }
-    const int j = current();
-    if (j < 0 || items_[size_t(j)].what != selected_) return;
-    const FocusItem item = items_[size_t(j)];
-    downAt_ = item.point;
+    const auto it =
+        std::find_if(items_.begin(), items_.end(), [&](const FocusItem& f) { return f.what == what; });
+    if (it == items_.end()) return;
+    downAt_ = it->point;
     upNext_ = true;
     Director::get().queueTouch(TouchPhase::Began, kKeyTouch, downAt_, false);
 }
@@ -159,11 +161,7 @@ void KeyFocus::onKey(Key key, bool pressed) {
     gKeysUsed = true;
     if (first && pressed && key != Key::Return) {
         refresh();
-        selected_ = nullptr;
-        if (const int i = current(); i >= 0) {
-            selected_ = items_[size_t(i)].what;
-            if (onFocus) onFocus(items_[size_t(i)]);
-        }
+        if (const int i = current(); i >= 0 && onFocus) onFocus(items_[size_t(i)]);
         return;
     }
     switch (key) {

@@ -301,3 +301,27 @@ TEST_F(KeysFrontEnd, TheInstructionPopupHasNothingToPress) {
 }
 
 } // namespace
+
+namespace {
+
+// A highlight that fell on another button while play was still coming in goes to play when it comes, and
+// Return then presses play: a press does not pin the highlight to what stood in for it.
+TEST_F(KeysFrontEnd, TheTitlesHighlightGoesToPlayWhenItComes) {
+    ScreenCase title = screens().front();
+    title.settle = 2.6f; // the sound button is in, play is still below the screen
+    openCase(title);
+    harness->press(Key::Tab);
+    ASSERT_TRUE(focus()->highlighted());
+    EXPECT_NEAR(mid(*focus()->highlighted()).x, 272, 40)
+        << "play is not there yet: the sound button, coming in";
+    harness->press(Key::Return);
+    harness->advance(1.9f);
+    ASSERT_TRUE(focus()->highlighted());
+    EXPECT_TRUE(near(mid(*focus()->highlighted()), {512, 210}, 40)) << "play has come";
+    const size_t mark = audio.mark();
+    harness->press(Key::Return);
+    harness->step();
+    EXPECT_EQ(effectsPlayedSince(mark), std::vector<std::string>{"particle.mp3"});
+}
+
+} // namespace
