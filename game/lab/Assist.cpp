@@ -232,9 +232,10 @@ const std::vector<Assist::Item>& Assist::items() const {
     if (SettingButtons* s = scene_.settingsOverlay())
         for (Menu* m : {s->gearMenu(), s->menuMenu(), s->soundMenu()}) {
             if (!m) continue;
+            // Only a button a finger could press now: not while the column opens (its touches are still off).
             for (const auto& child : m->children())
-                if (auto box = ExperimentScene::shownBox(child.get()))
-                    out.push_back({Item::Tap, *box, centre(*box)});
+                if (auto item = usableItem(m, dynamic_cast<const MenuItem*>(child.get())))
+                    out.push_back({Item::Tap, item->box, centre(item->box)});
         }
     return out;
 }
