@@ -24,9 +24,8 @@ Vec2 centre(const Rect& r) {
 
 // The box grown to at least kMinTarget on each side, about its centre.
 Rect atLeastMinimum(const Rect& r) {
-    const float w = std::max(r.size.width, Assist::kMinTarget),
-                h = std::max(r.size.height, Assist::kMinTarget);
-    return {r.midX() - w / 2, r.midY() - h / 2, w, h};
+    static_assert(Assist::kMinTarget == FocusFrame::kMinSide);
+    return FocusFrame::atLeastMinimum(r);
 }
 
 constexpr int kHandTag = 0x4a4d;
@@ -78,20 +77,15 @@ std::shared_ptr<Assist> Assist::create(ExperimentScene& scene) {
     a->hand_->setAnchor({0.5f, 0.96f});
     a->hand_->setVisible(false);
     a->addChild(a->hand_, 2);
-    // Dark outside, bright inside: one of the two stands out on any background.
-    for (size_t k = 0; k < a->frame_.size(); ++k) {
-        const bool dark = k < 4;
-        auto side = LayerColor::create(dark ? Color4{20, 16, 40, 255} : Color4{255, 214, 0, 255}, 1, 1);
-        side->setVisible(false);
-        a->addChild(side, dark ? 0 : 1);
-        a->frame_[k] = side;
-    }
+    a->frame_.attach(*a, 0);
     a->scheduleUpdate();
     return a;
 }
 
 void Assist::onEnter() {
     Layer::onEnter();
+    // Keys pressed on an earlier screen: the highlight shows at once.
+    keysUsed_ = keysUsed_ || KeyFocus::keysUsed();
     Director::get().setInputFilter(this);
 }
 
@@ -164,14 +158,15 @@ bool Assist::admit(TouchPhase phase, int id, Vec2 p) {
                 return true;
             }
             // A tool or a tap target smaller than 48 points answers a tap near it as one on its centre.
-            std::vector<Rect> small = v.taps;
-            if (v.tool) small.push_back(*v.tool);
-            for (const Rect& r : small)
-                if (!r.contains(p) && atLeastMinimum(r).contains(p)) {
-                    finger_->snapped = centre(r);
-                    touch(TouchPhase::Began, id, centre(r));
-                    return false;
-                }
+            auto snap = [&](const Rect& r) {
+                if (r.contains(p) || !atLeastMinimum(r).contains(p)) return false;
+                finger_->snapped = centre(r);
+                touch(TouchPhase::Began, id, centre(r));
+                return true;
+            };
+            for (const Rect& r : v.taps)
+                if (snap(r)) return false;
+            if (v.tool && snap(*v.tool)) return false;
             return true;
         }
         // The touch after a tap goes on as the held drag: at (or near) the target, the tool enters it.
@@ -221,8 +216,9 @@ bool Assist::admit(TouchPhase phase, int id, Vec2 p) {
 
 // --- keys
 
-std::vector<Assist::Item> Assist::items() const {
-    std::vector<Item> out;
+const std::vector<Assist::Item>& Assist::items() const {
+    std::vector<Item>& out = items_;
+    out.clear();
     const ExperimentScene::AssistView v = scene_.assistView();
     // A piece left in hand by a lifted finger (an experiment that keeps it) can be put by keys too.
     if ((keyDown_ || scene_.carrying()) && v.target && v.drop)
@@ -236,9 +232,10 @@ std::vector<Assist::Item> Assist::items() const {
     if (SettingButtons* s = scene_.settingsOverlay())
         for (Menu* m : {s->gearMenu(), s->menuMenu(), s->soundMenu()}) {
             if (!m) continue;
+            // Only a button a finger could press now: not while the column opens (its touches are still off).
             for (const auto& child : m->children())
-                if (auto box = ExperimentScene::shownBox(child.get()))
-                    out.push_back({Item::Tap, *box, centre(*box)});
+                if (auto item = usableItem(m, dynamic_cast<const MenuItem*>(child.get())))
+                    out.push_back({Item::Tap, item->box, centre(item->box)});
         }
     return out;
 }
@@ -250,7 +247,7 @@ void Assist::next(int by) {
 }
 
 void Assist::act() {
-    const std::vector<Item> list = items();
+    const std::vector<Item>& list = items();
     if (list.empty()) return;
     const Item item = list[size_t(std::clamp(selected_, 0, int(list.size()) - 1))];
 
@@ -292,6 +289,7 @@ void Assist::onKey(Key key, bool pressed) {
     // The first press of a key that moves the highlight only shows it, on the live tool.
     const bool first = !keysUsed_;
     keysUsed_ = true;
+    KeyFocus::noteKeys();
     if (first && pressed && key != Key::Return) {
         selected_ = 0;
         return;
@@ -397,30 +395,12 @@ void Assist::showMe() {
 }
 
 void Assist::placeHighlight() {
-    std::optional<Rect> box = keysUsed_ ? highlighted() : std::nullopt;
-    for (auto& side : frame_)
-        side->setVisible(box.has_value());
-    if (!box) return;
-    // A thick frame just outside the box: dark 14 points, bright 8 points inside it.
-    const Rect r = atLeastMinimum(*box);
-    auto place = [&](size_t k, float grow, float thick) {
-        const Rect o{r.minX() - grow, r.minY() - grow, r.size.width + 2 * grow, r.size.height + 2 * grow};
-        const Rect sides[4] = {{o.minX(), o.minY(), o.size.width, thick},
-                               {o.minX(), o.maxY() - thick, o.size.width, thick},
-                               {o.minX(), o.minY(), thick, o.size.height},
-                               {o.maxX() - thick, o.minY(), thick, o.size.height}};
-        for (size_t s = 0; s < 4; ++s) {
-            frame_[k + s]->setPosition(sides[s].origin);
-            frame_[k + s]->setContentSize(sides[s].size);
-        }
-    };
-    place(0, 16, 14);
-    place(4, 10, 8);
+    frame_.place(keysUsed_ ? highlighted() : std::nullopt);
 }
 
 std::optional<Rect> Assist::highlighted() const {
     if (!keysUsed_) return std::nullopt;
-    const std::vector<Item> list = items();
+    const std::vector<Item>& list = items();
     if (list.empty()) return std::nullopt;
     return list[size_t(std::clamp(selected_, 0, int(list.size()) - 1))].box;
 }

@@ -20,6 +20,7 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "engine/touch.h"
+#include "lab/KeyFocus.h"
 
 #include <array>
 #include <memory>
@@ -85,7 +86,8 @@ class Assist : public eng::Layer, public eng::InputFilter {
         eng::Rect box;
         eng::Vec2 point; // where a touch acts on it
     };
-    std::vector<Item> items() const;
+    // What the keys can use now, in the buffer kept for it (refilled at each call).
+    const std::vector<Item>& items() const;
     void next(int by);
     void act();
     void activity();
@@ -106,6 +108,7 @@ class Assist : public eng::Layer, public eng::InputFilter {
         eng::Vec2 at;
     };
     std::optional<Held> held_;
+    mutable std::vector<Item> items_;
     // The finger that is down: where and when it began, and the held touch it goes on (-1: its own).
     struct Finger {
         int id;
@@ -139,6 +142,6 @@ class Assist : public eng::Layer, public eng::InputFilter {
     float idle_ = 0;
     float nextShowMe_ = kFirstShowMe;
     std::shared_ptr<eng::Sprite> hand_;
-    // The highlight: a dark frame and a bright one inside it, four sides each.
-    std::array<std::shared_ptr<eng::LayerColor>, 8> frame_;
+    // The highlight, drawn as the other screens' keyboard highlight is.
+    FocusFrame frame_;
 };

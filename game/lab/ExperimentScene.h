@@ -54,7 +54,9 @@
 #include "lab/SoundAction.h"
 #include "lab/lab_util.h"
 
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,11 +110,47 @@ class ExperimentScene : public eng::Layer {
 
     // --- what the other ways to play (lab/Assist.h: taps, keys, show me) read of the step that waits, in
     // window points. Each base says it from its own state, so no experiment writes any of it.
+    // A short list of boxes kept in place, so that the view asked for every frame allocates nothing. Boxes
+    // beyond its capacity are dropped; no step offers that many things to tap.
+    class BoxList {
+      public:
+        static constexpr size_t kCapacity = 16;
+        BoxList() = default;
+        BoxList(std::initializer_list<eng::Rect> boxes) {
+            for (const eng::Rect& r : boxes)
+                push_back(r);
+        }
+        void push_back(const eng::Rect& r) {
+            if (n_ < kCapacity) boxes_[n_++] = r;
+        }
+        // Puts r before `at`, moving the later boxes on (the last is dropped when the list is full).
+        eng::Rect* insert(eng::Rect* at, const eng::Rect& r) {
+            const size_t i = size_t(at - boxes_.data());
+            if (i >= kCapacity) return end();
+            if (n_ < kCapacity) ++n_;
+            for (size_t k = n_ - 1; k > i; --k)
+                boxes_[k] = boxes_[k - 1];
+            boxes_[i] = r;
+            return boxes_.data() + i;
+        }
+        eng::Rect* begin() { return boxes_.data(); }
+        eng::Rect* end() { return boxes_.data() + n_; }
+        const eng::Rect* begin() const { return boxes_.data(); }
+        const eng::Rect* end() const { return boxes_.data() + n_; }
+        size_t size() const { return n_; }
+        bool empty() const { return n_ == 0; }
+        const eng::Rect& front() const { return boxes_[0]; }
+        const eng::Rect& operator[](size_t i) const { return boxes_[i]; }
+
+      private:
+        std::array<eng::Rect, kCapacity> boxes_{};
+        size_t n_ = 0;
+    };
     struct AssistView {
         std::optional<eng::Rect> tool;   // a touch down here takes the live tool
         std::optional<eng::Rect> target; // where the live tool, or the one in hand, goes
         std::optional<eng::Vec2> drop;   // a touch moved to this point delivers that drop
-        std::vector<eng::Rect> taps;     // what else a tap uses now
+        BoxList taps;                    // what else a tap uses now
         // A finger moved across this box, through its middle, does the step (a rim rubbed).
         std::optional<eng::Rect> rub;
     };

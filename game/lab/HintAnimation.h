@@ -20,6 +20,11 @@ class HintAnimation : public eng::Layer {
     eng::Sprite* pointer() const { return pointer_.get(); }
     // The nodes that breathe now (what the child is to use), for the other ways to play.
     std::vector<eng::Node*> breathing() const;
+    // The same, one by one, without making a list (asked for every frame).
+    template <class F> void forEachBreathing(F&& f) const {
+        for (const auto& w : breathing_)
+            if (auto n = w.lock(); n && n->numberOfRunningActions() > 0) f(n.get());
+    }
 
   private:
     void init();

@@ -120,11 +120,11 @@ ExperimentScene::AssistView TrayExperiment::assistView() const {
             !tools_[size_t(i)].button->isEnabled()) {
             // A step of the experiment's own (an object on the desk to take or tap): what breathes, and the
             // place the hint pointer shows.
-            for (Node* n : hint()->breathing()) {
+            hint()->forEachBreathing([&](Node* n) {
                 const bool trayButton = std::any_of(tools_.begin(), tools_.end(),
                                                     [&](const ToolSlot& t) { return t.image.get() == n; });
                 if (auto box = trayButton ? std::nullopt : shownBox(n)) v.taps.push_back(*box);
-            }
+            });
             if (auto box = shownBox(hint()->pointer())) v.taps.push_back(*box);
             return v;
         }

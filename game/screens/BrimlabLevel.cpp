@@ -169,7 +169,15 @@ bool BrimlabLevel::init() {
     audio.setEffectsVolume(1.0f);
 
     GoogleAnalytics::sendScreen("Brimlab_BrimlabLevel");
+    // Keys and one switch: a highlight on the next button, pressed as a finger does.
+    addChild(KeyFocus::create([this](std::vector<FocusItem>& out) { focusItems(out); }), KeyFocus::kZ);
     return true;
+}
+
+void BrimlabLevel::focusItems(std::vector<FocusItem>& out) const {
+    if (!touchEnabled()) return;
+    if (auto box = shownBoxOf(next_.get()))
+        out.push_back({*box, {box->midX(), box->midY()}, next_.get(), true});
 }
 
 void BrimlabLevel::onTouchesBegan(const std::vector<Touch*>& touches) {

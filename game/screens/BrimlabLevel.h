@@ -5,6 +5,7 @@
 #include "engine/label.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
+#include "lab/KeyFocus.h"
 
 #include <memory>
 #include <vector>
@@ -38,6 +39,8 @@ class BrimlabLevel : public eng::Layer {
 
   private:
     bool init();
+    // What the keys can use: the next button, while the screen takes touches.
+    void focusItems(std::vector<FocusItem>& out) const;
 
     std::shared_ptr<eng::Sprite> picture_;
     std::shared_ptr<eng::Sprite> next_;

@@ -132,6 +132,9 @@ bool HelloWorld::init() {
         addChild(gate_, 900);
     }
 
+    // Keys and one switch move a highlight over the buttons and press them as a finger does.
+    addChild(KeyFocus::create([this](std::vector<FocusItem>& out) { focusItems(out); }), KeyFocus::kZ);
+
     schedule(
         "Button_Effects", [this](float) { Button_Effects(); }, 2.0f);
     if (isIphone5 == 1) setPosition(position() + Vec2{44, 0});
@@ -373,6 +376,21 @@ void HelloWorld::Call_MultiLanguage() {
     auto overlay = LanguageSelection::create();
     multi_hello = overlay;
     addChild(overlay, 1000);
+}
+
+void HelloWorld::focusItems(std::vector<FocusItem>& out) const {
+    if (!parents_.expired()) return;
+    if (multi_lang_open) {
+        if (auto overlay = std::dynamic_pointer_cast<LanguageSelection>(multi_hello.lock()))
+            overlay->focusItems(out);
+        return;
+    }
+    if (auto item = usableItem(soundMenu_.get(), soundItem_.get())) out.push_back(*item);
+    if (auto item = playPressed_ ? std::nullopt : usableItem(playMenu_.get(), playItem_.get())) {
+        item->preferred = true;
+        out.push_back(*item);
+    }
+    if (auto item = usableItem(languageMenu_.get(), languageItem_.get())) out.push_back(*item);
 }
 
 void HelloWorld::onTouchesBegan(const std::vector<Touch*>& touches) {

@@ -5,6 +5,7 @@
 #include "engine/menu.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
+#include "lab/KeyFocus.h"
 
 #include <memory>
 #include <vector>
@@ -57,6 +58,9 @@ class HelloWorld : public eng::Layer {
     void addButtons();
     std::shared_ptr<eng::Sprite> addTitleImage(const std::string& file, eng::Vec2 at);
     void startTitleTimer();
+    // What the keys can use now: the sound, play and language buttons (play first highlighted), or the
+    // language overlay's buttons while it is open; nothing under the parents' screen.
+    void focusItems(std::vector<FocusItem>& out) const;
 
     bool playPressed_ = false;
     std::shared_ptr<eng::Sprite> background_, egg_, liquid1_, liquid2_;

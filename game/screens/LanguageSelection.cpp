@@ -138,3 +138,12 @@ void LanguageSelection::EnableAllButtons() {
     multi_lang_open = false;
     open_ = false;
 }
+
+void LanguageSelection::focusItems(std::vector<FocusItem>& out) const {
+    for (int id = 0; id <= 10; ++id)
+        if (auto item = usableItem(languageMenus_[id].get(), languageItems_[id].get())) {
+            item->preferred = id == LanguageID;
+            out.push_back(*item);
+        }
+    if (auto item = usableItem(closeMenu_.get(), closeItem_.get())) out.push_back(*item);
+}

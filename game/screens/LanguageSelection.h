@@ -6,10 +6,12 @@
 
 #include "engine/menu.h"
 #include "engine/node.h"
+#include "lab/KeyFocus.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The text of `key` in the language LanguageID, read from "BrimlabLevel.plist" at every call. Ids 11 and
 // above read English (index 10). A key the table lacks gives the key itself; an entry without a string for
@@ -30,6 +32,9 @@ class LanguageSelection : public eng::Layer {
     void EnableAllButtons();
 
     bool isOpen() const { return open_; }
+    // What the keys can use on the overlay: the eleven languages in id order (the current one first
+    // highlighted), then the close button.
+    void focusItems(std::vector<FocusItem>& out) const;
 
   private:
     bool init();

@@ -18,6 +18,8 @@
 #include "screens/LanguageSelection.h"
 #include "screens/SaveNotice.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -167,6 +169,11 @@ bool Levelscreen::init() {
 
     // Below the language overlay and the back button, above the map.
     addChild(SaveNotice::create(), 900);
+    // Keys and one switch move a highlight over the bright icons and the buttons and tap them as a finger
+    // does; a highlighted icon out of view scrolls the map.
+    auto keys = KeyFocus::create([this](std::vector<FocusItem>& out) { focusItems(out); });
+    keys->onFocus = [this](const FocusItem& item) { scrollIntoView(item); };
+    addChild(keys, KeyFocus::kZ);
     appreciationOpen_ = true;
     scheduleOnce(
         "enable_appreciation", [this] { enable_appreciation(); }, 1.0f);
@@ -286,6 +293,56 @@ void Levelscreen::onTouchesEnded(const std::vector<Touch*>& touches) {
         // Touches are off now: the same tap cannot choose a second icon.
         return;
     }
+}
+
+namespace {
+
+// The band of the window where an icon's middle is clear of the buttons along the top; a map that may move
+// brings a highlighted icon further in, into the band where its frame is clear of them too.
+constexpr float kViewLow = 60, kViewHigh = 620, kClearLow = 180, kClearHigh = 540;
+
+bool inView(const FocusItem& item, float low = kViewLow, float high = kViewHigh) {
+    return item.point.y >= low && item.point.y <= high && item.point.x >= 0 &&
+           item.point.x <= Director::kDesignWidth;
+}
+
+} // namespace
+
+void Levelscreen::focusItems(std::vector<FocusItem>& out) const {
+    if (multi_lang_open) {
+        if (auto overlay = std::dynamic_pointer_cast<LanguageSelection>(multi_Level.lock()))
+            overlay->focusItems(out);
+        return;
+    }
+    if (!touchEnabled()) return;
+    const bool movable = zoom_->touchEnabled();
+    const size_t firstIcon = out.size();
+    for (const auto& icon : icons_) {
+        if (icon->opacity() != 255) continue;
+        const Vec2 a = icon->convertToWorldSpace({0, 0});
+        const Vec2 b = icon->convertToWorldSpace({icon->contentSize().width, icon->contentSize().height});
+        const Rect box{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+        const FocusItem item{box, {box.midX(), box.midY()}, icon.get()};
+        if (movable || inView(item)) out.push_back(item);
+    }
+    float nearest = 1e9f;
+    FocusItem* preferred = nullptr;
+    for (size_t i = firstIcon; i < out.size(); ++i)
+        if (const float d = std::abs(out[i].point.y - Director::kDesignHeight / 2); d < nearest) {
+            nearest = d;
+            preferred = &out[i];
+        }
+    if (preferred) preferred->preferred = true;
+    if (auto item = usableItem(languageMenu_.get(), languageItem_.get())) out.push_back(*item);
+    if (auto item = usableItem(backMenu_.get(), backItem_.get())) out.push_back(*item);
+}
+
+void Levelscreen::scrollIntoView(const FocusItem& item) {
+    const bool icon = std::any_of(std::begin(icons_), std::end(icons_),
+                                  [&](const std::shared_ptr<Sprite>& s) { return s.get() == item.what; });
+    if (!icon || inView(item, kClearLow, kClearHigh) || multi_lang_open || !zoom_->touchEnabled()) return;
+    // The icon to the middle of the screen, as far as the map's bounds allow.
+    zoom_->updatePosition(scrollLayer_->position() + Vec2{0, Director::kDesignHeight / 2 - item.point.y});
 }
 
 void Levelscreen::Navigation() {

@@ -6,6 +6,7 @@
 #include "engine/node.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
+#include "lab/KeyFocus.h"
 
 #include <memory>
 #include <vector>
@@ -55,6 +56,11 @@ class Levelscreen : public eng::Layer {
     bool init();
     void addDecorations();
     eng::Vec2 screenPoint(const eng::Touch& t) const;
+    // What the keys can use now: the bright icons from experiment 1 up (the one nearest the middle of the
+    // screen first highlighted), the language button and the back button; the language overlay's buttons
+    // while it is open. Icons out of view are visited only when the map may be moved, which brings them in.
+    void focusItems(std::vector<FocusItem>& out) const;
+    void scrollIntoView(const FocusItem& item);
 
     std::shared_ptr<eng::Sprite> backdrop_;
     eng::Vec2 touchPoint_;

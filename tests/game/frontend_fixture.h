@@ -17,6 +17,7 @@
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/settings_store.h"
+#include "lab/KeyFocus.h"
 #include "support/temp_dir.h"
 
 #include <ctime>
@@ -64,6 +65,7 @@ class FrontEnd : public testing::Test {
   protected:
     FrontEnd() {
         resetGlobals();
+        KeyFocus::forgetKeys();
         clearSceneRegistry();
         setDeviceLanguageOverride("en");
         assets.write("BrimlabLevel.plist", stringTable());

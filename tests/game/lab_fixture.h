@@ -18,6 +18,7 @@
 #include "engine/settings_store.h"
 #include "experiments/registry.h"
 #include "lab/HintAnimation.h"
+#include "lab/KeyFocus.h"
 #include "lab/TrayExperiment.h"
 #include "screens/ConclusionPopup.h"
 #include "support/temp_dir.h"
@@ -70,6 +71,7 @@ class Lab : public testing::Test {
   protected:
     Lab() {
         resetGlobals();
+        KeyFocus::forgetKeys();
         clearSceneRegistry();
         registerExperimentScenes();
         store = std::make_unique<eng::SettingsStore>(data / "settings.plist");

@@ -317,6 +317,52 @@ TEST_F(Assisted, OneSwitchSpaceMovesTheHighlightAndSpaceHeldActs) {
     EXPECT_EQ(mid(*a->highlighted()), mid(*view().target));
 }
 
+// A child who came by keys from the map sees the highlight in the experiment at once, and keys pressed in an
+// experiment show it at once on the screens after it.
+TEST_F(Assisted, KeysPressedOnAnEarlierScreenShowTheHighlightAtOnce) {
+    ASSERT_TRUE(open(1));
+    ASSERT_TRUE(toolWaits());
+    EXPECT_FALSE(scene->assist()->highlighted());
+    harness->press(Key::Tab);
+    EXPECT_TRUE(KeyFocus::keysUsed());
+
+    ASSERT_TRUE(open(1));
+    ASSERT_TRUE(toolWaits());
+    ASSERT_TRUE(scene->assist()->highlighted()) << "shown before a key is pressed here";
+    EXPECT_TRUE(near(mid(*scene->assist()->highlighted()), mid(*view().tool)));
+    harness->press(Key::Tab);
+    EXPECT_FALSE(near(mid(*scene->assist()->highlighted()), mid(*view().tool))) << "the first Tab moves it";
+}
+
+// The settings column's buttons are visited once a finger could press them: not while it is closed, nor in
+// the 0.6 s after the gear opened it.
+TEST_F(Assisted, TheSettingsButtonsAreVisitedOnlyOnceTheyTakeTouches) {
+    ASSERT_TRUE(open(1));
+    ASSERT_TRUE(toolWaits());
+    Assist* a = scene->assist();
+    auto visits = [&] {
+        std::vector<Vec2> out;
+        harness->press(Key::Tab);
+        const Vec2 first = mid(*a->highlighted());
+        out.push_back(first);
+        for (int i = 0; i < 10; ++i) {
+            harness->press(Key::Tab);
+            if (near(mid(*a->highlighted()), first)) break;
+            out.push_back(mid(*a->highlighted()));
+        }
+        return out;
+    };
+    const std::vector<Vec2> closed = visits();
+    ASSERT_EQ(closed.size(), 2u) << "the live tool and the gear";
+    // Return on the gear opens the column.
+    harness->press(Key::Tab);
+    harness->press(Key::Return);
+    harness->step();
+    EXPECT_EQ(visits().size(), 2u) << "the column's buttons take no touch yet";
+    harness->advance(0.7f);
+    EXPECT_EQ(visits().size(), 4u) << "now the menu and sound buttons too";
+}
+
 TEST_F(Assisted, ShowMeComesAfterTenSecondsOfWaitingThenEveryFifteenUntilATouch) {
     ASSERT_TRUE(open(1));
     ASSERT_TRUE(toolWaits());
