@@ -15,9 +15,15 @@ import tempfile
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
 
+def language(replay):
+    """English, or the language the name gives before ".replay" (experiment1.ja.replay: Japanese)."""
+    parts = replay.name.split(".")
+    return parts[-2] if len(parts) == 3 else "en"
+
+
 def shots(program, replay, every, out):
     with tempfile.TemporaryDirectory() as data:
-        subprocess.run([str(program), "--headless", "--data-dir", data, "--fresh-data", "--seed", "7",
+        subprocess.run([str(program), "--headless", "--lang", language(replay), "--data-dir", data, "--fresh-data", "--seed", "7",
                         "--replay", str(replay), "--screenshot-every", str(every), str(out)],
                        capture_output=True, check=True)
     return sorted(p.name for p in out.glob("*.png"))

@@ -19,9 +19,15 @@ import tempfile
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 
 
+def language(replay):
+    """English, or the language the name gives before ".replay" (experiment1.ja.replay: Japanese)."""
+    parts = replay.name.split(".")
+    return parts[-2] if len(parts) == 3 else "en"
+
+
 def run_once(program, replay, trace):
     with tempfile.TemporaryDirectory() as data:
-        cmd = [str(program), "--headless", "--data-dir", data, "--fresh-data", "--replay", str(replay),
+        cmd = [str(program), "--headless", "--lang", language(replay), "--data-dir", data, "--fresh-data", "--replay", str(replay),
                "--frame-stats"]
         if trace:
             cmd += ["--frame-trace", str(trace)]

@@ -12,8 +12,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -126,7 +129,35 @@ class SdlGraphics final : public GraphicsBackend {
     void setPictureBudget(std::size_t bytes) { pictureBudget_ = bytes; }
     std::size_t cachedPictureBytes() const;
 
+    // Decodes these picture files on a worker thread (those not cached, not yet asked for and found), so
+    // that texture() only has to upload them; a picture asked for before its decode is done waits for that
+    // decode only, or is decoded on the spot when its turn has not come. The pixels are the same either way.
+    void preload(const std::vector<std::string>& names);
+    // Forgets the decoded-ahead pictures that `keep` does not name.
+    void dropPreloadedBut(const std::vector<std::string>& keep);
+    std::size_t preloadedBytes() const;
+    // Blocks until the worker has decoded all it was asked to (for tests and benchmarks).
+    void waitForPreloads();
+    // The picture files texture() was asked for since the last call, each once, in the order asked.
+    std::vector<std::string> takeAskedNames();
+    // A scene started: `current` is what the plan expects it to ask for in its life, `ahead` what it expects
+    // the scenes after it to ask for. Pictures that no node holds leave the cache unless `ahead` names them,
+    // decoded pictures that no scene will ask for are dropped, and `ahead` is decoded ahead.
+    void sceneStarted(const std::vector<std::string>& current, const std::vector<std::string>& ahead);
+    // Makes a texture of one picture of `ahead` whose decode is done (the first in its order), so that the
+    // scene that asks for it finds it made; false when none is ready. endFrame does it once a frame.
+    bool uploadAhead();
+    // A fade is over and the scene before it gone: what it alone held leaves the cache.
+    void fadeEnded();
+    // Called after each frame's update with the key of the scene that started in it (empty when none) and
+    // whether a fade ended in it: records in scenePicturePlan() what the scene that left asked for in its life
+    // and which scene came after it, then acts as sceneStarted or fadeEnded with what the plan expects. With
+    // the environment variable BRIMLAB_SCENE_PLAN naming a file, each record is also appended to it (this is
+    // how the list made from the play-throughs is written).
+    void endFrame(const std::string& startedKey, bool fadeOver);
+
   private:
+    void purgeUnusedBut(const std::vector<std::string>& keep);
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::size_t pictureBudget_ = kDefaultPictureBudget;
@@ -144,5 +175,38 @@ struct SdlRect {
     int x, y, w, h;
 };
 SdlRect sdlOpaqueInside(const Texture& texture);
+
+// Which pictures each scene asks for and which scene follows which, so that the scene after the running one
+// can be decoded ahead. Scenes are known by a key (by default the class of the scene's first child, the
+// game's own layer; the game may add what the class alone does not tell, such as the experiment). The plan
+// starts from a list made from the play-throughs and learns from the run: a scene seen again takes what it
+// asked for last time. A wrong or missing entry only costs time: a picture not decoded ahead is decoded when
+// asked for, and one decoded for nothing is dropped at the next scene change.
+class ScenePicturePlan {
+  public:
+    // Lines "KEY<TAB>NEXT KEY<TAB>FILE<TAB>FILE..." (what the scene KEY asked for, and the scene after it);
+    // blank lines and lines starting with # are skipped. Later lines replace earlier ones of the same key.
+    void seed(std::string_view text);
+    void clear();
+    // The scene `key` asked for `pictures` in its life and was followed by `next`.
+    void record(const std::string& key, std::vector<std::string> pictures, const std::string& next);
+    std::string nextOf(const std::string& key) const;
+    const std::vector<std::string>& picturesOf(const std::string& key) const;
+    // The plan in the format seed() reads.
+    std::string text() const;
+
+  private:
+    struct Entry {
+        std::string next;
+        std::vector<std::string> pictures;
+    };
+    std::map<std::string, Entry, std::less<>> entries_;
+};
+// The plan the application uses.
+ScenePicturePlan& scenePicturePlan();
+// The key of a scene, for the plan; the game may replace the default, sceneClassName (nullptr restores it).
+std::string sceneKeyOf(const Scene& scene);
+std::string sceneClassName(const Scene& scene);
+void setSceneKeyFunction(std::function<std::string(const Scene&)> key);
 
 } // namespace eng

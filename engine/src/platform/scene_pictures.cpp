@@ -1,0 +1,100 @@
+// The plan of which pictures each scene asks for, and the scene keys it is kept by.
+#include "engine/node.h"
+#include "engine/render.h"
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+
+namespace eng {
+
+namespace {
+
+std::function<std::string(const Scene&)>& keyFunction() {
+    static std::function<std::string(const Scene&)> f;
+    return f;
+}
+
+std::string className(const Node& node) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(node).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : typeid(node).name();
+    std::free(name);
+    return out;
+}
+
+const std::vector<std::string> kNone;
+
+} // namespace
+
+void ScenePicturePlan::seed(std::string_view text) {
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (line.empty() || line.front() == '#') continue;
+        std::vector<std::string> fields;
+        while (true) {
+            const size_t tab = line.find('\t');
+            fields.emplace_back(line.substr(0, tab));
+            if (tab == std::string_view::npos) break;
+            line.remove_prefix(tab + 1);
+        }
+        if (fields.size() < 2 || fields[0].empty()) continue;
+        Entry& e = entries_[fields[0]];
+        e.next = fields[1];
+        e.pictures.assign(fields.begin() + 2, fields.end());
+        std::erase(e.pictures, std::string());
+    }
+}
+
+void ScenePicturePlan::clear() {
+    entries_.clear();
+}
+
+void ScenePicturePlan::record(const std::string& key, std::vector<std::string> pictures, const std::string& next) {
+    Entry& e = entries_[key];
+    e.next = next;
+    e.pictures = std::move(pictures);
+}
+
+std::string ScenePicturePlan::nextOf(const std::string& key) const {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? std::string() : it->second.next;
+}
+
+const std::vector<std::string>& ScenePicturePlan::picturesOf(const std::string& key) const {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? kNone : it->second.pictures;
+}
+
+std::string ScenePicturePlan::text() const {
+    std::string out;
+    for (const auto& [key, e] : entries_) {
+        out += key + '\t' + e.next;
+        for (const std::string& p : e.pictures)
+            out += '\t' + p;
+        out += '\n';
+    }
+    return out;
+}
+
+ScenePicturePlan& scenePicturePlan() {
+    static ScenePicturePlan plan;
+    return plan;
+}
+
+std::string sceneKeyOf(const Scene& scene) {
+    return keyFunction() ? keyFunction()(scene) : sceneClassName(scene);
+}
+
+std::string sceneClassName(const Scene& scene) {
+    // The scene's first child is the game's own layer, whose class names the screen.
+    return className(scene.children().empty() ? static_cast<const Node&>(scene) : *scene.children().front());
+}
+
+void setSceneKeyFunction(std::function<std::string(const Scene&)> key) {
+    keyFunction() = std::move(key);
+}
+
+} // namespace eng
