@@ -28,6 +28,7 @@ def main():
     ap.add_argument("--out", default=str(ROOT / "game" / "app" / "scene_plan.inc"))
     args = ap.parse_args()
     pictures = collections.defaultdict(list)
+    runs = collections.defaultdict(list)  # per scene, the set of pictures of each play of it
     nexts = collections.defaultdict(collections.Counter)
     with tempfile.TemporaryDirectory() as tmp:
         for replay in sorted((ROOT / "tests" / "replays").glob("*.replay")):
@@ -42,9 +43,12 @@ def main():
                 key, nxt, *files = line.split("\t")
                 nexts[key][nxt] += 1
                 pictures[key] += [f for f in files if f and f not in pictures[key]]
+                runs[key].append(set(files))
     lines = ['R"plan(', "# Made by bench/scene_plan.py from the play-throughs: scene, next scene, pictures."]
     for key in sorted(pictures):
-        lines.append("\t".join([key, nexts[key].most_common(1)[0][0]] + pictures[key]))
+        always = set.intersection(*runs[key])
+        files = [f if f in always else "?" + f for f in pictures[key]]
+        lines.append("\t".join([key, nexts[key].most_common(1)[0][0]] + files))
     lines.append(')plan"')
     pathlib.Path(args.out).write_text("\n".join(lines) + "\n")
     print(f"{args.out}: {len(pictures)} scenes")

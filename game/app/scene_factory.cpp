@@ -22,8 +22,8 @@ void builtInShake(eng::Sprite* sprite) {
         eng::Repeat::create(eng::Sequence::create(by(5, 5), by(-5, -5), by(-5, 5), by(5, -5)), 4));
 }
 
-// What the screens that show one experiment of several do not tell by their class: the experiment, and for the
-// popup whether it opens as the instruction or the conclusion.
+// What the screens that show one experiment of several do not tell by their class: the experiment, and for
+// the popup whether it opens as the instruction or the conclusion.
 std::string gameSceneKey(const eng::Scene& scene) {
     std::string key = eng::sceneClassName(scene);
     const bool popup = key == "ConclusionPopup";

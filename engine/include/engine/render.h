@@ -141,8 +141,11 @@ class SdlGraphics final : public GraphicsBackend {
     // The picture files texture() was asked for since the last call, each once, in the order asked.
     std::vector<std::string> takeAskedNames();
     // A scene started: `current` is what the plan expects it to ask for in its life, `ahead` what it expects
-    // the scenes after it to ask for. Pictures that no node holds leave the cache unless `ahead` names them,
-    // decoded pictures that no scene will ask for are dropped, and `ahead` is decoded ahead.
+    // the scenes after it to ask for. Pictures that no node holds leave the cache unless one of the lists
+    // names them, decoded pictures that neither names are dropped, and what `current` names is decoded
+    // ahead at once; `ahead` once the scene has asked for all of `current` (the scene is then in its last
+    // part: the experiment in its conclusion, a menu waiting for a tap), so that the next scenes' pictures
+    // are not held through the whole of a long scene.
     void sceneStarted(const std::vector<std::string>& current, const std::vector<std::string>& ahead);
     // Makes a texture of one picture of `ahead` whose decode is done (the first in its order), so that the
     // scene that asks for it finds it made; false when none is ready. endFrame does it once a frame.
@@ -150,14 +153,15 @@ class SdlGraphics final : public GraphicsBackend {
     // A fade is over and the scene before it gone: what it alone held leaves the cache.
     void fadeEnded();
     // Called after each frame's update with the key of the scene that started in it (empty when none) and
-    // whether a fade ended in it: records in scenePicturePlan() what the scene that left asked for in its life
-    // and which scene came after it, then acts as sceneStarted or fadeEnded with what the plan expects. With
-    // the environment variable BRIMLAB_SCENE_PLAN naming a file, each record is also appended to it (this is
-    // how the list made from the play-throughs is written).
+    // whether a fade ended in it: records in scenePicturePlan() what the scene that left asked for in its
+    // life and which scene came after it, then acts as sceneStarted or fadeEnded with what the plan expects.
+    // With the environment variable BRIMLAB_SCENE_PLAN naming a file, each record is also appended to it
+    // (this is how the list made from the play-throughs is written).
     void endFrame(const std::string& startedKey, bool fadeOver);
 
   private:
     void purgeUnusedBut(const std::vector<std::string>& keep);
+    void startAheadWhenDue();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::size_t pictureBudget_ = kDefaultPictureBudget;
@@ -185,20 +189,24 @@ SdlRect sdlOpaqueInside(const Texture& texture);
 class ScenePicturePlan {
   public:
     // Lines "KEY<TAB>NEXT KEY<TAB>FILE<TAB>FILE..." (what the scene KEY asked for, and the scene after it);
-    // blank lines and lines starting with # are skipped. Later lines replace earlier ones of the same key.
+    // a file written "?FILE" was asked for in some plays of the scene only, and is not awaited (see
+    // awaitedOf). Blank lines and lines starting with # are skipped; later lines replace earlier ones.
     void seed(std::string_view text);
     void clear();
     // The scene `key` asked for `pictures` in its life and was followed by `next`.
     void record(const std::string& key, std::vector<std::string> pictures, const std::string& next);
     std::string nextOf(const std::string& key) const;
     const std::vector<std::string>& picturesOf(const std::string& key) const;
+    // The pictures the scene asked for every time: once it has asked for all of them, it is in its last
+    // part, and the pictures of the scenes after it are decoded.
+    const std::vector<std::string>& awaitedOf(const std::string& key) const;
     // The plan in the format seed() reads.
     std::string text() const;
 
   private:
     struct Entry {
         std::string next;
-        std::vector<std::string> pictures;
+        std::vector<std::string> pictures, awaited;
     };
     std::map<std::string, Entry, std::less<>> entries_;
 };

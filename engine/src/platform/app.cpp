@@ -480,6 +480,7 @@ int App::run() {
         pendingLifecycle_ = 0;
 
         const double t1 = nowSeconds();
+        const uint64_t soundsBefore = audio_ ? audio_->soundUses() : 0;
         director_->stepFrame(float(kStep));
         ++steps_;
         FrameTiming timing;
@@ -495,6 +496,8 @@ int App::run() {
         const bool fading = director_->isFading();
         graphics_->endFrame(timing.sceneStarted && scene ? sceneKeyOf(*scene) : std::string(),
                             wasFading_ && !fading);
+        // Sounds too: those the scene that left used and the new one has not taken up (never a playing one).
+        if (timing.sceneStarted && audio_) audio_->releaseSoundsUnusedSince(soundsBefore);
         wasFading_ = fading;
         drawFrame(timing);
         if (observer_) {

@@ -102,7 +102,8 @@ DecodedPicture preparePixels(SDL_Surface* picture, bool scanInside) {
     const bool alphaless = picture->format->Amask == 0 && !SDL_HasColorKey(picture) &&
                            !SDL_ISPIXELFORMAT_INDEXED(picture->format->format);
     if (picture->format->format == SDL_PIXELFORMAT_ARGB8888) {
-        d.pixels.reset(SDL_CreateRGBSurfaceWithFormat(0, picture->w, picture->h, 32, SDL_PIXELFORMAT_ARGB8888));
+        d.pixels.reset(
+            SDL_CreateRGBSurfaceWithFormat(0, picture->w, picture->h, 32, SDL_PIXELFORMAT_ARGB8888));
         if (d.pixels)
             for (int y = 0; y < picture->h; ++y)
                 std::memcpy(static_cast<Uint8*>(d.pixels->pixels) + y * d.pixels->pitch,
@@ -124,7 +125,8 @@ DecodedPicture decodePictureFile(const std::filesystem::path& path) {
         std::vector<std::uint8_t> head(64 * 1024);
         const size_t n = SDL_RWread(rw, head.data(), 1, head.size());
         SDL_RWseek(rw, 0, RW_SEEK_SET);
-        if (auto size = encodedPictureSize(head.data(), n); size && !withinLimits(size->width, size->height)) {
+        if (auto size = encodedPictureSize(head.data(), n);
+            size && !withinLimits(size->width, size->height)) {
             SDL_RWclose(rw);
             return tooLarge(size->width, size->height);
         }

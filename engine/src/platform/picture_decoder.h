@@ -23,11 +23,11 @@ namespace eng {
 struct DecodedPicture {
     enum class Failure { None, Missing, TooLarge, Unreadable };
     Failure failure = Failure::None;
-    std::string error;                      // Unreadable: SDL_image's reason
-    std::int64_t width = 0, height = 0;     // TooLarge: the refused size
-    SurfacePtr pixels;                      // ARGB8888; null on failure
-    bool opaque = false;                    // every pixel has full alpha
-    SdlRect opaqueInside{0, 0, 0, 0};       // for pictures with transparent parts; see sdlOpaqueInside
+    std::string error;                  // Unreadable: SDL_image's reason
+    std::int64_t width = 0, height = 0; // TooLarge: the refused size
+    SurfacePtr pixels;                  // ARGB8888; null on failure
+    bool opaque = false;                // every pixel has full alpha
+    SdlRect opaqueInside{0, 0, 0, 0};   // for pictures with transparent parts; see sdlOpaqueInside
     std::size_t bytes() const;
 };
 
@@ -55,7 +55,8 @@ class PictureDecoder {
     // which is quicker than waiting behind the others).
     std::optional<DecodedPicture> take(const std::string& name);
     // The first of `names` whose decode is done, taken, without waiting; nothing when none is done.
-    std::optional<std::pair<std::string, DecodedPicture>> takeFirstDone(const std::vector<std::string>& names);
+    std::optional<std::pair<std::string, DecodedPicture>>
+    takeFirstDone(const std::vector<std::string>& names);
     // Forgets the requests and results of every name that `keep` does not hold (the decode in progress
     // finishes and is then forgotten).
     void dropAllBut(const std::vector<std::string>& keep);

@@ -2,6 +2,7 @@
 #include "engine/node.h"
 #include "engine/render.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -43,8 +44,15 @@ void ScenePicturePlan::seed(std::string_view text) {
         if (fields.size() < 2 || fields[0].empty()) continue;
         Entry& e = entries_[fields[0]];
         e.next = fields[1];
-        e.pictures.assign(fields.begin() + 2, fields.end());
-        std::erase(e.pictures, std::string());
+        e.pictures.clear();
+        e.awaited.clear();
+        for (size_t i = 2; i < fields.size(); ++i) {
+            const bool sometimes = fields[i].starts_with('?');
+            std::string name = fields[i].substr(sometimes ? 1 : 0);
+            if (name.empty()) continue;
+            if (!sometimes) e.awaited.push_back(name);
+            e.pictures.push_back(std::move(name));
+        }
     }
 }
 
@@ -52,9 +60,11 @@ void ScenePicturePlan::clear() {
     entries_.clear();
 }
 
-void ScenePicturePlan::record(const std::string& key, std::vector<std::string> pictures, const std::string& next) {
+void ScenePicturePlan::record(const std::string& key, std::vector<std::string> pictures,
+                              const std::string& next) {
     Entry& e = entries_[key];
     e.next = next;
+    e.awaited = pictures;
     e.pictures = std::move(pictures);
 }
 
@@ -68,12 +78,19 @@ const std::vector<std::string>& ScenePicturePlan::picturesOf(const std::string& 
     return it == entries_.end() ? kNone : it->second.pictures;
 }
 
+const std::vector<std::string>& ScenePicturePlan::awaitedOf(const std::string& key) const {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? kNone : it->second.awaited;
+}
+
 std::string ScenePicturePlan::text() const {
     std::string out;
     for (const auto& [key, e] : entries_) {
         out += key + '\t' + e.next;
-        for (const std::string& p : e.pictures)
-            out += '\t' + p;
+        for (const std::string& p : e.pictures) {
+            const bool sometimes = std::find(e.awaited.begin(), e.awaited.end(), p) == e.awaited.end();
+            out.append(sometimes ? "\t?" : "\t").append(p);
+        }
         out += '\n';
     }
     return out;

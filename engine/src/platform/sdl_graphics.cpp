@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <tuple>
@@ -146,6 +147,8 @@ struct SdlGraphics::Impl {
     std::vector<std::string> asked;             // picture files asked for since the last takeAskedNames
     std::vector<std::string> keep;              // pictures the next scene will ask for (see sceneStarted)
     std::string sceneKey;                       // the running scene's, for the plan (see endFrame)
+    std::vector<std::string> awaited, ahead;    // see startAheadWhenDue
+    bool aheadAsked = false;                    // whether `ahead` has been given to the decoder
     std::vector<std::string> sceneAsked;        // the picture files it has asked for
 
     explicit Impl(SDL_Renderer* r) : renderer(r) {}
@@ -236,7 +239,8 @@ struct SdlGraphics::Impl {
     }
 
     DecodedPicture decodeNow(const SdlTexture& t) {
-        if (t.source() == SdlTexture::Source::Memory) return decodePictureBytes(t.bytes.data(), t.bytes.size());
+        if (t.source() == SdlTexture::Source::Memory)
+            return decodePictureBytes(t.bytes.data(), t.bytes.size());
         std::optional<std::filesystem::path> path = resolveQuietly(t.name());
         if (!path) {
             DecodedPicture missing;
@@ -250,11 +254,7 @@ struct SdlGraphics::Impl {
 
     // Loads a picture file, taking what the worker decoded ahead when it has (or is decoding) it.
     void loadFileAhead(SdlTexture& t) {
-        const Uint64 DBG0 = SDL_GetPerformanceCounter();
-        if (std::optional<DecodedPicture> ahead = decoder.take(t.name())) {
-            if (std::getenv("DBG_PRELOAD")) std::fprintf(stderr, "DBG   take %.2f ms\n", double(SDL_GetPerformanceCounter()-DBG0)*1000/double(SDL_GetPerformanceFrequency()));
-            return apply(t, *ahead);
-        }
+        if (std::optional<DecodedPicture> ahead = decoder.take(t.name())) return apply(t, *ahead);
         loadFile(t);
     }
 
@@ -301,7 +301,15 @@ struct SdlGraphics::Impl {
     }
 };
 
-SdlGraphics::SdlGraphics(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {}
+SdlGraphics::SdlGraphics(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {
+#ifdef __GLIBC__
+    // Pixels of pictures come and go by the megabyte. By default glibc raises its mapping threshold to the
+    // largest block freed so far, after which pictures land in the heap and their memory, once freed, is
+    // seldom given back: the process then grows scene after scene. With a fixed threshold, every block of a
+    // quarter megabyte or more is mapped on its own and goes back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 SdlGraphics::~SdlGraphics() {
     for (auto& w : impl_->all)
@@ -316,10 +324,7 @@ std::shared_ptr<Texture> SdlGraphics::texture(std::string_view name) {
     // Over the budget, the pictures that no node shows any more go first (they load again when shown).
     if (cachedPictureBytes() > pictureBudget_) purgeUnusedBut(impl_->keep);
     auto t = std::make_shared<SdlTexture>(std::string(name), SdlTexture::Source::File);
-    const Uint64 DBG0 = SDL_GetPerformanceCounter();
-    const bool DBGk = impl_->decoder.knows(std::string(name));
     impl_->loadFileAhead(*t);
-    if (std::getenv("DBG_PRELOAD")) std::fprintf(stderr, "DBG tex %s ahead=%d %.2f ms\n", std::string(name).c_str(), DBGk, double(SDL_GetPerformanceCounter()-DBG0)*1000/double(SDL_GetPerformanceFrequency()));
     impl_->pictures.emplace(std::string(name), t);
     impl_->track(t);
     return t;
@@ -409,21 +414,34 @@ std::vector<std::string> SdlGraphics::takeAskedNames() {
     return std::exchange(impl_->asked, {});
 }
 
-void SdlGraphics::sceneStarted(const std::vector<std::string>& current, const std::vector<std::string>& ahead) {
-    // What the running scene will ask for later stays too (the conclusion's veil inside the experiment).
-    impl_->keep = ahead;
-    for (const std::string& name : current)
-        if (std::find(ahead.begin(), ahead.end(), name) == ahead.end()) impl_->keep.push_back(name);
-    purgeUnusedBut(impl_->keep);
-    std::vector<std::string> wanted = ahead;
-    wanted.insert(wanted.end(), current.begin(), current.end());
-    impl_->decoder.dropAllBut(wanted);
-    preload(ahead);
+void SdlGraphics::sceneStarted(const std::vector<std::string>& current,
+                               const std::vector<std::string>& ahead) {
+    Impl& m = *impl_;
+    // What the running scene will ask for later stays too (the conclusion's veil inside the experiment), and
+    // comes first.
+    m.keep = current;
+    for (const std::string& name : ahead)
+        if (std::find(current.begin(), current.end(), name) == current.end()) m.keep.push_back(name);
+    purgeUnusedBut(m.keep);
+    m.decoder.dropAllBut(m.keep);
+    preload(current);
+    m.awaited = current;
+    m.ahead = ahead;
+    m.aheadAsked = false;
+    startAheadWhenDue();
+}
+
+void SdlGraphics::startAheadWhenDue() {
+    Impl& m = *impl_;
+    if (m.aheadAsked) return;
+    for (const std::string& name : m.awaited)
+        if (std::find(m.sceneAsked.begin(), m.sceneAsked.end(), name) == m.sceneAsked.end()) return;
+    m.aheadAsked = true;
+    preload(m.ahead);
 }
 
 bool SdlGraphics::uploadAhead() {
     auto done = impl_->decoder.takeFirstDone(impl_->keep);
-    if (std::getenv("DBG_PRELOAD")) std::fprintf(stderr, "DBG ahead keep=%zu %s held=%zu\n", impl_->keep.size(), done ? done->first.c_str() : "-", impl_->decoder.heldBytes());
     if (!done) return false;
     auto t = std::make_shared<SdlTexture>(done->first, SdlTexture::Source::File);
     impl_->apply(*t, done->second);
@@ -439,12 +457,12 @@ void SdlGraphics::fadeEnded() {
 void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
     std::vector<std::string> asked = takeAskedNames();
     Impl& m = *impl_;
-    if (std::getenv("DBG_PRELOAD") && !startedKey.empty()) std::fprintf(stderr, "DBG scene %s\n", startedKey.c_str());
     if (startedKey.empty()) {
         for (std::string& name : asked)
             if (std::find(m.sceneAsked.begin(), m.sceneAsked.end(), name) == m.sceneAsked.end())
                 m.sceneAsked.push_back(std::move(name));
         if (fadeOver) fadeEnded();
+        startAheadWhenDue();
         uploadAhead();
         return;
     }
@@ -470,6 +488,8 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
         for (const std::string& name : plan.picturesOf(after))
             if (std::find(ahead.begin(), ahead.end(), name) == ahead.end()) ahead.push_back(name);
     sceneStarted(plan.picturesOf(startedKey), ahead);
+    m.awaited = plan.awaitedOf(startedKey);
+    startAheadWhenDue();
 }
 
 void SdlGraphics::purgeUnusedBut(const std::vector<std::string>& keep) {
