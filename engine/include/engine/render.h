@@ -122,6 +122,8 @@ class SdlGraphics final : public GraphicsBackend {
     // Forgets pictures that nobody but the cache held at this call and the idleCalls - 1 calls before it.
     void purgeUnused(int idleCalls = 1);
     std::size_t cachedPictureCount() const;
+    // Whether the cache holds a texture of this picture file.
+    bool holdsPicture(std::string_view name) const;
     // Pictures stay cached after their last sprite goes, so that a screen shown again loads at once; once the
     // cache holds more than this many bytes of pictures, the unused ones are forgotten before a new one
     // loads. Without it a long session would end up holding every picture of the game.

@@ -389,6 +389,10 @@ std::size_t SdlGraphics::cachedPictureCount() const {
     return impl_->pictures.size();
 }
 
+bool SdlGraphics::holdsPicture(std::string_view name) const {
+    return impl_->pictures.find(name) != impl_->pictures.end();
+}
+
 void SdlGraphics::preload(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         if (impl_->pictures.count(name) || impl_->decoder.knows(name)) continue;
