@@ -155,8 +155,8 @@ std::vector<Kind> kinds() {
 TEST_F(PreloadTest, TheWorkerGivesWhatTheMainThreadDecodes) {
     for (const Kind& k : kinds()) {
         SCOPED_TRACE(k.name);
-        const std::string here = std::string(k.name) + "_here.png",
-                          ahead = std::string(k.name) + "_ahead.png";
+        std::string here = k.name, ahead = k.name;
+        here.append("_here.png"), ahead.append("_ahead.png");
         writeFile(dir / here, k.bytes);
         writeFile(dir / ahead, k.bytes);
         SdlGraphics graphics(renderer->sdl());
@@ -196,7 +196,7 @@ TEST_F(PreloadTest, TheWorkerGivesWhatTheMainThreadDecodes) {
 TEST_F(PreloadTest, ARequestRacingTheWorkerWaitsForItsOwnPicture) {
     std::vector<std::string> names;
     for (int i = 0; i < 24; ++i) {
-        names.push_back("p" + std::to_string(i) + ".png");
+        names.push_back(std::to_string(i).append("p.png"));
         writeFile(dir / names.back(), png(200, 150, 6, [i](int x, int y) {
                       return std::vector<uint8_t>{uint8_t(i * 10), uint8_t(x), uint8_t(y), uint8_t(x + y)};
                   }));
@@ -222,7 +222,7 @@ TEST_F(PreloadTest, ARequestRacingTheWorkerWaitsForItsOwnPicture) {
 TEST_F(PreloadTest, ShutdownWithDecodesPendingFinishes) {
     std::vector<std::string> names;
     for (int i = 0; i < 16; ++i) {
-        names.push_back("big" + std::to_string(i) + ".png");
+        names.push_back(std::to_string(i).append("big.png"));
         writeFile(dir / names.back(), png(512, 512, 2, [i](int x, int y) {
                       return std::vector<uint8_t>{uint8_t(x ^ y), uint8_t(i), uint8_t(y)};
                   }));
@@ -247,6 +247,13 @@ TEST(ScenePicturePlan, ReadsWhatItWritesAndLearnsFromTheRun) {
     EXPECT_EQ(plan.awaitedOf("title"), (std::vector<std::string>{"a.png"})) << "?b.png: sometimes asked";
     EXPECT_TRUE(plan.picturesOf("broken line").empty());
     EXPECT_TRUE(plan.nextOf("lab").empty());
+    // A screen not seen with this detail asks for what it asked for with another, and is followed by what
+    // followed it there, with this detail.
+    plan.seed("map 1\tequipment 1\tmap.png\nmenu 2\tcredits\tmenu.png\n");
+    EXPECT_EQ(plan.picturesOf("map 6"), (std::vector<std::string>{"map.png"}));
+    EXPECT_EQ(plan.nextOf("map 6"), "equipment 6");
+    EXPECT_TRUE(plan.nextOf("menu 3").empty()) << "credits has no detail to change";
+    EXPECT_TRUE(plan.picturesOf("mapping 1").empty());
     ScenePicturePlan again;
     again.seed(plan.text());
     EXPECT_EQ(again.text(), plan.text());

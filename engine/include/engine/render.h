@@ -145,9 +145,9 @@ class SdlGraphics final : public GraphicsBackend {
     // A scene started: `current` is what the plan expects it to ask for in its life, `ahead` what it expects
     // the scenes after it to ask for. Pictures that no node holds leave the cache unless one of the lists
     // names them, decoded pictures that neither names are dropped, and what `current` names is decoded
-    // ahead at once; `ahead` once the scene has asked for all of `current` (the scene is then in its last
-    // part: the experiment in its conclusion, a menu waiting for a tap), so that the next scenes' pictures
-    // are not held through the whole of a long scene.
+    // ahead at once; `ahead` once the scene has asked for all of `current` but a tenth (the scene is then in
+    // its last part: the experiment in its conclusion, a menu waiting for a tap), so that the next scenes'
+    // pictures are not held through the whole of a long scene.
     void sceneStarted(const std::vector<std::string>& current, const std::vector<std::string>& ahead);
     // Makes a texture of one picture of `ahead` whose decode is done (the first in its order), so that the
     // scene that asks for it finds it made; false when none is ready. endFrame does it once a frame.
@@ -197,6 +197,7 @@ class ScenePicturePlan {
     void clear();
     // The scene `key` asked for `pictures` in its life and was followed by `next`.
     void record(const std::string& key, std::vector<std::string> pictures, const std::string& next);
+    // What follows the scene `key` (empty when the plan does not know), and what it asks for.
     std::string nextOf(const std::string& key) const;
     const std::vector<std::string>& picturesOf(const std::string& key) const;
     // The pictures the scene asked for every time: once it has asked for all of them, it is in its last
@@ -210,6 +211,9 @@ class ScenePicturePlan {
         std::string next;
         std::vector<std::string> pictures, awaited;
     };
+    // The entry of `key`; for a key "SCREEN DETAIL" not in the plan, that of another key of SCREEN (what
+    // it asks for, not what follows it).
+    const Entry* find(const std::string& key) const;
     std::map<std::string, Entry, std::less<>> entries_;
 };
 // The plan the application uses.

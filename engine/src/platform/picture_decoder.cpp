@@ -149,16 +149,18 @@ PictureDecoder::~PictureDecoder() {
         queue_.clear();
     }
     wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    for (std::thread& t : threads_)
+        t.join();
 }
 
 void PictureDecoder::request(const std::string& name, std::filesystem::path path) {
     {
         std::lock_guard lock(mutex_);
-        if (busy_ == name || results_.count(name)) return;
+        if (busy_.count(name) || results_.count(name)) return;
         if (std::any_of(queue_.begin(), queue_.end(), [&](const auto& q) { return q.first == name; })) return;
         queue_.emplace_back(name, std::move(path));
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+        while (threads_.size() < kThreads)
+            threads_.emplace_back([this] { run(); });
     }
     wake_.notify_one();
 }
@@ -170,7 +172,8 @@ std::optional<DecodedPicture> PictureDecoder::take(const std::string& name) {
         queue_.erase(queued);
         return std::nullopt;
     }
-    done_.wait(lock, [&] { return busy_ != name; });
+    dropWhenDone_.erase(name);
+    done_.wait(lock, [&] { return !busy_.count(name); });
     auto it = results_.find(name);
     if (it == results_.end()) return std::nullopt;
     DecodedPicture d = std::move(it->second);
@@ -202,13 +205,14 @@ void PictureDecoder::dropAllBut(const std::vector<std::string>& keep) {
                 ++it;
             else
                 dropped.insert(results_.extract(it++));
-        if (!busy_.empty() && !kept(busy_)) dropBusy_ = true;
+        for (const std::string& name : busy_)
+            if (!kept(name)) dropWhenDone_.insert(name);
     }
 }
 
 bool PictureDecoder::knows(const std::string& name) const {
     std::lock_guard lock(mutex_);
-    return busy_ == name || results_.count(name) ||
+    return busy_.count(name) || results_.count(name) ||
            std::any_of(queue_.begin(), queue_.end(), [&](const auto& q) { return q.first == name; });
 }
 
@@ -232,13 +236,12 @@ void PictureDecoder::run() {
         if (stop_) return;
         auto [name, path] = std::move(queue_.front());
         queue_.pop_front();
-        busy_ = name;
-        dropBusy_ = false;
+        busy_.insert(name);
         lock.unlock();
         DecodedPicture d = decodePictureFile(path);
         lock.lock();
-        if (!dropBusy_ && !stop_) results_.emplace(name, std::move(d));
-        busy_.clear();
+        if (!dropWhenDone_.erase(name) && !stop_) results_.emplace(name, std::move(d));
+        busy_.erase(name);
         done_.notify_all();
     }
 }

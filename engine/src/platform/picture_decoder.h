@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,17 +39,18 @@ DecodedPicture preparePixels(SDL_Surface* picture, bool scanInside);
 DecodedPicture decodePictureFile(const std::filesystem::path& path);
 DecodedPicture decodePictureBytes(const std::uint8_t* data, std::size_t size);
 
-// One worker thread decoding picture files ahead of need. Requests are served in order; a result waits until
-// it is taken or dropped. The destructor lets the decode in progress finish (one picture), frees every
-// result and joins the thread.
+// Worker threads (kThreads) decoding picture files ahead of need. Requests are served in order; a result
+// waits until it is taken or dropped. The destructor lets the decode in progress finish (one picture), frees
+// every result and joins the thread.
 class PictureDecoder {
   public:
+    static constexpr int kThreads = 2;
     PictureDecoder() = default;
     ~PictureDecoder();
     PictureDecoder(const PictureDecoder&) = delete;
     PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-    // Queues a file unless it is already queued, being decoded or decoded. Starts the thread when needed.
+    // Queues a file unless it is already queued, being decoded or decoded. Starts the threads when needed.
     void request(const std::string& name, std::filesystem::path path);
     // The decoded picture of `name`: waits when it is being decoded now; nothing when it was never asked
     // for or has not started yet (its request is then withdrawn, and the caller decodes it on the spot,
@@ -72,10 +74,9 @@ class PictureDecoder {
     std::condition_variable wake_, done_;
     std::deque<std::pair<std::string, std::filesystem::path>> queue_;
     std::map<std::string, DecodedPicture> results_;
-    std::string busy_;      // the name being decoded now, empty when none
-    bool dropBusy_ = false; // forget the one being decoded when it is done
+    std::set<std::string> busy_, dropWhenDone_; // being decoded now; of those, the ones to forget when done
     bool stop_ = false;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 } // namespace eng

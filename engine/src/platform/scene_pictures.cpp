@@ -69,18 +69,40 @@ void ScenePicturePlan::record(const std::string& key, std::vector<std::string> p
 }
 
 std::string ScenePicturePlan::nextOf(const std::string& key) const {
-    auto it = entries_.find(key);
-    return it == entries_.end() ? std::string() : it->second.next;
+    if (auto it = entries_.find(key); it != entries_.end()) return it->second.next;
+    // "Levelscreen 6" unknown, "Levelscreen 1" followed by "BrimlabLevel 1": "BrimlabLevel 6".
+    const size_t space = key.find(' ');
+    if (space == std::string::npos) return {};
+    const Entry* e = find(key);
+    if (!e) return {};
+    for (const auto& [k, other] : entries_) {
+        if (&other != e) continue;
+        const std::string detail = k.substr(k.find(' '));
+        const size_t at = other.next.find(detail);
+        if (at == std::string::npos || other.next.find(' ') == std::string::npos) return {};
+        return other.next.substr(0, at) + key.substr(space) + other.next.substr(at + detail.size());
+    }
+    return {};
+}
+
+const ScenePicturePlan::Entry* ScenePicturePlan::find(const std::string& key) const {
+    if (auto it = entries_.find(key); it != entries_.end()) return &it->second;
+    // A screen not seen with this experiment ("Levelscreen 6") shows mostly what it shows with another.
+    const std::string screen = key.substr(0, key.find(' '));
+    if (screen.size() == key.size()) return nullptr;
+    for (const auto& [k, e] : entries_)
+        if (k.size() > screen.size() && k.compare(0, screen.size() + 1, screen + ' ') == 0) return &e;
+    return nullptr;
 }
 
 const std::vector<std::string>& ScenePicturePlan::picturesOf(const std::string& key) const {
-    auto it = entries_.find(key);
-    return it == entries_.end() ? kNone : it->second.pictures;
+    const Entry* e = find(key);
+    return e ? e->pictures : kNone;
 }
 
 const std::vector<std::string>& ScenePicturePlan::awaitedOf(const std::string& key) const {
-    auto it = entries_.find(key);
-    return it == entries_.end() ? kNone : it->second.awaited;
+    const Entry* e = find(key);
+    return e ? e->awaited : kNone;
 }
 
 std::string ScenePicturePlan::text() const {

@@ -438,8 +438,12 @@ void SdlGraphics::sceneStarted(const std::vector<std::string>& current,
 void SdlGraphics::startAheadWhenDue() {
     Impl& m = *impl_;
     if (m.aheadAsked) return;
+    // A tenth may be missing: what a scene shows can vary a little from one play to the next (random
+    // choices), and a scene that never starts the next ones' decoding would cost the whole wait.
+    std::size_t missing = 0;
     for (const std::string& name : m.awaited)
-        if (std::find(m.sceneAsked.begin(), m.sceneAsked.end(), name) == m.sceneAsked.end()) return;
+        if (std::find(m.sceneAsked.begin(), m.sceneAsked.end(), name) == m.sceneAsked.end()) ++missing;
+    if (missing > m.awaited.size() / 10) return;
     m.aheadAsked = true;
     preload(m.ahead);
 }
@@ -467,7 +471,10 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
                 m.sceneAsked.push_back(std::move(name));
         if (fadeOver) fadeEnded();
         startAheadWhenDue();
-        uploadAhead();
+        // Pictures made ahead: at least one a frame, more while they cost under 2 ms in all.
+        const Uint64 start = SDL_GetPerformanceCounter(), budget = SDL_GetPerformanceFrequency() / 500;
+        while (uploadAhead() && SDL_GetPerformanceCounter() - start < budget) {
+        }
         return;
     }
     ScenePicturePlan& plan = scenePicturePlan();
