@@ -127,7 +127,7 @@ class SdlGraphics final : public GraphicsBackend {
     // Pictures stay cached after their last sprite goes, so that a screen shown again loads at once; once the
     // cache holds more than this many bytes of pictures, the unused ones are forgotten before a new one
     // loads. Without it a long session would end up holding every picture of the game.
-    static constexpr std::size_t kDefaultPictureBudget = 96u << 20;
+    static constexpr std::size_t kDefaultPictureBudget = 48u << 20;
     void setPictureBudget(std::size_t bytes) { pictureBudget_ = bytes; }
     std::size_t cachedPictureBytes() const;
 
