@@ -29,6 +29,7 @@ def main():
     args = ap.parse_args()
     pictures = collections.defaultdict(list)
     runs = collections.defaultdict(list)  # per scene, the set of pictures of each play of it
+    frames = {}  # per scene, the fewest frames it lasted
     nexts = collections.defaultdict(collections.Counter)
     with tempfile.TemporaryDirectory() as tmp:
         for replay in sorted((ROOT / "tests" / "replays").glob("*.replay")):
@@ -41,6 +42,9 @@ def main():
                 sys.exit(f"{replay.name}: exit status {out.returncode}\n{out.stderr[-2000:]}")
             for line in record.read_text().splitlines():
                 key, nxt, *files = line.split("\t")
+                if files and files[0].startswith("="):
+                    n = int(files.pop(0)[1:])
+                    frames[key] = min(frames.get(key, n), n)
                 nexts[key][nxt] += 1
                 pictures[key] += [f for f in files if f and f not in pictures[key]]
                 runs[key].append(set(files))
@@ -48,7 +52,7 @@ def main():
     for key in sorted(pictures):
         always = set.intersection(*runs[key])
         files = [f if f in always else "?" + f for f in pictures[key]]
-        lines.append("\t".join([key, nexts[key].most_common(1)[0][0]] + files))
+        lines.append("\t".join([key, nexts[key].most_common(1)[0][0], f"={frames[key]}"] + files))
     lines.append(')plan"')
     pathlib.Path(args.out).write_text("\n".join(lines) + "\n")
     print(f"{args.out}: {len(pictures)} scenes")

@@ -241,7 +241,9 @@ TEST_F(PreloadTest, ShutdownWithDecodesPendingFinishes) {
 
 TEST(ScenePicturePlan, ReadsWhatItWritesAndLearnsFromTheRun) {
     ScenePicturePlan plan;
-    plan.seed("# comment\n\ntitle\tmap\ta.png\t?b.png\nmap\tlab\tc.png\nbroken line\n");
+    plan.seed("# comment\n\ntitle\tmap\t=90\ta.png\t?b.png\nmap\tlab\tc.png\nbroken line\n");
+    EXPECT_EQ(plan.framesOf("title"), 90);
+    EXPECT_EQ(plan.framesOf("map"), -1);
     EXPECT_EQ(plan.nextOf("title"), "map");
     EXPECT_EQ(plan.picturesOf("title"), (std::vector<std::string>{"a.png", "b.png"}));
     EXPECT_EQ(plan.awaitedOf("title"), (std::vector<std::string>{"a.png"})) << "?b.png: sometimes asked";
@@ -258,7 +260,8 @@ TEST(ScenePicturePlan, ReadsWhatItWritesAndLearnsFromTheRun) {
     again.seed(plan.text());
     EXPECT_EQ(again.text(), plan.text());
     // A scene seen in the run takes what it asked for this time.
-    plan.record("title", {"d.png"}, "parents");
+    plan.record("title", {"d.png"}, 12, "parents");
+    EXPECT_EQ(plan.framesOf("title"), 12);
     EXPECT_EQ(plan.picturesOf("title"), (std::vector<std::string>{"d.png"}));
     EXPECT_EQ(plan.awaitedOf("title"), (std::vector<std::string>{"d.png"}));
     EXPECT_EQ(plan.nextOf("title"), "parents");
@@ -321,8 +324,9 @@ class SceneChangeTest : public PreloadTest {
 // two scenes asks for it; the next scenes' pictures are decoded and made into textures before they are
 // asked for, once the running scene has asked for all it always asks for.
 TEST_F(SceneChangeTest, TheCacheHoldsWhatTheRunningAndTheNextScenesAskFor) {
+    // b.png's scene is short: the scene after it is decoded along with it.
     scenePicturePlan().seed("a.png\tb.png\ta.png\tc.png\n"
-                            "b.png\td.png\tb.png\tc.png\n"
+                            "b.png\td.png\t=30\tb.png\tc.png\n"
                             "d.png\tf.png\td.png\n");
     std::map<int, std::vector<std::string>> cached;
     Size bSize;

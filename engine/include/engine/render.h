@@ -192,11 +192,15 @@ class ScenePicturePlan {
   public:
     // Lines "KEY<TAB>NEXT KEY<TAB>FILE<TAB>FILE..." (what the scene KEY asked for, and the scene after it);
     // a file written "?FILE" was asked for in some plays of the scene only, and is not awaited (see
-    // awaitedOf). Blank lines and lines starting with # are skipped; later lines replace earlier ones.
+    // awaitedOf); a field "=N" says that the scene lasted N frames. Blank lines and lines starting with # are
+    // skipped; later lines replace earlier ones.
     void seed(std::string_view text);
     void clear();
-    // The scene `key` asked for `pictures` in its life and was followed by `next`.
-    void record(const std::string& key, std::vector<std::string> pictures, const std::string& next);
+    // The scene `key` asked for `pictures` in its life of `frames` frames and was followed by `next`.
+    void record(const std::string& key, std::vector<std::string> pictures, int frames,
+                const std::string& next);
+    // How many frames the scene lasted (-1: not known).
+    int framesOf(const std::string& key) const;
     // What follows the scene `key` (empty when the plan does not know), and what it asks for.
     std::string nextOf(const std::string& key) const;
     const std::vector<std::string>& picturesOf(const std::string& key) const;
@@ -210,6 +214,7 @@ class ScenePicturePlan {
     struct Entry {
         std::string next;
         std::vector<std::string> pictures, awaited;
+        int frames = -1;
     };
     // The entry of `key`; for a key "SCREEN DETAIL" not in the plan, that of another key of SCREEN (what
     // it asks for, not what follows it).

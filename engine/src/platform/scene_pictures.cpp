@@ -46,7 +46,12 @@ void ScenePicturePlan::seed(std::string_view text) {
         e.next = fields[1];
         e.pictures.clear();
         e.awaited.clear();
+        e.frames = -1;
         for (size_t i = 2; i < fields.size(); ++i) {
+            if (fields[i].starts_with('=')) {
+                e.frames = std::atoi(fields[i].c_str() + 1);
+                continue;
+            }
             const bool sometimes = fields[i].starts_with('?');
             std::string name = fields[i].substr(sometimes ? 1 : 0);
             if (name.empty()) continue;
@@ -60,10 +65,11 @@ void ScenePicturePlan::clear() {
     entries_.clear();
 }
 
-void ScenePicturePlan::record(const std::string& key, std::vector<std::string> pictures,
+void ScenePicturePlan::record(const std::string& key, std::vector<std::string> pictures, int frames,
                               const std::string& next) {
     Entry& e = entries_[key];
     e.next = next;
+    e.frames = frames;
     e.awaited = pictures;
     e.pictures = std::move(pictures);
 }
@@ -100,6 +106,11 @@ const std::vector<std::string>& ScenePicturePlan::picturesOf(const std::string& 
     return e ? e->pictures : kNone;
 }
 
+int ScenePicturePlan::framesOf(const std::string& key) const {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? -1 : it->second.frames;
+}
+
 const std::vector<std::string>& ScenePicturePlan::awaitedOf(const std::string& key) const {
     const Entry* e = find(key);
     return e ? e->awaited : kNone;
@@ -109,6 +120,7 @@ std::string ScenePicturePlan::text() const {
     std::string out;
     for (const auto& [key, e] : entries_) {
         out += key + '\t' + e.next;
+        if (e.frames >= 0) out.append("\t=").append(std::to_string(e.frames));
         for (const std::string& p : e.pictures) {
             const bool sometimes = std::find(e.awaited.begin(), e.awaited.end(), p) == e.awaited.end();
             out.append(sometimes ? "\t?" : "\t").append(p);

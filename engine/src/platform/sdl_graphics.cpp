@@ -150,6 +150,7 @@ struct SdlGraphics::Impl {
     std::vector<std::string> awaited, ahead;    // see startAheadWhenDue
     bool aheadAsked = false;                    // whether `ahead` has been given to the decoder
     std::vector<std::string> sceneAsked;        // the picture files it has asked for
+    int sceneFrames = 0;                        // and the frames it has run
 
     explicit Impl(SDL_Renderer* r) : renderer(r) {}
 
@@ -466,10 +467,14 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
     std::vector<std::string> asked = takeAskedNames();
     Impl& m = *impl_;
     if (startedKey.empty()) {
+        ++m.sceneFrames;
         for (std::string& name : asked)
             if (std::find(m.sceneAsked.begin(), m.sceneAsked.end(), name) == m.sceneAsked.end())
                 m.sceneAsked.push_back(std::move(name));
         if (fadeOver) fadeEnded();
+        // Fontconfig's start (some milliseconds) in a frame of the first scene rather than in the first
+        // scene with a label.
+        if (!m.textRenderer && !m.sceneKey.empty()) m.textRenderer = std::make_unique<TextRenderer>();
         startAheadWhenDue();
         // Pictures made ahead: at least one a frame, more while they cost under 2 ms in all.
         const Uint64 start = SDL_GetPerformanceCounter(), budget = SDL_GetPerformanceFrequency() / 500;
@@ -481,21 +486,24 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
     if (!m.sceneKey.empty()) {
         if (const char* out = std::getenv("BRIMLAB_SCENE_PLAN"); out && *out) {
             ScenePicturePlan one;
-            one.record(m.sceneKey, m.sceneAsked, startedKey);
+            one.record(m.sceneKey, m.sceneAsked, m.sceneFrames, startedKey);
             if (std::FILE* f = std::fopen(out, "a")) {
                 std::fputs(one.text().c_str(), f);
                 std::fclose(f);
             }
         }
-        plan.record(m.sceneKey, std::move(m.sceneAsked), startedKey);
+        plan.record(m.sceneKey, std::move(m.sceneAsked), m.sceneFrames, startedKey);
     }
     m.sceneKey = startedKey;
     m.sceneAsked = std::move(asked);
-    // The next two scenes: the one after next may follow within a few frames (the equipment screen's arrow
-    // can be tapped at once, and the popup after it shows the whole lab).
+    m.sceneFrames = 1;
+    // The next scene, and the one after it when the next one lasted under two seconds last time: the
+    // equipment screen's arrow can be tapped at once, and the popup after it shows the whole lab. Going
+    // further ahead would hold the pictures of a scene through the whole of a long one.
     const std::string next = plan.nextOf(startedKey);
     std::vector<std::string> ahead = plan.picturesOf(next);
-    if (const std::string after = plan.nextOf(next); after != startedKey)
+    const std::string after = plan.nextOf(next);
+    if (const int frames = plan.framesOf(next); frames >= 0 && frames < 120 && after != startedKey)
         for (const std::string& name : plan.picturesOf(after))
             if (std::find(ahead.begin(), ahead.end(), name) == ahead.end()) ahead.push_back(name);
     sceneStarted(plan.picturesOf(startedKey), ahead);
