@@ -233,7 +233,12 @@ void PictureDecoder::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-        if (stop_) return;
+        if (stop_) {
+            // SDL keeps this thread's error message (SDL_image's reason for a bad file) until told.
+            lock.unlock();
+            SDL_TLSCleanup();
+            return;
+        }
         auto [name, path] = std::move(queue_.front());
         queue_.pop_front();
         busy_.insert(name);
