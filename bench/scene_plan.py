@@ -31,6 +31,8 @@ def main():
     runs = collections.defaultdict(list)  # per scene, the set of pictures of each play of it
     frames = {}  # per scene, the fewest frames it lasted
     nexts = collections.defaultdict(collections.Counter)
+    seen = 0
+    last = {}  # (scene, next) -> when last seen, to break ties in favour of the latest, as the run learns
     with tempfile.TemporaryDirectory() as tmp:
         for replay in sorted((ROOT / "tests" / "replays").glob("*.replay")):
             record = pathlib.Path(tmp, replay.stem + ".plan")
@@ -46,13 +48,15 @@ def main():
                     n = int(files.pop(0)[1:])
                     frames[key] = min(frames.get(key, n), n)
                 nexts[key][nxt] += 1
+                seen += 1
+                last[key, nxt] = seen
                 pictures[key] += [f for f in files if f and f not in pictures[key]]
                 runs[key].append(set(files))
     lines = ['R"plan(', "# Made by bench/scene_plan.py from the play-throughs: scene, next scene, pictures."]
     for key in sorted(pictures):
         always = set.intersection(*runs[key])
         files = [f if f in always else "?" + f for f in pictures[key]]
-        lines.append("\t".join([key, nexts[key].most_common(1)[0][0], f"={frames[key]}"] + files))
+        lines.append("\t".join([key, max(nexts[key], key=lambda n: (nexts[key][n], last[key, n])), f"={frames[key]}"] + files))
     lines.append(')plan"')
     pathlib.Path(args.out).write_text("\n".join(lines) + "\n")
     print(f"{args.out}: {len(pictures)} scenes")
