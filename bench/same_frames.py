@@ -16,9 +16,9 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 
 
 def language(replay):
-    """The language a play-through's name gives before ".replay" (experiment1.ja.replay: Japanese), else English."""
+    """English, or the language the name gives before ".replay" (experiment1.ja.replay: Japanese)."""
     parts = replay.name.split(".")
-    return parts[-2] if len(parts) > 2 and len(parts[-2]) == 2 else "en"
+    return parts[-2] if len(parts) == 3 else "en"
 
 
 def shots(program, replay, every, out):

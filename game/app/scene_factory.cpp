@@ -2,9 +2,12 @@
 
 #include "app/globals.h"
 #include "engine/action.h"
+#include "engine/node.h"
+#include "engine/render.h"
 #include "engine/sprite.h"
 
 #include <array>
+#include <string>
 
 namespace {
 
@@ -18,6 +21,28 @@ void builtInShake(eng::Sprite* sprite) {
     sprite->runAction(
         eng::Repeat::create(eng::Sequence::create(by(5, 5), by(-5, -5), by(-5, 5), by(5, -5)), 4));
 }
+
+// What the screens that show one experiment of several do not tell by their class: the experiment, and for
+// the popup whether it opens as the instruction or the conclusion.
+std::string gameSceneKey(const eng::Scene& scene) {
+    std::string key = eng::sceneClassName(scene);
+    const bool popup = key == "ConclusionPopup";
+    if (popup || key == "Levelscreen" || key == "BrimlabLevel") key.append(" ").append(std::to_string(phase));
+    if (popup) key.append(isOpenConlusion ? " conclusion" : " instruction");
+    return key;
+}
+
+// The plan of what each scene asks for, made from the play-throughs (bench/scene_plan.py writes it).
+constexpr char kScenePlan[] =
+#include "app/scene_plan.inc"
+    ;
+
+// Before main: the plan and the keys are the game's, whichever of its modules the program links.
+const bool gScenePlanSet = [] {
+    eng::setSceneKeyFunction(gameSceneKey);
+    eng::scenePicturePlan().seed(kScenePlan);
+    return true;
+}();
 
 } // namespace
 

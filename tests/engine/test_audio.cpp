@@ -409,3 +409,25 @@ TEST_F(Mixer, DestroyedEngineIsUninstalled) {
 }
 
 } // namespace
+
+// At a scene change the sounds that only the scene that left used are let go; those heard or preloaded
+// since the mark (the new scene's) and those playing stay.
+TEST_F(Mixer, ASceneChangeLetsGoOfWhatOnlyTheLeavingSceneHeard) {
+    root.write("old.wav", wavTone(1.0));
+    root.write("new.wav", wavTone(0.7));
+    audio->preloadEffect("old.wav");
+    const std::size_t old = audio->decodedSoundBytes();
+    ASSERT_GT(old, 0u);
+    const unsigned playing = audio->playEffect("tone.wav", true);
+    const std::size_t withTone = audio->decodedSoundBytes();
+    const std::uint64_t mark = audio->soundUses();
+    audio->preloadEffect("new.wav");
+    const std::size_t all = audio->decodedSoundBytes();
+    audio->releaseSoundsUnusedSince(mark);
+    EXPECT_EQ(audio->decodedSoundBytes(), all - old) << "old.wav goes; new.wav and the playing tone stay";
+    EXPECT_GT(withTone, old);
+    EXPECT_TRUE(audio->isEffectPlaying(playing));
+    audio->stopEffect(playing);
+    audio->releaseSoundsUnusedSince(audio->soundUses());
+    EXPECT_EQ(audio->decodedSoundBytes(), 0u) << "stopped, the tone goes too";
+}

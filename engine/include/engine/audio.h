@@ -17,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct Mix_Chunk;
+
 namespace eng {
 
 class AudioEngine {
@@ -96,6 +98,12 @@ class SdlMixerAudio final : public AudioEngine {
     // Bytes of decoded sound effects held for later plays (at most about kDecodedSoundBudget, plus what is
     // playing).
     std::size_t decodedSoundBytes() const;
+    // A count that grows with every play or preload of an effect: taken at the start of a frame, it marks
+    // what was heard before it.
+    std::uint64_t soundUses() const { return uses_; }
+    // Lets go of the decoded effects not played or preloaded since `mark` (soundUses() then), except those a
+    // channel holds (paused ones included). At a scene change: what the scene that left alone used goes.
+    void releaseSoundsUnusedSince(std::uint64_t mark);
 
   private:
     struct Chunk;
@@ -112,10 +120,11 @@ class SdlMixerAudio final : public AudioEngine {
     // recently that nothing plays are let go (and decoded again when next played), so that a long session
     // does not end up holding every sound of the game.
   public:
-    static constexpr std::size_t kDecodedSoundBudget = 48u << 20;
+    static constexpr std::size_t kDecodedSoundBudget = 16u << 20;
 
   private:
     void trimChunks();
+    bool held(const Mix_Chunk* c) const; // a channel plays it (or has it paused)
     std::uint64_t uses_ = 0;
 
     bool open_ = false;

@@ -12,8 +12,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -122,14 +125,48 @@ class SdlGraphics final : public GraphicsBackend {
     // Forgets pictures that nobody but the cache held at this call and the idleCalls - 1 calls before it.
     void purgeUnused(int idleCalls = 1);
     std::size_t cachedPictureCount() const;
+    // Whether the cache holds a texture of this picture file.
+    bool holdsPicture(std::string_view name) const;
     // Pictures stay cached after their last sprite goes, so that a screen shown again loads at once; once the
     // cache holds more than this many bytes of pictures, the unused ones are forgotten before a new one
     // loads. Without it a long session would end up holding every picture of the game.
-    static constexpr std::size_t kDefaultPictureBudget = 96u << 20;
+    static constexpr std::size_t kDefaultPictureBudget = 48u << 20;
     void setPictureBudget(std::size_t bytes) { pictureBudget_ = bytes; }
     std::size_t cachedPictureBytes() const;
 
+    // Decodes these picture files on a worker thread (those not cached, not yet asked for and found), so
+    // that texture() only has to upload them; a picture asked for before its decode is done waits for that
+    // decode only, or is decoded on the spot when its turn has not come. The pixels are the same either way.
+    void preload(const std::vector<std::string>& names);
+    // Forgets the decoded-ahead pictures that `keep` does not name.
+    void dropPreloadedBut(const std::vector<std::string>& keep);
+    std::size_t preloadedBytes() const;
+    // Blocks until the worker has decoded all it was asked to (for tests and benchmarks).
+    void waitForPreloads();
+    // The picture files texture() was asked for since the last call, each once, in the order asked.
+    std::vector<std::string> takeAskedNames();
+    // A scene started: `current` is what the plan expects it to ask for in its life, `ahead` what it expects
+    // the scenes after it to ask for. Pictures that no node holds leave the cache unless one of the lists
+    // names them, decoded pictures that neither names are dropped, and what `current` names is decoded
+    // ahead at once; `ahead` once the scene has asked for all of `current` but a tenth (the scene is then in
+    // its last part: the experiment in its conclusion, a menu waiting for a tap), so that the next scenes'
+    // pictures are not held through the whole of a long scene.
+    void sceneStarted(const std::vector<std::string>& current, const std::vector<std::string>& ahead);
+    // Makes a texture of one picture of `ahead` whose decode is done (the first in its order), so that the
+    // scene that asks for it finds it made; false when none is ready. endFrame does it once a frame.
+    bool uploadAhead();
+    // A fade is over and the scene before it gone: what it alone held leaves the cache.
+    void fadeEnded();
+    // Called after each frame's update with the key of the scene that started in it (empty when none) and
+    // whether a fade ended in it: records in scenePicturePlan() what the scene that left asked for in its
+    // life and which scene came after it, then acts as sceneStarted or fadeEnded with what the plan expects.
+    // With the environment variable BRIMLAB_SCENE_PLAN naming a file, each record is also appended to it
+    // (this is how the list made from the play-throughs is written).
+    void endFrame(const std::string& startedKey, bool fadeOver);
+
   private:
+    void purgeUnusedBut(const std::vector<std::string>& keep);
+    void startAheadWhenDue();
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::size_t pictureBudget_ = kDefaultPictureBudget;
@@ -147,5 +184,51 @@ struct SdlRect {
     int x, y, w, h;
 };
 SdlRect sdlOpaqueInside(const Texture& texture);
+
+// Which pictures each scene asks for and which scene follows which, so that the scene after the running one
+// can be decoded ahead. Scenes are known by a key (by default the class of the scene's first child, the
+// game's own layer; the game may add what the class alone does not tell, such as the experiment). The plan
+// starts from a list made from the play-throughs and learns from the run: a scene seen again takes what it
+// asked for last time. A wrong or missing entry only costs time: a picture not decoded ahead is decoded when
+// asked for, and one decoded for nothing is dropped at the next scene change.
+class ScenePicturePlan {
+  public:
+    // Lines "KEY<TAB>NEXT KEY<TAB>FILE<TAB>FILE..." (what the scene KEY asked for, and the scene after it);
+    // a file written "?FILE" was asked for in some plays of the scene only, and is not awaited (see
+    // awaitedOf); a field "=N" says that the scene lasted N frames. Blank lines and lines starting with # are
+    // skipped; later lines replace earlier ones.
+    void seed(std::string_view text);
+    void clear();
+    // The scene `key` asked for `pictures` in its life of `frames` frames and was followed by `next`.
+    void record(const std::string& key, std::vector<std::string> pictures, int frames,
+                const std::string& next);
+    // How many frames the scene lasted (-1: not known).
+    int framesOf(const std::string& key) const;
+    // What follows the scene `key` (empty when the plan does not know), and what it asks for.
+    std::string nextOf(const std::string& key) const;
+    const std::vector<std::string>& picturesOf(const std::string& key) const;
+    // The pictures the scene asked for every time: once it has asked for all of them, it is in its last
+    // part, and the pictures of the scenes after it are decoded.
+    const std::vector<std::string>& awaitedOf(const std::string& key) const;
+    // The plan in the format seed() reads.
+    std::string text() const;
+
+  private:
+    struct Entry {
+        std::string next;
+        std::vector<std::string> pictures, awaited;
+        int frames = -1;
+    };
+    // The entry of `key`; for a key "SCREEN DETAIL" not in the plan, that of another key of SCREEN (what
+    // it asks for, not what follows it).
+    const Entry* find(const std::string& key) const;
+    std::map<std::string, Entry, std::less<>> entries_;
+};
+// The plan the application uses.
+ScenePicturePlan& scenePicturePlan();
+// The key of a scene, for the plan; the game may replace the default, sceneClassName (nullptr restores it).
+std::string sceneKeyOf(const Scene& scene);
+std::string sceneClassName(const Scene& scene);
+void setSceneKeyFunction(std::function<std::string(const Scene&)> key);
 
 } // namespace eng

@@ -91,6 +91,19 @@ std::size_t SdlMixerAudio::decodedSoundBytes() const {
     return bytes;
 }
 
+bool SdlMixerAudio::held(const Mix_Chunk* c) const {
+    for (int ch = 0; ch < static_cast<int>(channels_.size()); ++ch)
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == c) return true;
+    return false;
+}
+
+void SdlMixerAudio::releaseSoundsUnusedSince(std::uint64_t mark) {
+    std::erase_if(chunks_, [&](const auto& kv) {
+        const Chunk& c = *kv.second;
+        return c.lastUse <= mark && (!c.chunk || !held(c.chunk));
+    });
+}
+
 void SdlMixerAudio::trimChunks() {
     std::size_t bytes = decodedSoundBytes();
     while (bytes > kDecodedSoundBudget) {
@@ -99,10 +112,7 @@ void SdlMixerAudio::trimChunks() {
         for (auto it = chunks_.begin(); it != chunks_.end(); ++it) {
             Mix_Chunk* c = it->second->chunk;
             if (!c) continue;
-            bool held = false;
-            for (int ch = 0; ch < static_cast<int>(channels_.size()) && !held; ++ch)
-                held = Mix_Playing(ch) && Mix_GetChunk(ch) == c;
-            if (!held && (oldest == chunks_.end() || it->second->lastUse < oldest->second->lastUse))
+            if (!held(c) && (oldest == chunks_.end() || it->second->lastUse < oldest->second->lastUse))
                 oldest = it;
         }
         if (oldest == chunks_.end()) return;

@@ -509,6 +509,7 @@ int App::run() {
         pendingLifecycle_ = 0;
 
         const double t1 = nowSeconds();
+        const uint64_t soundsBefore = audio_ ? audio_->soundUses() : 0;
         director_->stepFrame(float(kStep));
         ++steps_;
         FrameTiming timing;
@@ -518,12 +519,14 @@ int App::run() {
         Scene* scene = director_->runningScene();
         timing.sceneStarted = director_->sceneSwitchedLastFrame() || scene != lastScene_;
         lastScene_ = scene;
-        // Pictures are let go once the scene that used them has left (at once, or at the end of a fade) and
-        // the scene after it has not taken them up either: the next scene has already taken from the cache
-        // what it shares, and a picture skipped by one scene often comes back in the one after (the
-        // instruction popup's veil and panel return with the conclusion inside the experiment).
+        // Pictures are let go once the scene that used them has left (at once, or at the end of a fade),
+        // unless the scene expected next asks for them; that scene's pictures are decoded ahead while this
+        // one runs (the instruction popup's 9 s decode the experiment).
         const bool fading = director_->isFading();
-        if (timing.sceneStarted || (wasFading_ && !fading)) graphics_->purgeUnused(2);
+        graphics_->endFrame(timing.sceneStarted && scene ? sceneKeyOf(*scene) : std::string(),
+                            wasFading_ && !fading);
+        // Sounds too: those the scene that left used and the new one has not taken up (never a playing one).
+        if (timing.sceneStarted && audio_) audio_->releaseSoundsUnusedSince(soundsBefore);
         wasFading_ = fading;
         drawFrame(timing);
         // On screen more than half a frame after the one before it: a 60 Hz display showed the one before

@@ -5,15 +5,19 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/text.h"
+#include "platform/picture_decoder.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -129,58 +133,6 @@ TextStyle::Align styleAlign(TextAlign a) {
     return TextStyle::Align::Center;
 }
 
-// True when every pixel of an ARGB8888 surface has full alpha.
-bool allOpaque(const SDL_Surface* s) {
-    const auto* row = static_cast<const Uint8*>(s->pixels);
-    for (int y = 0; y < s->h; ++y, row += s->pitch) {
-        const auto* px = reinterpret_cast<const Uint32*>(row);
-        for (int x = 0; x < s->w; ++x)
-            if ((px[x] & 0xff000000u) != 0xff000000u) return false;
-    }
-    return true;
-}
-
-// The largest rectangle without a transparent pixel among those made of whole rows of the opaque run through
-// the picture's centre column (for a framed panel with round corners: nearly all of it), less two pixels on
-// each side so that filtering at its edges does not reach what lies outside. Empty when the centre is not
-// opaque.
-SdlRect opaqueInside(const SDL_Surface* s) {
-    const int w = s->w, h = s->h, cx = w / 2, cy = h / 2;
-    auto solid = [&](int x, int y) {
-        const auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        return (px[x] & 0xff000000u) == 0xff000000u;
-    };
-    if (w < 16 || h < 16 || !solid(cx, cy)) return {0, 0, 0, 0};
-    // The opaque run through the centre column on each row of the opaque run through the centre.
-    int top = cy, bottom = cy;
-    while (top > 0 && solid(cx, top - 1))
-        --top;
-    while (bottom + 1 < h && solid(cx, bottom + 1))
-        ++bottom;
-    std::vector<int> left(size_t(bottom - top + 1)), right(left.size());
-    for (int y = top; y <= bottom; ++y) {
-        int l = cx, r = cx;
-        while (l > 0 && solid(l - 1, y))
-            --l;
-        while (r + 1 < w && solid(r + 1, y))
-            ++r;
-        left[size_t(y - top)] = l, right[size_t(y - top)] = r;
-    }
-    SdlRect best{0, 0, 0, 0};
-    long bestArea = 0;
-    for (int y0 = top; y0 <= cy; ++y0) {
-        int l = 0, r = w - 1;
-        for (int y1 = y0; y1 <= bottom; ++y1) {
-            l = std::max(l, left[size_t(y1 - top)]), r = std::min(r, right[size_t(y1 - top)]);
-            const long area = long(r - l + 1) * long(y1 - y0 + 1);
-            if (y1 >= cy && area > bestArea) bestArea = area, best = {l, y0, r - l + 1, y1 - y0 + 1};
-        }
-    }
-    constexpr int kMargin = 2;
-    if (best.w <= 2 * kMargin || best.h <= 2 * kMargin) return {0, 0, 0, 0};
-    return {best.x + kMargin, best.y + kMargin, best.w - 2 * kMargin, best.h - 2 * kMargin};
-}
-
 } // namespace
 
 struct SdlGraphics::Impl {
@@ -191,6 +143,14 @@ struct SdlGraphics::Impl {
     // Every texture made, for the reload after a device reset and for the clean-up at the end.
     std::vector<std::weak_ptr<SdlTexture>> all;
     std::unique_ptr<TextRenderer> textRenderer; // made on the first label: fontconfig costs start-up time
+    PictureDecoder decoder;                     // decodes the next scene's pictures ahead
+    std::vector<std::string> asked;             // picture files asked for since the last takeAskedNames
+    std::vector<std::string> keep;              // pictures the next scene will ask for (see sceneStarted)
+    std::string sceneKey;                       // the running scene's, for the plan (see endFrame)
+    std::vector<std::string> awaited, ahead;    // see startAheadWhenDue
+    bool aheadAsked = false;                    // whether `ahead` has been given to the decoder
+    std::vector<std::string> sceneAsked;        // the picture files it has asked for
+    int sceneFrames = 0;                        // and the frames it has run
 
     explicit Impl(SDL_Renderer* r) : renderer(r) {}
 
@@ -210,16 +170,14 @@ struct SdlGraphics::Impl {
     // and which is the headless target's layout: the software renderer copies unblended pictures of the
     // target's layout without converting each pixel. The picture is converted at most once on its way.
     bool upload(SdlTexture& t, SDL_Surface* picture) {
-        // Without an alpha channel, a colour key or a palette (which may carry alpha), a picture is opaque
-        // without looking at its pixels.
-        const bool alphaless = picture->format->Amask == 0 && !SDL_HasColorKey(picture) &&
-                               !SDL_ISPIXELFORMAT_INDEXED(picture->format->format);
-        SurfacePtr converted;
-        SDL_Surface* argb = picture;
-        if (picture->format->format != SDL_PIXELFORMAT_ARGB8888) {
-            converted.reset(SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0));
-            argb = converted.get();
-        }
+        // Pictures only: a label's text has no solid inside worth the scan.
+        DecodedPicture d = preparePixels(picture, t.source() != SdlTexture::Source::Text);
+        return uploadPrepared(t, d);
+    }
+
+    // The renderer's part of loading a picture: pixels already converted and scanned become a texture.
+    bool uploadPrepared(SdlTexture& t, const DecodedPicture& d) {
+        SDL_Surface* argb = d.pixels.get();
         SDL_Texture* handle = argb ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                        SDL_TEXTUREACCESS_STATIC, argb->w, argb->h)
                                    : nullptr;
@@ -232,11 +190,8 @@ struct SdlGraphics::Impl {
                            t.name().c_str(), SDL_GetError());
             return false;
         }
-        const bool opaque = alphaless || allOpaque(argb);
-        t.setPicture(handle, argb->w, argb->h, opaque);
-        // Pictures only: a label's text has no solid inside worth the scan.
-        t.opaqueInside = SdlRect{0, 0, 0, 0};
-        if (!opaque && t.source() != SdlTexture::Source::Text) t.opaqueInside = opaqueInside(argb);
+        t.setPicture(handle, argb->w, argb->h, d.opaque);
+        t.opaqueInside = d.opaque ? SdlRect{0, 0, 0, 0} : d.opaqueInside;
         return true;
     }
 
@@ -257,55 +212,51 @@ struct SdlGraphics::Impl {
         if (!upload(t, s.get())) t.setPicture(nullptr, n, n, true);
     }
 
-    // False (logged) when a picture of this size costs more than a picture may.
-    static bool withinLimits(const std::string& name, std::int64_t w, std::int64_t h) {
-        if (w <= kMaxPictureSide && h <= kMaxPictureSide && w * h <= kMaxPicturePixels) return true;
-        log::warnOnce(
-            "image-too-large:" + name,
-            "image \"%s\" is %lld x %lld pixels, more than a picture may have (%d pixels a side, %lld "
-            "in all); drawn as a placeholder",
-            name.c_str(), static_cast<long long>(w), static_cast<long long>(h), kMaxPictureSide,
-            static_cast<long long>(kMaxPicturePixels));
-        return false;
+    // A decoded picture becomes the texture, or the placeholder with the reason logged once.
+    void apply(SdlTexture& t, const DecodedPicture& d) {
+        const std::string& name = t.name();
+        switch (d.failure) {
+        case DecodedPicture::Failure::None:
+            if (!uploadPrepared(t, d)) placeholder(t);
+            return;
+        case DecodedPicture::Failure::Missing:
+            log::warnOnce("image-missing:" + name, "image not found: \"%s\" (drawn as a placeholder)",
+                          name.c_str());
+            break;
+        case DecodedPicture::Failure::TooLarge:
+            log::warnOnce(
+                "image-too-large:" + name,
+                "image \"%s\" is %lld x %lld pixels, more than a picture may have (%d pixels a side, %lld "
+                "in all); drawn as a placeholder",
+                name.c_str(), static_cast<long long>(d.width), static_cast<long long>(d.height),
+                kMaxPictureSide, static_cast<long long>(kMaxPicturePixels));
+            break;
+        case DecodedPicture::Failure::Unreadable:
+            log::warnOnce("image-unreadable:" + name, "cannot read image \"%s\": %s (drawn as a placeholder)",
+                          name.c_str(), d.error.c_str());
+            break;
+        }
+        placeholder(t);
     }
 
-    void loadFile(SdlTexture& t) {
-        const std::string& name = t.name();
-        SDL_RWops* rw = nullptr;
-        if (t.source() == SdlTexture::Source::Memory) {
-            if (auto size = encodedPictureSize(t.bytes.data(), t.bytes.size());
-                size && !withinLimits(name, size->width, size->height))
-                return placeholder(t);
-            rw = SDL_RWFromConstMem(t.bytes.data(), int(t.bytes.size()));
-        } else {
-            std::optional<std::filesystem::path> path = resolveQuietly(name);
-            if (!path) {
-                log::warnOnce("image-missing:" + name, "image not found: \"%s\" (drawn as a placeholder)",
-                              name.c_str());
-                return placeholder(t);
-            }
-            rw = SDL_RWFromFile(path->c_str(), "rb");
-            if (rw) {
-                // The size from the header, before anything is decoded.
-                std::vector<std::uint8_t> head(64 * 1024);
-                const size_t n = SDL_RWread(rw, head.data(), 1, head.size());
-                SDL_RWseek(rw, 0, RW_SEEK_SET);
-                if (auto size = encodedPictureSize(head.data(), n);
-                    size && !withinLimits(name, size->width, size->height)) {
-                    SDL_RWclose(rw);
-                    return placeholder(t);
-                }
-            }
+    DecodedPicture decodeNow(const SdlTexture& t) {
+        if (t.source() == SdlTexture::Source::Memory)
+            return decodePictureBytes(t.bytes.data(), t.bytes.size());
+        std::optional<std::filesystem::path> path = resolveQuietly(t.name());
+        if (!path) {
+            DecodedPicture missing;
+            missing.failure = DecodedPicture::Failure::Missing;
+            return missing;
         }
-        SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
-        if (!loaded) {
-            log::warnOnce("image-unreadable:" + name, "cannot read image \"%s\": %s (drawn as a placeholder)",
-                          name.c_str(), IMG_GetError());
-            return placeholder(t);
-        }
-        SurfacePtr owned(loaded);
-        if (!withinLimits(name, owned->w, owned->h)) return placeholder(t);
-        if (!upload(t, owned.get())) placeholder(t);
+        return decodePictureFile(*path);
+    }
+
+    void loadFile(SdlTexture& t) { apply(t, decodeNow(t)); }
+
+    // Loads a picture file, taking what the worker decoded ahead when it has (or is decoding) it.
+    void loadFileAhead(SdlTexture& t) {
+        if (std::optional<DecodedPicture> ahead = decoder.take(t.name())) return apply(t, *ahead);
+        loadFile(t);
     }
 
     void renderText(SdlTexture& t) {
@@ -351,7 +302,15 @@ struct SdlGraphics::Impl {
     }
 };
 
-SdlGraphics::SdlGraphics(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {}
+SdlGraphics::SdlGraphics(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {
+#ifdef __GLIBC__
+    // Pixels of pictures come and go by the megabyte. By default glibc raises its mapping threshold to the
+    // largest block freed so far, after which pictures land in the heap and their memory, once freed, is
+    // seldom given back: the process then grows scene after scene. With a fixed threshold, every block of a
+    // quarter megabyte or more is mapped on its own and goes back to the system when it is freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 SdlGraphics::~SdlGraphics() {
     for (auto& w : impl_->all)
@@ -359,12 +318,14 @@ SdlGraphics::~SdlGraphics() {
 }
 
 std::shared_ptr<Texture> SdlGraphics::texture(std::string_view name) {
+    if (std::find(impl_->asked.begin(), impl_->asked.end(), name) == impl_->asked.end())
+        impl_->asked.emplace_back(name);
     auto it = impl_->pictures.find(name);
     if (it != impl_->pictures.end()) return it->second;
     // Over the budget, the pictures that no node shows any more go first (they load again when shown).
-    if (cachedPictureBytes() > pictureBudget_) purgeUnused();
+    if (cachedPictureBytes() > pictureBudget_) purgeUnusedBut(impl_->keep);
     auto t = std::make_shared<SdlTexture>(std::string(name), SdlTexture::Source::File);
-    impl_->loadFile(*t);
+    impl_->loadFileAhead(*t);
     impl_->pictures.emplace(std::string(name), t);
     impl_->track(t);
     return t;
@@ -427,6 +388,134 @@ void SdlGraphics::purgeUnused(int idleCalls) {
 
 std::size_t SdlGraphics::cachedPictureCount() const {
     return impl_->pictures.size();
+}
+
+bool SdlGraphics::holdsPicture(std::string_view name) const {
+    return impl_->pictures.find(name) != impl_->pictures.end();
+}
+
+void SdlGraphics::preload(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (impl_->pictures.count(name) || impl_->decoder.knows(name)) continue;
+        // A missing file is left to texture(), which logs it as before.
+        if (std::optional<std::filesystem::path> path = resolveQuietly(name))
+            impl_->decoder.request(name, std::move(*path));
+    }
+}
+
+void SdlGraphics::dropPreloadedBut(const std::vector<std::string>& keep) {
+    impl_->decoder.dropAllBut(keep);
+}
+
+std::size_t SdlGraphics::preloadedBytes() const {
+    return impl_->decoder.heldBytes();
+}
+
+void SdlGraphics::waitForPreloads() {
+    impl_->decoder.waitIdle();
+}
+
+std::vector<std::string> SdlGraphics::takeAskedNames() {
+    return std::exchange(impl_->asked, {});
+}
+
+void SdlGraphics::sceneStarted(const std::vector<std::string>& current,
+                               const std::vector<std::string>& ahead) {
+    Impl& m = *impl_;
+    // What the running scene will ask for later stays too (the conclusion's veil inside the experiment), and
+    // comes first.
+    m.keep = current;
+    for (const std::string& name : ahead)
+        if (std::find(current.begin(), current.end(), name) == current.end()) m.keep.push_back(name);
+    purgeUnusedBut(m.keep);
+    m.decoder.dropAllBut(m.keep);
+    preload(current);
+    m.awaited = current;
+    m.ahead = ahead;
+    m.aheadAsked = false;
+    startAheadWhenDue();
+}
+
+void SdlGraphics::startAheadWhenDue() {
+    Impl& m = *impl_;
+    if (m.aheadAsked) return;
+    // A tenth may be missing: what a scene shows can vary a little from one play to the next (random
+    // choices), and a scene that never starts the next ones' decoding would cost the whole wait.
+    std::size_t missing = 0;
+    for (const std::string& name : m.awaited)
+        if (std::find(m.sceneAsked.begin(), m.sceneAsked.end(), name) == m.sceneAsked.end()) ++missing;
+    if (missing > m.awaited.size() / 10) return;
+    m.aheadAsked = true;
+    preload(m.ahead);
+}
+
+bool SdlGraphics::uploadAhead() {
+    auto done = impl_->decoder.takeFirstDone(impl_->keep);
+    if (!done) return false;
+    auto t = std::make_shared<SdlTexture>(done->first, SdlTexture::Source::File);
+    impl_->apply(*t, done->second);
+    impl_->pictures.emplace(done->first, t);
+    impl_->track(t);
+    return true;
+}
+
+void SdlGraphics::fadeEnded() {
+    purgeUnusedBut(impl_->keep);
+}
+
+void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
+    std::vector<std::string> asked = takeAskedNames();
+    Impl& m = *impl_;
+    if (startedKey.empty()) {
+        ++m.sceneFrames;
+        for (std::string& name : asked)
+            if (std::find(m.sceneAsked.begin(), m.sceneAsked.end(), name) == m.sceneAsked.end())
+                m.sceneAsked.push_back(std::move(name));
+        if (fadeOver) fadeEnded();
+        // Fontconfig's start (some milliseconds) in a frame of the first scene rather than in the first
+        // scene with a label.
+        if (!m.textRenderer && !m.sceneKey.empty()) m.textRenderer = std::make_unique<TextRenderer>();
+        startAheadWhenDue();
+        // Pictures made ahead: at least one a frame, more while they cost under 2 ms in all.
+        const Uint64 start = SDL_GetPerformanceCounter(), budget = SDL_GetPerformanceFrequency() / 500;
+        while (uploadAhead() && SDL_GetPerformanceCounter() - start < budget) {
+        }
+        return;
+    }
+    ScenePicturePlan& plan = scenePicturePlan();
+    if (!m.sceneKey.empty()) {
+        if (const char* out = std::getenv("BRIMLAB_SCENE_PLAN"); out && *out) {
+            ScenePicturePlan one;
+            one.record(m.sceneKey, m.sceneAsked, m.sceneFrames, startedKey);
+            if (std::FILE* f = std::fopen(out, "a")) {
+                std::fputs(one.text().c_str(), f);
+                std::fclose(f);
+            }
+        }
+        plan.record(m.sceneKey, std::move(m.sceneAsked), m.sceneFrames, startedKey);
+    }
+    m.sceneKey = startedKey;
+    m.sceneAsked = std::move(asked);
+    m.sceneFrames = 1;
+    // The next scene, and the one after it when the next one lasted under two seconds last time: the
+    // equipment screen's arrow can be tapped at once, and the popup after it shows the whole lab. Going
+    // further ahead would hold the pictures of a scene through the whole of a long one.
+    const std::string next = plan.nextOf(startedKey);
+    std::vector<std::string> ahead = plan.picturesOf(next);
+    const std::string after = plan.nextOf(next);
+    if (const int frames = plan.framesOf(next); frames >= 0 && frames < 120 && after != startedKey)
+        for (const std::string& name : plan.picturesOf(after))
+            if (std::find(ahead.begin(), ahead.end(), name) == ahead.end()) ahead.push_back(name);
+    sceneStarted(plan.picturesOf(startedKey), ahead);
+    m.awaited = plan.awaitedOf(startedKey);
+    startAheadWhenDue();
+}
+
+void SdlGraphics::purgeUnusedBut(const std::vector<std::string>& keep) {
+    std::erase_if(impl_->pictures, [&](const auto& kv) {
+        return kv.second.use_count() == 1 && std::find(keep.begin(), keep.end(), kv.first) == keep.end();
+    });
+    std::erase_if(impl_->all, [](const std::weak_ptr<SdlTexture>& w) { return w.expired(); });
 }
 
 } // namespace eng

@@ -1,0 +1,151 @@
+// The plan of which pictures each scene asks for, and the scene keys it is kept by.
+#include "engine/node.h"
+#include "engine/render.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+
+namespace eng {
+
+namespace {
+
+std::function<std::string(const Scene&)>& keyFunction() {
+    static std::function<std::string(const Scene&)> f;
+    return f;
+}
+
+std::string className(const Node& node) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(node).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : typeid(node).name();
+    std::free(name);
+    return out;
+}
+
+const std::vector<std::string> kNone;
+
+} // namespace
+
+void ScenePicturePlan::seed(std::string_view text) {
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (line.empty() || line.front() == '#') continue;
+        std::vector<std::string> fields;
+        while (true) {
+            const size_t tab = line.find('\t');
+            fields.emplace_back(line.substr(0, tab));
+            if (tab == std::string_view::npos) break;
+            line.remove_prefix(tab + 1);
+        }
+        if (fields.size() < 2 || fields[0].empty()) continue;
+        Entry& e = entries_[fields[0]];
+        e.next = fields[1];
+        e.pictures.clear();
+        e.awaited.clear();
+        e.frames = -1;
+        for (size_t i = 2; i < fields.size(); ++i) {
+            if (fields[i].starts_with('=')) {
+                e.frames = std::atoi(fields[i].c_str() + 1);
+                continue;
+            }
+            const bool sometimes = fields[i].starts_with('?');
+            std::string name = fields[i].substr(sometimes ? 1 : 0);
+            if (name.empty()) continue;
+            if (!sometimes) e.awaited.push_back(name);
+            e.pictures.push_back(std::move(name));
+        }
+    }
+}
+
+void ScenePicturePlan::clear() {
+    entries_.clear();
+}
+
+void ScenePicturePlan::record(const std::string& key, std::vector<std::string> pictures, int frames,
+                              const std::string& next) {
+    Entry& e = entries_[key];
+    e.next = next;
+    e.frames = frames;
+    e.awaited = pictures;
+    e.pictures = std::move(pictures);
+}
+
+std::string ScenePicturePlan::nextOf(const std::string& key) const {
+    if (auto it = entries_.find(key); it != entries_.end()) return it->second.next;
+    // "Levelscreen 6" unknown, "Levelscreen 1" followed by "BrimlabLevel 1": "BrimlabLevel 6".
+    const size_t space = key.find(' ');
+    if (space == std::string::npos) return {};
+    const Entry* e = find(key);
+    if (!e) return {};
+    for (const auto& [k, other] : entries_) {
+        if (&other != e) continue;
+        const std::string detail = k.substr(k.find(' '));
+        const size_t at = other.next.find(detail);
+        if (at == std::string::npos || other.next.find(' ') == std::string::npos) return {};
+        return other.next.substr(0, at) + key.substr(space) + other.next.substr(at + detail.size());
+    }
+    return {};
+}
+
+const ScenePicturePlan::Entry* ScenePicturePlan::find(const std::string& key) const {
+    if (auto it = entries_.find(key); it != entries_.end()) return &it->second;
+    // A screen not seen with this experiment ("Levelscreen 6") shows mostly what it shows with another.
+    const std::string screen = key.substr(0, key.find(' '));
+    if (screen.size() == key.size()) return nullptr;
+    for (const auto& [k, e] : entries_)
+        if (k.size() > screen.size() && k.compare(0, screen.size() + 1, screen + ' ') == 0) return &e;
+    return nullptr;
+}
+
+const std::vector<std::string>& ScenePicturePlan::picturesOf(const std::string& key) const {
+    const Entry* e = find(key);
+    return e ? e->pictures : kNone;
+}
+
+int ScenePicturePlan::framesOf(const std::string& key) const {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? -1 : it->second.frames;
+}
+
+const std::vector<std::string>& ScenePicturePlan::awaitedOf(const std::string& key) const {
+    const Entry* e = find(key);
+    return e ? e->awaited : kNone;
+}
+
+std::string ScenePicturePlan::text() const {
+    std::string out;
+    for (const auto& [key, e] : entries_) {
+        out += key + '\t' + e.next;
+        if (e.frames >= 0) out.append("\t=").append(std::to_string(e.frames));
+        for (const std::string& p : e.pictures) {
+            const bool sometimes = std::find(e.awaited.begin(), e.awaited.end(), p) == e.awaited.end();
+            out.append(sometimes ? "\t?" : "\t").append(p);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+ScenePicturePlan& scenePicturePlan() {
+    static ScenePicturePlan plan;
+    return plan;
+}
+
+std::string sceneKeyOf(const Scene& scene) {
+    return keyFunction() ? keyFunction()(scene) : sceneClassName(scene);
+}
+
+std::string sceneClassName(const Scene& scene) {
+    // The scene's first child is the game's own layer, whose class names the screen.
+    return className(scene.children().empty() ? static_cast<const Node&>(scene) : *scene.children().front());
+}
+
+void setSceneKeyFunction(std::function<std::string(const Scene&)> key) {
+    keyFunction() = std::move(key);
+}
+
+} // namespace eng

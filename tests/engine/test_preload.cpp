@@ -1,0 +1,398 @@
+// Pictures decoded ahead on the worker thread, the plan of which scene asks for what, and what a scene change
+// lets go of. Pictures are written here as PNG files of every kind the decoder meets.
+#include "engine/app.h"
+#include "engine/audio.h"
+#include "engine/director.h"
+#include "engine/files.h"
+#include "engine/render.h"
+#include "engine/sprite.h"
+#include "support/log_capture.h"
+#include "support/temp_dir.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace eng;
+
+namespace {
+
+// --- PNG files of any colour type, written by hand (stored deflate blocks) so that grey and palette files
+// are what they say.
+
+uint32_t crc32(const uint8_t* p, size_t n, uint32_t c = 0xffffffffu) {
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k)
+            c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+    }
+    return c;
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8)
+        out.push_back(uint8_t(v >> s));
+}
+
+void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+    put32(out, uint32_t(data.size()));
+    std::vector<uint8_t> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    put32(out, crc32(body.data(), body.size()) ^ 0xffffffffu);
+}
+
+// colourType: 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA; 8 bits a sample. `pixel(x, y)` gives the
+// samples of one pixel.
+std::vector<uint8_t> png(int w, int h, int colourType,
+                         const std::function<std::vector<uint8_t>(int, int)>& pixel,
+                         const std::vector<uint8_t>& plte = {}, const std::vector<uint8_t>& trns = {}) {
+    std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> ihdr;
+    put32(ihdr, uint32_t(w));
+    put32(ihdr, uint32_t(h));
+    ihdr.insert(ihdr.end(), {8, uint8_t(colourType), 0, 0, 0});
+    chunk(out, "IHDR", ihdr);
+    if (!plte.empty()) chunk(out, "PLTE", plte);
+    if (!trns.empty()) chunk(out, "tRNS", trns);
+    std::vector<uint8_t> raw;
+    for (int y = 0; y < h; ++y) {
+        raw.push_back(0); // no filter
+        for (int x = 0; x < w; ++x) {
+            const std::vector<uint8_t> p = pixel(x, y);
+            raw.insert(raw.end(), p.begin(), p.end());
+        }
+    }
+    std::vector<uint8_t> z = {0x78, 0x01};
+    for (size_t at = 0; at < raw.size() || at == 0;) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        z.push_back(at + n == raw.size() ? 1 : 0);
+        z.insert(z.end(), {uint8_t(n), uint8_t(n >> 8), uint8_t(~n), uint8_t(~n >> 8)});
+        z.insert(z.end(), raw.begin() + long(at), raw.begin() + long(at + n));
+        at += n;
+        if (n == 0) break;
+    }
+    uint32_t a = 1, b = 0;
+    for (uint8_t c : raw)
+        a = (a + c) % 65521, b = (b + a) % 65521;
+    put32(z, b << 16 | a);
+    chunk(out, "IDAT", z);
+    chunk(out, "IEND", {});
+    return out;
+}
+
+void writeFile(const std::filesystem::path& file, const std::vector<uint8_t>& bytes) {
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+}
+
+// The pixels of a texture as ARGB8888 words, read back through the renderer at 1:1 without blending.
+std::vector<uint32_t> pixelsOf(SDL_Renderer* r, const Texture& t) {
+    SDL_Texture* tex = sdlTextureOf(t);
+    if (!tex) return {};
+    const int w = int(t.size().width), h = int(t.size().height);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_Rect dst{0, 0, w, h};
+    SDL_RenderCopy(r, tex, nullptr, &dst);
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    SDL_RenderReadPixels(r, &dst, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4);
+    return px;
+}
+
+class PreloadTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setAssetSearchPath({dir.path()});
+        renderer = SdlRenderer::createHeadless(256, 256);
+        ASSERT_TRUE(renderer);
+    }
+    void TearDown() override { resetAssetSearchPath(); }
+    test::TempDir dir;
+    std::unique_ptr<SdlRenderer> renderer;
+};
+
+struct Kind {
+    const char* name;
+    std::vector<uint8_t> bytes;
+};
+
+// Every kind of file the game's pictures come in, and one that is not a picture.
+std::vector<Kind> kinds() {
+    auto ring = [](int x, int y) { return (x - 20) * (x - 20) + (y - 20) * (y - 20) < 300; };
+    return {
+        {"opaque_rgb", png(40, 30, 2,
+                           [](int x, int y) {
+                               return std::vector<uint8_t>{uint8_t(x * 6), uint8_t(y * 8), 77};
+                           })},
+        {"alpha_rgba",
+         png(40, 40, 6,
+             [&](int x, int y) {
+                 return std::vector<uint8_t>{200, uint8_t(x), uint8_t(y), uint8_t(ring(x, y) ? 255 : x * 3)};
+             })},
+        {"grey", png(33, 17, 0, [](int x, int y) { return std::vector<uint8_t>{uint8_t(x * 7 + y)}; })},
+        {"grey_alpha", png(20, 20, 4,
+                           [](int x, int y) {
+                               return std::vector<uint8_t>{uint8_t(x * 12), uint8_t(y * 12)};
+                           })},
+        {"palette_transparent",
+         png(24, 24, 3, [](int x, int y) { return std::vector<uint8_t>{uint8_t((x / 6 + y / 6) % 3)}; },
+             {255, 0, 0, 0, 255, 0, 0, 0, 255}, {255, 128, 0})},
+        {"not_a_picture", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}},
+    };
+}
+
+// The worker's result for a file is the main thread's: size, opacity, solid inside, every pixel, and for a
+// file that is no picture the same placeholder with the same message.
+TEST_F(PreloadTest, TheWorkerGivesWhatTheMainThreadDecodes) {
+    for (const Kind& k : kinds()) {
+        SCOPED_TRACE(k.name);
+        std::string here = k.name, ahead = k.name;
+        here.append("_here.png"), ahead.append("_ahead.png");
+        writeFile(dir / here, k.bytes);
+        writeFile(dir / ahead, k.bytes);
+        SdlGraphics graphics(renderer->sdl());
+        test::LogCapture log;
+        auto direct = graphics.texture(here);
+        graphics.preload({ahead});
+        graphics.waitForPreloads();
+        EXPECT_GT(graphics.preloadedBytes() + (std::string(k.name) == "not_a_picture"), 0u);
+        // Gone from the disk: only the worker's pixels can give the picture now.
+        std::filesystem::remove(dir / ahead);
+        auto early = graphics.texture(ahead);
+        EXPECT_EQ(graphics.preloadedBytes(), 0u);
+        EXPECT_EQ(early->size(), direct->size());
+        EXPECT_EQ(early->opaque(), direct->opaque());
+        const SdlRect a = sdlOpaqueInside(*direct), b = sdlOpaqueInside(*early);
+        EXPECT_EQ(std::tie(a.x, a.y, a.w, a.h), std::tie(b.x, b.y, b.w, b.h));
+        EXPECT_EQ(pixelsOf(renderer->sdl(), *early), pixelsOf(renderer->sdl(), *direct));
+        std::vector<std::string> messages;
+        for (const auto& line : log.lines()) {
+            std::string text = line.text;
+            for (const std::string& n : {here, ahead})
+                if (auto at = text.find(n); at != std::string::npos) text.replace(at, n.size(), "NAME");
+            messages.push_back(text);
+        }
+        if (std::string(k.name) == "not_a_picture") {
+            ASSERT_EQ(messages.size(), 2u);
+            EXPECT_EQ(messages[0], messages[1]);
+            EXPECT_NE(messages[0].find("cannot read image \"NAME\""), std::string::npos) << messages[0];
+        } else {
+            EXPECT_TRUE(messages.empty()) << messages.front();
+        }
+    }
+}
+
+// The scene asks for pictures while the worker is still at them, in another order than asked: each gives
+// its own pixels, those not started are decoded on the spot, nothing is decoded twice or left behind.
+TEST_F(PreloadTest, ARequestRacingTheWorkerWaitsForItsOwnPicture) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i) {
+        names.push_back(std::to_string(i).append("p.png"));
+        writeFile(dir / names.back(), png(200, 150, 6, [i](int x, int y) {
+                      return std::vector<uint8_t>{uint8_t(i * 10), uint8_t(x), uint8_t(y), uint8_t(x + y)};
+                  }));
+    }
+    SdlGraphics reference(renderer->sdl());
+    for (int round = 0; round < 4; ++round) {
+        SdlGraphics graphics(renderer->sdl());
+        graphics.preload(names);
+        for (size_t k = 0; k < names.size(); ++k) {
+            // From both ends towards the middle: some done, one being decoded, some not started.
+            const std::string& name = names[k % 2 ? names.size() - 1 - k / 2 : k / 2];
+            auto got = graphics.texture(name);
+            ASSERT_EQ(pixelsOf(renderer->sdl(), *got), pixelsOf(renderer->sdl(), *reference.texture(name)))
+                << name << " round " << round;
+        }
+        graphics.waitForPreloads();
+        EXPECT_EQ(graphics.preloadedBytes(), 0u);
+        EXPECT_EQ(graphics.cachedPictureCount(), names.size());
+    }
+}
+
+// Leaving with decodes queued and one under way neither hangs nor leaks (the sanitizer build checks leaks).
+TEST_F(PreloadTest, ShutdownWithDecodesPendingFinishes) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 16; ++i) {
+        names.push_back(std::to_string(i).append("big.png"));
+        writeFile(dir / names.back(), png(512, 512, 2, [i](int x, int y) {
+                      return std::vector<uint8_t>{uint8_t(x ^ y), uint8_t(i), uint8_t(y)};
+                  }));
+    }
+    for (int round = 0; round < 5; ++round) {
+        auto graphics = std::make_unique<SdlGraphics>(renderer->sdl());
+        graphics->preload(names);
+        if (round % 2) graphics->texture(names[3]); // one taken while the others wait
+        const auto t0 = SDL_GetTicks64();
+        graphics.reset();
+        EXPECT_LT(SDL_GetTicks64() - t0, 2000u) << "the worker should stop after the decode under way";
+    }
+}
+
+// --- the plan
+
+TEST(ScenePicturePlan, ReadsWhatItWritesAndLearnsFromTheRun) {
+    ScenePicturePlan plan;
+    plan.seed("# comment\n\ntitle\tmap\t=90\ta.png\t?b.png\nmap\tlab\tc.png\nbroken line\n");
+    EXPECT_EQ(plan.framesOf("title"), 90);
+    EXPECT_EQ(plan.framesOf("map"), -1);
+    EXPECT_EQ(plan.nextOf("title"), "map");
+    EXPECT_EQ(plan.picturesOf("title"), (std::vector<std::string>{"a.png", "b.png"}));
+    EXPECT_EQ(plan.awaitedOf("title"), (std::vector<std::string>{"a.png"})) << "?b.png: sometimes asked";
+    EXPECT_TRUE(plan.picturesOf("broken line").empty());
+    EXPECT_TRUE(plan.nextOf("lab").empty());
+    // A screen not seen with this detail asks for what it asked for with another, and is followed by what
+    // followed it there, with this detail.
+    plan.seed("map 1\tequipment 1\tmap.png\nmenu 2\tcredits\tmenu.png\n");
+    EXPECT_EQ(plan.picturesOf("map 6"), (std::vector<std::string>{"map.png"}));
+    EXPECT_EQ(plan.nextOf("map 6"), "equipment 6");
+    EXPECT_TRUE(plan.nextOf("menu 3").empty()) << "credits has no detail to change";
+    EXPECT_TRUE(plan.picturesOf("mapping 1").empty());
+    ScenePicturePlan again;
+    again.seed(plan.text());
+    EXPECT_EQ(again.text(), plan.text());
+    // A scene seen in the run takes what it asked for this time.
+    plan.record("title", {"d.png"}, 12, "parents");
+    EXPECT_EQ(plan.framesOf("title"), 12);
+    EXPECT_EQ(plan.picturesOf("title"), (std::vector<std::string>{"d.png"}));
+    EXPECT_EQ(plan.awaitedOf("title"), (std::vector<std::string>{"d.png"}));
+    EXPECT_EQ(plan.nextOf("title"), "parents");
+}
+
+// --- what a scene change keeps: the scenes play in a real application loop, each known by the picture of
+// its first sprite.
+
+class SceneChangeTest : public PreloadTest {
+  protected:
+    void SetUp() override {
+        PreloadTest::SetUp();
+        for (const char* n : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"})
+            writeFile(dir / n, png(48, 48, 2, [n](int x, int y) {
+                          return std::vector<uint8_t>{uint8_t(n[0]), uint8_t(x), uint8_t(y)};
+                      }));
+        setSceneKeyFunction([](const Scene& s) {
+            auto* first = s.children().empty() ? nullptr : dynamic_cast<Sprite*>(s.children().front().get());
+            return first && first->texture() ? first->texture()->name() : std::string("empty");
+        });
+        scenePicturePlan().clear();
+    }
+    void TearDown() override {
+        setSceneKeyFunction(nullptr);
+        scenePicturePlan().clear();
+        PreloadTest::TearDown();
+    }
+    static std::shared_ptr<Scene> sceneWith(std::vector<const char*> files) {
+        auto scene = Scene::create();
+        for (const char* f : files)
+            scene->addChild(Sprite::create(f));
+        return scene;
+    }
+    static SdlGraphics& graphics() { return dynamic_cast<SdlGraphics&>(Director::get().graphics()); }
+
+    struct Delegate : ApplicationDelegate {
+        bool didFinishLaunching() override {
+            Director::get().runWithScene(Scene::create());
+            return true;
+        }
+        void didEnterBackground() override {}
+        void willEnterForeground() override {}
+    } game;
+    // Runs `onFrame(frame)` before each frame and `after(frame)` after it, for `frames` frames.
+    struct Script : FrameObserver {
+        std::function<void(int)> onFrame, after;
+        int frames = 0, frame = 0;
+        void beforeFrame() override { onFrame(++frame); }
+        void afterFrame(const FrameTiming&) override { after(frame); }
+        bool wantsQuit() override { return frame >= frames; }
+    };
+    int run(Script& s) {
+        RunOptions o;
+        o.headless = true;
+        return runApplication(game, o, &s);
+    }
+};
+
+// At a scene change a picture that no node holds leaves the cache, unless the plan says that one of the next
+// two scenes asks for it; the next scenes' pictures are decoded and made into textures before they are
+// asked for, once the running scene has asked for all it always asks for.
+TEST_F(SceneChangeTest, TheCacheHoldsWhatTheRunningAndTheNextScenesAskFor) {
+    // b.png's scene is short: the scene after it is decoded along with it.
+    scenePicturePlan().seed("a.png\tb.png\ta.png\tc.png\n"
+                            "b.png\td.png\t=30\tb.png\tc.png\n"
+                            "d.png\tf.png\td.png\n");
+    std::map<int, std::vector<std::string>> cached;
+    Size bSize;
+    Script s;
+    s.frames = 40;
+    s.onFrame = [&](int f) {
+        Director& d = Director::get();
+        if (f == 2) d.replaceScene(sceneWith({"a.png", "e.png"}));
+        if (f == 5 || f == 21) graphics().waitForPreloads();
+        // The scene asks for c.png late: only then are the next scenes' pictures decoded.
+        if (f == 20) d.runningScene()->addChild(Sprite::create("c.png"));
+        if (f == 30) {
+            // Gone from the disk: b.png and d.png can only come from what was made ahead.
+            std::filesystem::remove(dir / "b.png");
+            std::filesystem::remove(dir / "d.png");
+            d.replaceScene(sceneWith({"b.png"}));
+        }
+    };
+    s.after = [&](int f) {
+        std::vector<std::string> names;
+        for (const char* n : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"})
+            if (graphics().holdsPicture(n)) names.push_back(n);
+        cached[f] = names;
+        if (f == 30) bSize = graphics().texture("b.png")->size();
+    };
+    EXPECT_EQ(run(s), 0);
+    using V = std::vector<std::string>;
+    EXPECT_EQ(cached[2], (V{"a.png", "e.png"}));
+    EXPECT_EQ(cached[19], (V{"a.png", "c.png", "e.png"})) << "c.png, asked for later, made ahead";
+    EXPECT_EQ(cached[25], (V{"a.png", "b.png", "c.png", "d.png", "e.png"})) << "b and d made ahead";
+    // b.png's scene: a.png and e.png go (nobody holds them, neither of the next two scenes asks for them);
+    // c.png stays (b.png's scene asks for it later), and so does d.png (the scene after it).
+    EXPECT_EQ(cached[30], (V{"b.png", "c.png", "d.png"}));
+    EXPECT_EQ(bSize, (Size{48, 48})) << "b.png is its picture, not the placeholder";
+}
+
+// Without a plan, what the scene that left alone held goes at once; a scene seen again in the run brings
+// back what it asked for last time, decoded ahead.
+TEST_F(SceneChangeTest, WithoutAPlanTheRunTeachesIt) {
+    std::map<int, std::vector<std::string>> cached;
+    Size fSize;
+    Script s;
+    s.frames = 60;
+    s.onFrame = [&](int f) {
+        Director& d = Director::get();
+        if (f == 2) d.replaceScene(sceneWith({"a.png", "e.png"}));
+        if (f == 10) d.replaceScene(sceneWith({"b.png", "f.png"}));
+        if (f == 20) d.replaceScene(sceneWith({"a.png", "e.png"}));
+        if (f == 40) {
+            std::filesystem::remove(dir / "f.png");
+            d.replaceScene(sceneWith({"b.png", "f.png"}));
+        }
+    };
+    s.after = [&](int f) {
+        std::vector<std::string> names;
+        for (const char* n : {"a.png", "b.png", "e.png", "f.png"})
+            if (graphics().holdsPicture(n)) names.push_back(n);
+        cached[f] = names;
+        if (f == 40) fSize = graphics().texture("f.png")->size();
+    };
+    EXPECT_EQ(run(s), 0);
+    using V = std::vector<std::string>;
+    EXPECT_EQ(cached[10], (V{"b.png", "f.png"})) << "a and e: no scene holds them, none is expected to";
+    EXPECT_EQ(cached[30], (V{"a.png", "b.png", "e.png", "f.png"})) << "b's scene followed a's: kept";
+    EXPECT_EQ(cached[45], (V{"a.png", "b.png", "e.png", "f.png"})) << "and a's followed b's";
+    EXPECT_EQ(fSize, (Size{48, 48})) << "f.png is its picture, not the placeholder";
+}
+
+} // namespace
