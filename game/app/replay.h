@@ -122,6 +122,8 @@ class ReplayRunner {
     void beforeFrame();
     // The script has ended: every command ran, `quit`, or an expectation failed.
     bool finished() const { return finished_; }
+    // The script ended at `quit`.
+    bool quitAsked() const { return quit_; }
     bool failed() const { return !failure_.empty(); }
     const std::string& failure() const { return failure_; }
     const std::string& scriptFile() const { return script_.file; }
@@ -146,6 +148,7 @@ class ReplayRunner {
     std::size_t index_ = 0;
     int frame_ = 0; // frames the current command has used
     bool finished_ = false;
+    bool quit_ = false;
     std::string failure_;
     std::map<int, eng::Vec2> down_;
     std::map<std::string, std::size_t, std::less<>> playsSeen_;
@@ -166,6 +169,8 @@ class FrameStats {
 
 // The peak resident set of this process in megabytes (0 where the system does not tell).
 double peakResidentMegabytes();
+// The resident set of this process now, in megabytes (0 where the system does not tell).
+double residentMegabytes();
 
 // Removes the files the game writes from `dir` (the settings file, its temporary and damaged copies, and
 // parents.conf), so that
