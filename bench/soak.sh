@@ -10,7 +10,8 @@
 #     sanitizer report (the leak check at exit included), a frozen game or a script that no longer reaches its
 #     end; the last round is let finish, so the run takes a little longer than MINUTES.
 #   random: random play with every experiment unlocked, taps biased to the buttons that lead into them
-#     (tools/random_play/random_play.py --soak), its resident memory printed every minute; ended by the clock.
+#     (tools/random_play/random_play.py --soak), its resident memory printed every minute (with MEMORY_REPORT=1
+#     the last --memory-report line too); ended by the clock.
 #
 # PRESET=release measures the memory of the optimised build (the sanitizers' own bookkeeping hides small
 # growth in the debug build); PRESET=debug (the default) is the sanitizer build. BRIMLAB=PATH plays another
@@ -30,7 +31,8 @@ case "$mode" in
 random)
   # Far more events than the time allows: the run is ended by the clock, which is then not a failure.
   exec python3 tools/random_play/random_play.py --brimlab "$brimlab" --seed 7 --events 100000 --start stored \
-    --timeout "$((minutes * 60))" --rss-every 60 --keep "build/$preset/soak-failures" --soak
+    --timeout "$((minutes * 60))" --rss-every 60 --keep "build/$preset/soak-failures" --soak \
+    ${MEMORY_REPORT:+--memory-report}
   ;;
 replays) ;;
 *)

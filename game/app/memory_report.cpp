@@ -64,13 +64,15 @@ std::string memorySummary() {
         sounds = text;
     }
     const struct mallinfo2 heap = mallinfo2();
+    const eng::StretchedCopies copies = eng::stretchedCopies();
     char line[512];
     std::snprintf(line, sizeof line,
-                  "nodes %ld, particle systems %ld, actions %zu, timers %zu, textures %ld (%.1f MB), %s, %s, "
-                  "resident %.1f MB, heap in use %.1f MB of %.1f MB",
+                  "nodes %ld, particle systems %ld, actions %zu, timers %zu, textures %ld (%.1f MB), %s, "
+                  "stretched copies %ld (%.1f MB), %s, resident %.1f MB, heap in use %.1f MB of %.1f MB",
                   eng::Node::liveCount(), eng::ParticleSystem::liveCount(), actions, timers,
                   eng::Texture::liveCount(), megabytes(double(eng::Texture::liveBytes())), pictures.c_str(),
-                  sounds.c_str(), residentMegabytes(), megabytes(double(heap.uordblks + heap.hblkhd)),
+                  copies.count, megabytes(double(copies.bytes)), sounds.c_str(), residentMegabytes(),
+                  megabytes(double(heap.uordblks + heap.hblkhd)),
                   megabytes(double(heap.arena + heap.hblkhd)));
     return line;
 }

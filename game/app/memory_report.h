@@ -7,7 +7,8 @@
 #include <string>
 
 // Live nodes, particle systems, running actions and scheduled callbacks, textures (all of them, and the
-// pictures the texture cache holds) with their bytes, decoded sounds' bytes, the narration's caption tables,
+// pictures the texture cache holds) with their bytes, the renderers' stretched copies of pictures and their
+// bytes, decoded sounds' bytes, the narration's caption tables,
 // the resident memory and the heap (in use, and kept from the system).
 std::string memorySummary();
 // --memory-report was given.

@@ -762,8 +762,9 @@ class ScriptedPlay final : public eng::FrameObserver {
     void start(std::size_t index) {
         current_ = index;
         next_ = relaunched_ = reported_ = false;
+        // A script played only once is handed over, not copied: a long one (random play) is large.
         runner_ = std::make_unique<ReplayRunner>(
-            scripts_[index],
+            loopSeconds_ ? ReplayScript(scripts_[index]) : std::move(scripts_[index]),
             ReplayRunner::World{[] { eng::requestBackground(); }, [] { eng::requestForeground(); },
                                 [this](std::string_view f) { return tap_.playCount(f); },
                                 [] { return Narrator::get().lastVoice(); },

@@ -4,9 +4,9 @@
 // update, scene load and draw as a JSON trace for a browser's trace viewer; `--fresh-data` empties the data
 // directory (given before it with --data-dir) of the files the game writes, for a first launch: only once the
 // whole command line is accepted, and never while another copy of the game holds the directory.
-// `--replay` given again plays the scripts one after the other in one process, the game launched afresh before
-// each (with --fresh-data on an emptied data directory); `--replay-loop SECONDS` plays them again and again
-// until that much wall-clock time has passed, printing the memory after every round and every minute.
+// `--replay` given again plays the scripts one after the other in one process, the game launched afresh
+// before each (with --fresh-data on an emptied data directory); `--replay-loop SECONDS` plays them again and
+// again until that much wall-clock time has passed, printing the memory after every round and every minute.
 //
 // The language: one command a line; `#` starts a comment; blank lines are skipped; words are separated by
 // blanks, and a word that holds blanks is written in double quotes. Points are design points (origin bottom
