@@ -11,6 +11,7 @@
 #include "engine/render.h"
 #include "engine/scheduler.h"
 
+#include <chrono>
 #include <cstdio>
 #include <malloc.h>
 #include <memory>
@@ -31,18 +32,35 @@ const eng::SdlMixerAudio* mixer() {
     return dynamic_cast<const eng::SdlMixerAudio*>(a);
 }
 
+double lastTrimMs = 0;
+
 // Prints the figures whenever a scene starts.
 class MemoryReport final : public eng::FrameObserver {
   public:
     void afterFrame(const eng::FrameTiming& t) override {
         if (!t.sceneStarted) return;
-        std::printf("memory-report %s: %s\n", ReplayRunner::runningSceneClass().c_str(),
-                    memorySummary().c_str());
+        std::printf("memory-report %s: %s, heap trimmed in %.2f ms\n",
+                    ReplayRunner::runningSceneClass().c_str(), memorySummary().c_str(), lastTrimMs);
         std::fflush(stdout);
     }
 };
 
 } // namespace
+
+void trimHeap() {
+#ifdef __GLIBC__
+    const auto start = std::chrono::steady_clock::now();
+    malloc_trim(0);
+    lastTrimMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+#endif
+}
+
+void HeapTrim::afterFrame(const eng::FrameTiming& t) {
+    const bool fading = eng::Director::exists() && eng::Director::get().isFading();
+    const bool sceneLeft = t.sceneStarted || (wasFading_ && !fading);
+    wasFading_ = fading;
+    if (sceneLeft && trim_) trim_();
+}
 
 std::string memorySummary() {
     std::string pictures = "no texture cache", sounds = "no mixer";
@@ -83,6 +101,8 @@ bool memoryReportOn() {
 
 void installMemoryReport() {
     registerOptionInstaller([](eng::CommandLine& cl, ProgramSetup& setup) {
+        // Before the report, so that the report sees the heap trimmed.
+        setup.observers.push_back(std::make_shared<HeapTrim>());
         cl.add(
             {"--memory-report",
              {},
