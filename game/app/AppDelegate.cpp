@@ -13,10 +13,25 @@
 #include "engine/settings_store.h"
 
 bool AppDelegate::didFinishLaunching() {
+    prepareLaunch(true);
+    eng::Director::get().runWithScene(SplashScreen::scene());
+    return true;
+}
+
+void AppDelegate::relaunch() {
+    prepareLaunch(false);
+    eng::Director::get().replaceScene(SplashScreen::scene());
+}
+
+void AppDelegate::prepareLaunch(bool first) {
     GoogleAnalytics::setTrackerWithTrackingId(analyticsTrackingId());
 
-    // Each kind of sound at the level the grown-ups set (all at 100 % unless they changed it).
-    ParentCorner::get().installAudio();
+    // Each kind of sound at the level the grown-ups set (all at 100 % unless they changed it). Launched
+    // again, the sound groups stay where they are in the chain of audio engines and take the levels again.
+    if (first)
+        ParentCorner::get().installAudio();
+    else
+        ParentCorner::get().applyVolumes();
 
     // The design resolution is the engine's fixed 1024 x 768 canvas, stretched over the window.
     updateDesignFactors();
@@ -44,10 +59,7 @@ bool AppDelegate::didFinishLaunching() {
     store.setBool("Ad_Gravity_Bottom", true);
     store.flush();
 
-    eng::Director& director = eng::Director::get();
-    director.setAnimationInterval(1.0f / 60);
-    director.runWithScene(SplashScreen::scene());
-    return true;
+    eng::Director::get().setAnimationInterval(1.0f / 60);
 }
 
 void AppDelegate::didEnterBackground() {

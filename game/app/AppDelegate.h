@@ -15,6 +15,9 @@ class AppDelegate : public eng::ApplicationDelegate {
 
     // Settles the language, writes the first-launch defaults when the store has none, and runs the splash.
     bool didFinishLaunching() override;
+    // The same launch again in a running program, the splash replacing the running scene at the end of the
+    // next frame (scripted play between two scripts).
+    void relaunch();
     // Freezes the game and silences it.
     void didEnterBackground() override;
     // Starts the game again; music comes back only when the sound setting is on.
@@ -24,5 +27,8 @@ class AppDelegate : public eng::ApplicationDelegate {
     void setDateSource(DateSource source) { dateSource_ = std::move(source); }
 
   private:
+    // Everything the launch does before the splash runs; `first` at the program's launch.
+    void prepareLaunch(bool first);
+
     DateSource dateSource_;
 };

@@ -10,6 +10,7 @@
 #include "app/EngineDemo.h"
 #include "app/device_language.h"
 #include "app/host.h"
+#include "app/memory_report.h"
 #include "app/narrator.h"
 #include "app/options.h"
 #include "app/parents.h"
@@ -58,7 +59,7 @@ extern "C" int dlclose(void*) noexcept {
 
 int main(int argc, char** argv) {
     eng::RunOptions run;
-    ProgramSetup setup{run, {}};
+    ProgramSetup setup{run, {}, {}};
     // The narration in the child's language goes first: scripted play listens to the audio engine it makes.
     setup.observers.push_back(
         std::shared_ptr<eng::FrameObserver>(&Narrator::get(), [](eng::FrameObserver*) {}));
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     installScriptedPlay();
     installAssistOptions();
     installParentOptions();
+    installMemoryReport();
 
     // --- end of the options of other modules
     installExtraOptions(commandLine, setup);
@@ -133,6 +135,7 @@ int main(int argc, char** argv) {
     registerExperimentScenes();
 
     AppDelegate game;
+    setup.relaunch = [&game] { game.relaunch(); };
     EngineDemo demo;
     eng::ApplicationDelegate& delegate = engineDemo ? static_cast<eng::ApplicationDelegate&>(demo) : game;
     std::optional<FanOutObserver> observers;

@@ -18,6 +18,9 @@ struct ProgramSetup {
     eng::RunOptions& run;
     // Observers of every frame, called in this order; the program fans out to all of them.
     std::vector<std::shared_ptr<eng::FrameObserver>> observers;
+    // Launches the game again in the running process, the splash replacing the running scene (set by the
+    // program once its application delegate exists; scripted play calls it between scripts).
+    std::function<void()> relaunch;
 };
 
 using OptionInstaller = std::function<void(eng::CommandLine& commandLine, ProgramSetup& setup)>;

@@ -1,6 +1,8 @@
 // Sections: reading a script · playing it · frame statistics · the program's options and observer.
 #include "app/replay.h"
 
+#include "app/globals.h"
+#include "app/memory_report.h"
 #include "app/narrator.h"
 #include "app/options.h"
 #include "engine/audio.h"
@@ -11,6 +13,7 @@
 #include "engine/files.h"
 #include "engine/node.h"
 #include "engine/query.h"
+#include "engine/random.h"
 #include "engine/settings_store.h"
 
 #include <algorithm>
@@ -24,7 +27,9 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <malloc.h>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <tuple>
@@ -443,7 +448,7 @@ bool ReplayRunner::step(const ReplayCommand& c) {
         if (world_.foreground) world_.foreground();
         break;
     case Kind::Quit:
-        finished_ = true;
+        finished_ = quit_ = true;
         next();
         return true;
     case Kind::SetStored:
@@ -612,6 +617,14 @@ double peakResidentMegabytes() {
     return 0;
 }
 
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0; // kB
+    return 0;
+}
+
 bool clearGameData(const std::filesystem::path& dir, std::string& reason) {
     std::error_code ec;
     if (!std::filesystem::exists(dir, ec)) return true;
@@ -681,26 +694,22 @@ std::string demangledName(const eng::Node& node) {
     return out;
 }
 
-// What --replay, --frame-stats, --frame-trace and --fresh-data add to a run.
+// What --replay, --replay-loop, --frame-stats, --frame-trace and --fresh-data add to a run.
 class ScriptedPlay final : public eng::FrameObserver {
   public:
-    explicit ScriptedPlay(const eng::RunOptions& run) : run_(run) {}
+    explicit ScriptedPlay(ProgramSetup& setup) : setup_(setup), run_(setup.run) {}
     ~ScriptedPlay() override {
         if (trace_) *trace_ << "{}]}\n";
         if (stats_) std::printf("%s\n", frameStats_.json().c_str());
         std::fflush(stdout);
     }
     // A failed script, or a game that stopped drawing, must not end in success.
-    int exitStatus() override { return (runner_ && runner_->failed()) || frozen_ ? 1 : 0; }
+    int exitStatus() override { return (runner_ && runner_->failed()) || frozen_ || broken_ ? 1 : 0; }
 
-    void play(ReplayScript script) {
-        runner_ = std::make_unique<ReplayRunner>(
-            std::move(script),
-            ReplayRunner::World{[] { eng::requestBackground(); }, [] { eng::requestForeground(); },
-                                [this](std::string_view f) { return tap_.playCount(f); },
-                                [] { return Narrator::get().lastVoice(); },
-                                [] { return Narrator::get().captionShown(); }});
-    }
+    // Scripts are played in the order they were given; between two the game is launched again.
+    void play(ReplayScript script) { scripts_.push_back(std::move(script)); }
+    // Plays the scripts again and again until `seconds` of wall-clock time have passed.
+    void loopFor(double seconds) { loopSeconds_ = seconds; }
     void measure() { stats_ = true; }
     // Each frame's update (or scene load) and draw as complete events of a browser trace viewer's JSON
     // format.
@@ -718,7 +727,21 @@ class ScriptedPlay final : public eng::FrameObserver {
             tap_.setTarget(&eng::audio());
             eng::setAudio(&tap_);
         }
-        if (!runner_) return;
+        if (scripts_.empty()) return;
+        if (!runner_) {
+            begun_ = std::chrono::steady_clock::now();
+            loopBegun_ = begun_;
+            start(0);
+        } else if (next_) {
+            // The frame after the one that switched back to the splash: the next script begins as the first
+            // one did, on a splash that has not yet run.
+            if (!relaunched_) {
+                relaunch();
+                relaunched_ = true;
+                return;
+            }
+            start(current_ + 1 < scripts_.size() ? current_ + 1 : 0);
+        }
         if (!run_.headless) showTouches();
         runner_->beforeFrame();
         if (runner_->failed() && !reported_) {
@@ -730,12 +753,95 @@ class ScriptedPlay final : public eng::FrameObserver {
         if (stats_) frameStats_.add(t);
         if (trace_) traceFrame(t);
         watchFrames();
+        if (runner_ && runner_->finished() && !next_ && !done_) scriptEnded();
+        if (loopSeconds_ && !done_) everyMinute();
     }
-    bool wantsQuit() override { return (runner_ && runner_->finished()) || frozen_; }
+    bool wantsQuit() override { return done_ || frozen_; }
     // Frame statistics count the cost of drawing, so with them every frame is drawn, headless too.
     bool drawsEveryFrame() override { return stats_ || trace_; }
 
   private:
+    void start(std::size_t index) {
+        current_ = index;
+        next_ = relaunched_ = reported_ = false;
+        // A script played only once is handed over, not copied: a long one (random play) is large.
+        runner_ = std::make_unique<ReplayRunner>(
+            loopSeconds_ ? ReplayScript(scripts_[index]) : std::move(scripts_[index]),
+            ReplayRunner::World{[] { eng::requestBackground(); }, [] { eng::requestForeground(); },
+                                [this](std::string_view f) { return tap_.playCount(f); },
+                                [] { return Narrator::get().lastVoice(); },
+                                [] { return Narrator::get().captionShown(); }});
+    }
+
+    // A script has ended: the run ends too, unless another script (or, looping, another round) follows.
+    void scriptEnded() {
+        const bool lastOfRound = current_ + 1 == scripts_.size();
+        if (lastOfRound && loopSeconds_) loopEnded();
+        const bool more = !runner_->failed() && !runner_->quitAsked() &&
+                          (!lastOfRound || (loopSeconds_ && secondsSince(begun_) < *loopSeconds_));
+        if (more)
+            next_ = true;
+        else
+            done_ = true;
+    }
+
+    void loopEnded() {
+        ++loops_;
+        std::printf("replay-loop %d: %.1f s, %s\n", loops_, secondsSince(loopBegun_), heapSummary().c_str());
+        std::fflush(stdout);
+        loopBegun_ = std::chrono::steady_clock::now();
+    }
+
+    void everyMinute() {
+        const int minute = int(secondsSince(begun_) / 60);
+        if (minute <= minutesShown_) return;
+        minutesShown_ = minute;
+        std::printf("replay-minute %d: %s (round %d, %s)\n", minute, heapSummary().c_str(), loops_ + 1,
+                    runner_ ? runner_->scriptFile().c_str() : "-");
+        std::fflush(stdout);
+    }
+
+    // The resident memory and the allocator's view (what the program holds, and what the heap keeps from
+    // the system for it); with --memory-report, what the engine holds as well.
+    static std::string heapSummary() {
+        if (memoryReportOn()) return memorySummary();
+        const struct mallinfo2 m = mallinfo2();
+        char text[128];
+        std::snprintf(text, sizeof text, "resident %.1f MB, heap in use %.1f MB of %.1f MB",
+                      residentMegabytes(), double(m.uordblks + m.hblkhd) / 1048576,
+                      double(m.arena + m.hblkhd) / 1048576);
+        return text;
+    }
+
+    static double secondsSince(std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    }
+
+    // The game launched again as the program launched it: silent, the globals at their process-start values,
+    // the random source seeded afresh, and with --fresh-data an empty data directory (a first launch).
+    void relaunch() {
+        eng::audio().stopAllEffects();
+        eng::audio().stopMusic();
+        if (run_.prepareData) {
+            eng::SettingsStore& store = eng::settings();
+            std::vector<std::string> keys;
+            for (const auto& entry : store.values())
+                keys.push_back(entry.first);
+            for (const std::string& key : keys)
+                store.remove(key);
+            std::string reason;
+            if (!run_.prepareData(reason)) {
+                std::fprintf(stderr, "%s: %s\n", runner_->scriptFile().c_str(), reason.c_str());
+                broken_ = done_ = true;
+                return;
+            }
+        }
+        resetGlobals();
+        if (run_.seed) eng::random().seed(*run_.seed);
+        tap_.forgetPlays();
+        if (setup_.relaunch) setup_.relaunch();
+    }
+
     void traceFrame(const eng::FrameTiming& t) {
         const double end =
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - traceStart_).count();
@@ -786,7 +892,16 @@ class ScriptedPlay final : public eng::FrameObserver {
         scene->addChild(marks_, 1 << 30);
     }
 
+    ProgramSetup& setup_;
     const eng::RunOptions& run_;
+    std::vector<ReplayScript> scripts_;
+    std::optional<double> loopSeconds_;
+    std::size_t current_ = 0;
+    // The current script has ended and another follows; the game was launched again for it.
+    bool next_ = false, relaunched_ = false;
+    bool done_ = false, broken_ = false;
+    int loops_ = 0, minutesShown_ = 0;
+    std::chrono::steady_clock::time_point begun_, loopBegun_;
     std::unique_ptr<ReplayRunner> runner_;
     eng::AudioTap tap_;
     std::shared_ptr<TouchMarks> marks_;
@@ -804,7 +919,7 @@ class ScriptedPlay final : public eng::FrameObserver {
 
 void installScriptedPlay() {
     registerOptionInstaller([](eng::CommandLine& cl, ProgramSetup& setup) {
-        auto play = std::make_shared<ScriptedPlay>(setup.run);
+        auto play = std::make_shared<ScriptedPlay>(setup);
         auto added = std::make_shared<bool>(false);
         auto observe = [play, added, &setup] {
             if (!*added) setup.observers.push_back(play);
@@ -812,7 +927,8 @@ void installScriptedPlay() {
         };
         cl.add({"--replay",
                 {"FILE"},
-                "play a script of touches and expectations, at most 4 MB (see game/app/replay.h)",
+                "play a script of touches and expectations, at most 4 MB (see game/app/replay.h); given "
+                "again, the scripts play one after the other, the game launched again between two",
                 [play, observe](const std::vector<std::string>& v) -> std::string {
                     ReplayParse parsed = loadReplay(v[0]);
                     if (!parsed.ok()) {
@@ -822,6 +938,16 @@ void installScriptedPlay() {
                     }
                     play->play(std::move(parsed.script));
                     observe();
+                    return "";
+                }});
+        cl.add({"--replay-loop",
+                {"SECONDS"},
+                "play the --replay scripts again and again until SECONDS of wall-clock time have passed, "
+                "printing the resident memory after every round and every minute",
+                [play](const std::vector<std::string>& v) -> std::string {
+                    auto seconds = eng::parseSeconds(v[0], true);
+                    if (!seconds) return "a number of seconds above 0 is needed";
+                    play->loopFor(*seconds);
                     return "";
                 }});
         cl.add({"--frame-stats",

@@ -4,6 +4,9 @@
 // update, scene load and draw as a JSON trace for a browser's trace viewer; `--fresh-data` empties the data
 // directory (given before it with --data-dir) of the files the game writes, for a first launch: only once the
 // whole command line is accepted, and never while another copy of the game holds the directory.
+// `--replay` given again plays the scripts one after the other in one process, the game launched afresh
+// before each (with --fresh-data on an emptied data directory); `--replay-loop SECONDS` plays them again and
+// again until that much wall-clock time has passed, printing the memory after every round and every minute.
 //
 // The language: one command a line; `#` starts a comment; blank lines are skipped; words are separated by
 // blanks, and a word that holds blanks is written in double quotes. Points are design points (origin bottom
@@ -122,6 +125,8 @@ class ReplayRunner {
     void beforeFrame();
     // The script has ended: every command ran, `quit`, or an expectation failed.
     bool finished() const { return finished_; }
+    // The script ended at `quit`.
+    bool quitAsked() const { return quit_; }
     bool failed() const { return !failure_.empty(); }
     const std::string& failure() const { return failure_; }
     const std::string& scriptFile() const { return script_.file; }
@@ -146,6 +151,7 @@ class ReplayRunner {
     std::size_t index_ = 0;
     int frame_ = 0; // frames the current command has used
     bool finished_ = false;
+    bool quit_ = false;
     std::string failure_;
     std::map<int, eng::Vec2> down_;
     std::map<std::string, std::size_t, std::less<>> playsSeen_;
@@ -168,6 +174,8 @@ class FrameStats {
 
 // The peak resident set of this process in megabytes (0 where the system does not tell).
 double peakResidentMegabytes();
+// The resident set of this process now, in megabytes (0 where the system does not tell).
+double residentMegabytes();
 
 // Removes the files the game writes from `dir` (the settings file, its temporary and damaged copies, and
 // parents.conf), so that

@@ -2,7 +2,9 @@
 // scene leaves behind. Run under AddressSanitizer: a use after free fails the test run.
 #include "engine/action.h"
 #include "engine/harness.h"
+#include "engine/label.h"
 #include "engine/menu.h"
+#include "engine/particles.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,33 @@ TEST_F(LifetimeTest, ReplacingTheSceneInsideACallbackReleasesTheOldSceneWithEver
     EXPECT_EQ(Counted::alive, 0);
     EXPECT_EQ(h.director().actions().size(), 0u);
     EXPECT_EQ(h.director().scheduler().timerCount(), 0u);
+}
+
+// The memory report's counts of live nodes, particle systems and textures (with their bytes) come back to
+// where they were once a replaced scene is gone with all it held.
+TEST_F(LifetimeTest, LiveCountsComeBackOnceAReplacedSceneIsGone) {
+    const long nodes = Node::liveCount(), systems = ParticleSystem::liveCount(),
+               textures = Texture::liveCount();
+    const long long bytes = Texture::liveBytes();
+    {
+        auto label = Label::create("Beaker", "Arial", 20, Size{100, 30});
+        scene->addChild(label);
+        scene->addChild(ParticleSystem::create(ParticleConfig{}));
+        auto own = std::make_shared<Texture>("own", 30, 10);
+        EXPECT_EQ(Texture::liveCount(), textures + 2);
+        EXPECT_EQ(Texture::liveBytes(), bytes + 4 * 30 * 10 + 4 * 100 * 30);
+        EXPECT_EQ(ParticleSystem::liveCount(), systems + 1);
+        EXPECT_EQ(Node::liveCount(), nodes + 2);
+    }
+    EXPECT_EQ(Texture::liveCount(), textures + 1);
+    h.director().replaceScene(Scene::create());
+    scene.reset();
+    h.advance(0.1f);
+    // The old scene went with its label and particle system, and a new scene came.
+    EXPECT_EQ(Node::liveCount(), nodes);
+    EXPECT_EQ(ParticleSystem::liveCount(), systems);
+    EXPECT_EQ(Texture::liveCount(), textures);
+    EXPECT_EQ(Texture::liveBytes(), bytes);
 }
 
 TEST_F(LifetimeTest, MenuItemReplacingTheSceneFromItsCallback) {

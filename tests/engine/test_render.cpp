@@ -488,6 +488,32 @@ TEST_F(RenderTest, StretchedPictureLooksTheSameOnceItIsDrawnFromItsStretchedCopy
     }
 }
 
+// The memory report counts the stretched copies while they live: made on the second frame, let go a few
+// seconds after the picture was last drawn so, and with the renderer.
+TEST_F(RenderTest, StretchedCopiesAreCountedWhileTheyLive) {
+    const StretchedCopies before = stretchedCopies();
+    auto s = add("two.png", {512, 384});
+    s->setScale(2, 3);
+    stage->render();
+    EXPECT_EQ(stretchedCopies().count, before.count);
+    stage->render();
+    EXPECT_EQ(stretchedCopies().count, before.count + 1);
+    EXPECT_EQ(stretchedCopies().bytes, before.bytes + 4LL * 200 * 60);
+    s->removeFromParent();
+    for (int frame = 0; frame < 200; ++frame)
+        stage->render();
+    EXPECT_EQ(stretchedCopies().count, before.count);
+    EXPECT_EQ(stretchedCopies().bytes, before.bytes);
+
+    add("two.png", {512, 384})->setScale(2, 2);
+    stage->render();
+    stage->render();
+    EXPECT_EQ(stretchedCopies().count, before.count + 1);
+    stage.reset();
+    EXPECT_EQ(stretchedCopies().count, before.count);
+    EXPECT_EQ(stretchedCopies().bytes, before.bytes);
+}
+
 // The renderer's shortcuts (quads hidden under unblended ones left out, untextured rectangles filled) must
 // give the very pixels of drawing every quad as geometry, at the design size and at an output of another
 // size.

@@ -89,6 +89,8 @@ def main():
                     help="print the program's resident memory every this many wall-clock seconds")
     ap.add_argument("--soak", action="store_true",
                     help="the run is meant to be ended by --timeout (not a failure); every experiment unlocked")
+    ap.add_argument("--memory-report", action="store_true",
+                    help="run the program with --memory-report; with --rss-every, its last report is printed too")
     ap.add_argument("--fast", action="store_true",
                     help="draw only the frames a screenshot needs (headless), without the frame statistics")
     args = ap.parse_args()
@@ -109,7 +111,8 @@ def main():
     env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":abort_on_error=0:exitcode=86"
     env["UBSAN_OPTIONS"] = env.get("UBSAN_OPTIONS", "") + ":halt_on_error=1:print_stacktrace=1:exitcode=86"
     command = [args.brimlab, "--headless", "--lang", "en", "--seed", str(args.seed), "--data-dir", data,
-               "--replay", path] + ([] if args.fast else ["--frame-stats"])
+               "--replay", path] + ([] if args.fast else ["--frame-stats"]) + \
+        (["--memory-report"] if args.memory_report else [])
     began = time.monotonic()
     why = ""
     out_path = os.path.join(work, "output.txt")
@@ -131,6 +134,11 @@ def main():
                     print(f"rss {now - began:7.0f} s {int(rss) / 1024:8.1f} MB", flush=True)
                 except (OSError, StopIteration):
                     pass
+                if args.memory_report:
+                    with open(out_path, errors="replace") as f:
+                        reports = [l for l in f if l.startswith("memory-report ")]
+                    if reports:
+                        print(f"    {reports[-1].rstrip()}", flush=True)
             time.sleep(0.05)
     with open(out_path, errors="replace") as f:
         said = f.read()

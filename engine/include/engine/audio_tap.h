@@ -19,6 +19,8 @@ class AudioTap final : public ForwardingAudio {
     // How many times `file` was started, as music or as a sound effect (a missing file counts too: it was
     // asked for).
     std::size_t playCount(std::string_view file) const;
+    // Forgets every start counted so far (scripted play between two scripts).
+    void forgetPlays() { plays_.clear(); }
 
     void playMusic(std::string_view file, bool loop) override;
     unsigned playEffect(std::string_view file, bool loop = false) override;

@@ -4,6 +4,7 @@
 
 #include "engine/geometry.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +15,20 @@ namespace eng {
 class Texture {
   public:
     Texture(std::string name, int width, int height)
-        : name_(std::move(name)), width_(width), height_(height) {}
-    virtual ~Texture() = default;
+        : name_(std::move(name)), width_(width), height_(height) {
+        ++live_;
+        liveBytes_ += bytes();
+    }
+    virtual ~Texture() {
+        --live_;
+        liveBytes_ -= bytes();
+    }
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    // Every texture alive in the process, and the bytes their pixels take at 4 bytes a pixel (the memory
+    // report of long runs).
+    static long liveCount() { return live_; }
+    static long long liveBytes() { return liveBytes_; }
     const std::string& name() const { return name_; }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -25,9 +38,18 @@ class Texture {
     void setOpaque(bool o) { opaque_ = o; }
 
   protected:
-    void setSize(int w, int h) { width_ = w, height_ = h; }
+    void setSize(int w, int h) {
+        liveBytes_ -= bytes();
+        width_ = w, height_ = h;
+        liveBytes_ += bytes();
+    }
 
   private:
+    long long bytes() const { return width_ > 0 && height_ > 0 ? 4LL * width_ * height_ : 0; }
+    // Atomic: a picture may be decoded on another thread.
+    inline static std::atomic<long> live_ = 0;
+    inline static std::atomic<long long> liveBytes_ = 0;
+
     std::string name_;
     int width_, height_;
     bool opaque_ = false;

@@ -27,6 +27,8 @@ class Node : public std::enable_shared_from_this<Node> {
   public:
     Node();
     virtual ~Node();
+    // Every node alive in the process (the memory report of long runs).
+    static long liveCount();
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 

@@ -69,6 +69,9 @@ struct ParticleConfig {
 class ParticleSystem : public Node {
   public:
     explicit ParticleSystem(ParticleConfig config, std::string sourceName = {});
+    ~ParticleSystem() override;
+    // Every particle system alive in the process (the memory report of long runs).
+    static long liveCount();
     // A system from a description file; a missing file gives a system that emits nothing.
     static std::shared_ptr<ParticleSystem> create(std::string_view file);
     static std::shared_ptr<ParticleSystem> create(ParticleConfig config);

@@ -85,6 +85,13 @@ class SdlRenderer {
 
 class SdlTexture;
 
+// The stretched copies of pictures that renderers hold now, and their bytes.
+struct StretchedCopies {
+    long count = 0;
+    long long bytes = 0;
+};
+StretchedCopies stretchedCopies();
+
 // What one decoded picture may cost. A picture wider or taller than kMaxPictureSide, or with more than
 // kMaxPicturePixels pixels (64 MB once decoded), is refused with a logged reason and drawn as the
 // placeholder; when its header tells its size (PNG, JPEG, GIF, BMP) it is refused before it is decoded.

@@ -11,9 +11,21 @@
 
 namespace eng {
 
-Node::Node() = default;
+namespace {
+// Nodes are made and released on the main thread only.
+long liveNodes = 0;
+} // namespace
+
+Node::Node() {
+    ++liveNodes;
+}
+
+long Node::liveCount() {
+    return liveNodes;
+}
 
 Node::~Node() {
+    --liveNodes;
     for (auto& c : children_)
         c->parent_ = nullptr;
     if (Director::exists()) {

@@ -90,10 +90,24 @@ std::optional<ParticleConfig> ParticleConfig::load(std::string_view file) {
     return fromPlist(root);
 }
 
+namespace {
+// Particle systems are made and released on the main thread only.
+long liveSystems = 0;
+} // namespace
+
 ParticleSystem::ParticleSystem(ParticleConfig config, std::string sourceName)
     : config_(std::move(config)), source_(std::move(sourceName)) {
     particles_.resize(size_t(config_.maxParticles));
     active_ = true;
+    ++liveSystems;
+}
+
+ParticleSystem::~ParticleSystem() {
+    --liveSystems;
+}
+
+long ParticleSystem::liveCount() {
+    return liveSystems;
 }
 
 std::shared_ptr<ParticleSystem> ParticleSystem::create(std::string_view file) {

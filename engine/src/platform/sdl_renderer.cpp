@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -12,6 +13,22 @@
 #include <vector>
 
 namespace eng {
+
+namespace {
+// The stretched copies alive in the process and their bytes (the memory report of long runs).
+std::atomic<long> liveCopies = 0;
+std::atomic<long long> liveCopyBytes = 0;
+
+void destroyCopy(SDL_Texture* copy, int w, int h) {
+    SDL_DestroyTexture(copy);
+    --liveCopies;
+    liveCopyBytes -= 4LL * w * h;
+}
+} // namespace
+
+StretchedCopies stretchedCopies() {
+    return {liveCopies, liveCopyBytes};
+}
 
 void SurfaceDeleter::operator()(SDL_Surface* s) const {
     SDL_FreeSurface(s);
@@ -68,7 +85,7 @@ struct SdlRenderer::Impl {
     SDL_Texture* prescale(SDL_Texture* source, uint64_t serial, const SDL_Rect& src, int w, int h);
     void dropPrescaled() {
         for (auto& p : prescaled)
-            if (p.scaled) SDL_DestroyTexture(p.scaled);
+            if (p.scaled) destroyCopy(p.scaled, p.w, p.h);
         prescaled.clear();
     }
     void dropSnapshot() {
@@ -95,6 +112,7 @@ SDL_Texture* SdlRenderer::Impl::prescale(SDL_Texture* source, uint64_t serial, c
             continue;
         if (!p.scaled && p.lastFrame + 1 == frame) {
             p.scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (p.scaled) ++liveCopies, liveCopyBytes += 4LL * w * h;
             SDL_Texture* before = SDL_GetRenderTarget(renderer);
             if (p.scaled && SDL_SetRenderTarget(renderer, p.scaled) == 0) {
                 SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
@@ -114,7 +132,7 @@ SDL_Texture* SdlRenderer::Impl::prescale(SDL_Texture* source, uint64_t serial, c
                 SDL_SetTextureBlendMode(source, mode);
                 SDL_SetRenderTarget(renderer, before);
             } else if (p.scaled) {
-                SDL_DestroyTexture(p.scaled);
+                destroyCopy(p.scaled, w, h);
                 p.scaled = nullptr;
             }
         }
@@ -299,7 +317,7 @@ void SdlRenderer::submit(const DrawList& list) {
     // Stretched copies not used for a few seconds are let go.
     std::erase_if(m.prescaled, [&](const Impl::Prescaled& p) {
         if (p.lastFrame + 180 >= m.frame) return false;
-        if (p.scaled) SDL_DestroyTexture(p.scaled);
+        if (p.scaled) destroyCopy(p.scaled, p.w, p.h);
         return true;
     });
 }
