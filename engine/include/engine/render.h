@@ -133,7 +133,7 @@ class SdlGraphics final : public GraphicsBackend {
     // loads. Without it a long session would end up holding every picture of the game.
     static constexpr std::size_t kDefaultPictureBudget = 48u << 20;
     // The decoded pictures of the running scene and of the next ones that may be held (see endFrame).
-    static constexpr std::size_t kAheadBudget = 40u << 20;
+    static constexpr std::size_t kAheadBudget = 32u << 20;
     void setPictureBudget(std::size_t bytes) { pictureBudget_ = bytes; }
     std::size_t cachedPictureBytes() const;
 
