@@ -272,13 +272,15 @@ TEST(ScenePicturePlan, ReadsWhatItWritesAndLearnsFromTheRun) {
 TEST(ScenePicturePlan, CountsTheFewScenesThatFollowAScene) {
     using Nexts = std::vector<std::pair<std::string, int>>;
     ScenePicturePlan plan;
-    plan.seed("equipment 1\tpopup 1*3|map 1*2\te.png\nmap 1\tequipment 1|title*2\tm.png\n");
+    plan.seed("equipment 1\tpopup 1*3|map 1*2\te.png\nmap 1\tequipment 1|title*2|equipment 12\tm.png\n");
     EXPECT_EQ(plan.nextsOf("equipment 1"), (Nexts{{"popup 1", 3}, {"map 1", 2}}));
     EXPECT_EQ(plan.nextOf("equipment 1"), "popup 1");
-    EXPECT_EQ(plan.nextsOf("map 1"), (Nexts{{"title", 2}, {"equipment 1", 1}})) << "read likeliest first";
+    EXPECT_EQ(plan.nextsOf("map 1"), (Nexts{{"title", 2}, {"equipment 1", 1}, {"equipment 12", 1}}))
+        << "read likeliest first";
     EXPECT_EQ(plan.picturesOf("map 1"), (std::vector<std::string>{"m.png"}));
     EXPECT_EQ(plan.nextsOf("equipment 6"), (Nexts{{"popup 6", 3}, {"map 6", 2}})) << "another experiment's";
-    EXPECT_EQ(plan.nextsOf("map 6"), (Nexts{{"equipment 6", 1}})) << "title has no detail to change";
+    EXPECT_EQ(plan.nextsOf("map 6"), (Nexts{{"equipment 6", 1}}))
+        << "title has no detail to change; equipment 12 is not equipment 1";
     ScenePicturePlan again;
     again.seed(plan.text());
     EXPECT_EQ(again.text(), plan.text());

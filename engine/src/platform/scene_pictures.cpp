@@ -120,8 +120,12 @@ std::vector<std::pair<std::string, int>> ScenePicturePlan::nextsOf(const std::st
         if (&other != e) continue;
         const std::string detail = k.substr(k.find(' '));
         for (const auto& [next, count] : other.nexts) {
-            const size_t at = next.find(detail);
-            if (at == std::string::npos || next.find(' ') == std::string::npos) continue;
+            // The detail as a whole word: " 1" is not the start of " 12".
+            size_t at = next.find(detail);
+            while (at != std::string::npos && at + detail.size() < next.size() &&
+                   next[at + detail.size()] != ' ')
+                at = next.find(detail, at + 1);
+            if (at == std::string::npos) continue;
             out.emplace_back(next.substr(0, at) + key.substr(space) + next.substr(at + detail.size()), count);
         }
     }
