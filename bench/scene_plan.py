@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes game/app/scene_plan.inc, the game's list of which pictures each scene asks for and which scene comes
-after it, from every scripted play-through in tests/replays/ (headless, nothing drawn). The program decodes
+after it (the few that have, with how often), from every scripted play-through in tests/replays/ (headless, nothing drawn). The program decodes
 the next scene's pictures ahead from it; a stale list only costs time (what it misses is decoded when asked
 for), so run this again when scenes change what they show.
 
@@ -56,7 +56,10 @@ def main():
     for key in sorted(pictures):
         always = set.intersection(*runs[key])
         files = [f if f in always else "?" + f for f in pictures[key]]
-        lines.append("\t".join([key, max(nexts[key], key=lambda n: (nexts[key][n], last[key, n])), f"={frames[key]}"] + files))
+        # The few scenes that followed it, likeliest first (the latest first among equals), with how often.
+        order = sorted(nexts[key], key=lambda n: (nexts[key][n], last[key, n]), reverse=True)[:4]
+        following = "|".join(n if nexts[key][n] == 1 else f"{n}*{nexts[key][n]}" for n in order)
+        lines.append("\t".join([key, following, f"={frames[key]}"] + files))
     lines.append(')plan"')
     pathlib.Path(args.out).write_text("\n".join(lines) + "\n")
     print(f"{args.out}: {len(pictures)} scenes")

@@ -267,6 +267,34 @@ TEST(ScenePicturePlan, ReadsWhatItWritesAndLearnsFromTheRun) {
     EXPECT_EQ(plan.nextOf("title"), "parents");
 }
 
+// A scene is followed by one of a few scenes: each is counted, the likeliest first, the latest first among
+// equals, the fewest dropped beyond kNexts.
+TEST(ScenePicturePlan, CountsTheFewScenesThatFollowAScene) {
+    using Nexts = std::vector<std::pair<std::string, int>>;
+    ScenePicturePlan plan;
+    plan.seed("equipment 1\tpopup 1*3|map 1*2\te.png\nmap 1\tequipment 1|title*2|equipment 12\tm.png\n");
+    EXPECT_EQ(plan.nextsOf("equipment 1"), (Nexts{{"popup 1", 3}, {"map 1", 2}}));
+    EXPECT_EQ(plan.nextOf("equipment 1"), "popup 1");
+    EXPECT_EQ(plan.nextsOf("map 1"), (Nexts{{"title", 2}, {"equipment 1", 1}, {"equipment 12", 1}}))
+        << "read likeliest first";
+    EXPECT_EQ(plan.picturesOf("map 1"), (std::vector<std::string>{"m.png"}));
+    EXPECT_EQ(plan.nextsOf("equipment 6"), (Nexts{{"popup 6", 3}, {"map 6", 2}})) << "another experiment's";
+    EXPECT_EQ(plan.nextsOf("map 6"), (Nexts{{"equipment 6", 1}}))
+        << "title has no detail to change; equipment 12 is not equipment 1";
+    ScenePicturePlan again;
+    again.seed(plan.text());
+    EXPECT_EQ(again.text(), plan.text());
+
+    plan.record("equipment 1", {"e.png"}, 10, "map 1");
+    EXPECT_EQ(plan.nextsOf("equipment 1"), (Nexts{{"map 1", 3}, {"popup 1", 3}})) << "the latest first";
+    for (const char* next : {"a", "b", "c"})
+        plan.record("equipment 1", {"e.png"}, 10, next);
+    EXPECT_EQ(plan.nextsOf("equipment 1"), (Nexts{{"map 1", 3}, {"popup 1", 3}, {"c", 1}, {"b", 1}}))
+        << "at most kNexts: the oldest of the least likely goes";
+    plan.record("fresh", {}, 1, "map 1");
+    EXPECT_EQ(plan.nextsOf("fresh"), (Nexts{{"map 1", 1}}));
+}
+
 // --- what a scene change keeps: the scenes play in a real application loop, each known by the picture of
 // its first sprite.
 
@@ -361,6 +389,52 @@ TEST_F(SceneChangeTest, TheCacheHoldsWhatTheRunningAndTheNextScenesAskFor) {
     // c.png stays (b.png's scene asks for it later), and so does d.png (the scene after it).
     EXPECT_EQ(cached[30], (V{"b.png", "c.png", "d.png"}));
     EXPECT_EQ(bSize, (Size{48, 48})) << "b.png is its picture, not the placeholder";
+}
+
+// A scene followed by one of several: the pictures of each likely one are decoded ahead, each once; not those
+// of one that followed it less than one time in five, nor those of a second one that would take the pictures
+// held past the budget.
+TEST_F(SceneChangeTest, ThePicturesOfEachLikelyNextSceneAreMadeAhead) {
+    // Only a header: 4000 x 3000 pixels (48 MB decoded), which is all the budget reads of it.
+    std::vector<uint8_t> big = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> ihdr;
+    put32(ihdr, 4000);
+    put32(ihdr, 3000);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    chunk(big, "IHDR", ihdr);
+    writeFile(dir / "big.png", big);
+    // Going on (b), going back (c), or to a scene with a picture too big to hold besides (big), or rarely
+    // elsewhere (e); b's and c's scenes share d.png.
+    scenePicturePlan().seed("a.png\tb.png*4|c.png*3|big.png*2|e.png\ta.png\n"
+                            "b.png\tx\tb.png\td.png\n"
+                            "c.png\tx\tc.png\td.png\n"
+                            "big.png\tx\tbig.png\n"
+                            "e.png\tx\te.png\n");
+    std::map<int, std::vector<std::string>> cached;
+    Size cSize;
+    Script s;
+    s.frames = 20;
+    s.onFrame = [&](int f) {
+        Director& d = Director::get();
+        if (f == 2) d.replaceScene(sceneWith({"a.png"}));
+        if (f == 4) graphics().waitForPreloads();
+        if (f == 12) {
+            // Gone from the disk: c.png can only come from what was made ahead.
+            std::filesystem::remove(dir / "c.png");
+            d.replaceScene(sceneWith({"c.png", "d.png"}));
+        }
+    };
+    s.after = [&](int f) {
+        std::vector<std::string> names;
+        for (const char* n : {"a.png", "b.png", "big.png", "c.png", "d.png", "e.png"})
+            if (graphics().holdsPicture(n)) names.push_back(n);
+        cached[f] = names;
+        if (f == 12) cSize = graphics().texture("c.png")->size();
+    };
+    EXPECT_EQ(run(s), 0);
+    using V = std::vector<std::string>;
+    EXPECT_EQ(cached[10], (V{"a.png", "b.png", "c.png", "d.png"})) << "not big.png, not e.png";
+    EXPECT_EQ(cSize, (Size{48, 48})) << "c.png is its picture, not the placeholder";
 }
 
 // Without a plan, what the scene that left alone held goes at once; a scene seen again in the run brings

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct SDL_Renderer;
@@ -138,6 +139,8 @@ class SdlGraphics final : public GraphicsBackend {
     // cache holds more than this many bytes of pictures, the unused ones are forgotten before a new one
     // loads. Without it a long session would end up holding every picture of the game.
     static constexpr std::size_t kDefaultPictureBudget = 48u << 20;
+    // The decoded pictures of the running scene and of the next ones that may be held (see endFrame).
+    static constexpr std::size_t kAheadBudget = 32u << 20;
     void setPictureBudget(std::size_t bytes) { pictureBudget_ = bytes; }
     std::size_t cachedPictureBytes() const;
 
@@ -201,18 +204,24 @@ SdlRect sdlOpaqueInside(const Texture& texture);
 class ScenePicturePlan {
   public:
     // Lines "KEY<TAB>NEXT KEY<TAB>FILE<TAB>FILE..." (what the scene KEY asked for, and the scene after it);
+    // the next field may name several scenes that followed it, "NEXT*COUNT|NEXT*COUNT", likeliest first;
     // a file written "?FILE" was asked for in some plays of the scene only, and is not awaited (see
     // awaitedOf); a field "=N" says that the scene lasted N frames. Blank lines and lines starting with # are
     // skipped; later lines replace earlier ones.
     void seed(std::string_view text);
     void clear();
-    // The scene `key` asked for `pictures` in its life of `frames` frames and was followed by `next`.
+    // The scene `key` asked for `pictures` in its life of `frames` frames and was followed by `next` (counted
+    // among the few scenes that have followed it).
     void record(const std::string& key, std::vector<std::string> pictures, int frames,
                 const std::string& next);
     // How many frames the scene lasted (-1: not known).
     int framesOf(const std::string& key) const;
     // What follows the scene `key` (empty when the plan does not know), and what it asks for.
     std::string nextOf(const std::string& key) const;
+    // The scenes that have followed `key`, each with how often, likeliest first (the latest first among
+    // equals); at most kNexts.
+    static constexpr std::size_t kNexts = 4;
+    std::vector<std::pair<std::string, int>> nextsOf(const std::string& key) const;
     const std::vector<std::string>& picturesOf(const std::string& key) const;
     // The pictures the scene asked for every time: once it has asked for all of them, it is in its last
     // part, and the pictures of the scenes after it are decoded.
@@ -222,7 +231,7 @@ class ScenePicturePlan {
 
   private:
     struct Entry {
-        std::string next;
+        std::vector<std::pair<std::string, int>> nexts;
         std::vector<std::string> pictures, awaited;
         int frames = -1;
     };

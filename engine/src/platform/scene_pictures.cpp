@@ -26,6 +26,19 @@ std::string className(const Node& node) {
 
 const std::vector<std::string> kNone;
 
+// Counts one more `next` after a scene: it moves before the ones it now outnumbers or equals (the latest
+// first among equals), and the least likely goes when there are too many.
+void countNext(std::vector<std::pair<std::string, int>>& nexts, const std::string& next, int count) {
+    auto it = std::find_if(nexts.begin(), nexts.end(), [&](const auto& n) { return n.first == next; });
+    if (it != nexts.end()) {
+        count += it->second;
+        nexts.erase(it);
+    }
+    auto at = std::find_if(nexts.begin(), nexts.end(), [&](const auto& n) { return n.second <= count; });
+    nexts.insert(at, {next, count});
+    if (nexts.size() > ScenePicturePlan::kNexts) nexts.resize(ScenePicturePlan::kNexts);
+}
+
 } // namespace
 
 void ScenePicturePlan::seed(std::string_view text) {
@@ -43,7 +56,22 @@ void ScenePicturePlan::seed(std::string_view text) {
         }
         if (fields.size() < 2 || fields[0].empty()) continue;
         Entry& e = entries_[fields[0]];
-        e.next = fields[1];
+        e.nexts.clear();
+        // "NEXT*COUNT|NEXT*COUNT", likeliest first; a plain "NEXT" counts once.
+        for (std::string_view rest = fields[1]; !rest.empty();) {
+            const size_t bar = std::min(rest.find('|'), rest.size());
+            std::string_view one = rest.substr(0, bar);
+            rest.remove_prefix(std::min(bar + 1, rest.size()));
+            int count = 1;
+            if (const size_t star = one.rfind('*'); star != std::string_view::npos) {
+                count = std::max(1, std::atoi(std::string(one.substr(star + 1)).c_str()));
+                one = one.substr(0, star);
+            }
+            if (!one.empty()) e.nexts.emplace_back(one, count);
+        }
+        std::stable_sort(e.nexts.begin(), e.nexts.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        if (e.nexts.size() > kNexts) e.nexts.resize(kNexts);
         e.pictures.clear();
         e.awaited.clear();
         e.frames = -1;
@@ -68,27 +96,40 @@ void ScenePicturePlan::clear() {
 void ScenePicturePlan::record(const std::string& key, std::vector<std::string> pictures, int frames,
                               const std::string& next) {
     Entry& e = entries_[key];
-    e.next = next;
+    if (!next.empty()) countNext(e.nexts, next, 1);
     e.frames = frames;
     e.awaited = pictures;
     e.pictures = std::move(pictures);
 }
 
 std::string ScenePicturePlan::nextOf(const std::string& key) const {
-    if (auto it = entries_.find(key); it != entries_.end()) return it->second.next;
-    // "Levelscreen 6" unknown, "Levelscreen 1" followed by "BrimlabLevel 1": "BrimlabLevel 6".
+    const auto nexts = nextsOf(key);
+    return nexts.empty() ? std::string() : nexts.front().first;
+}
+
+std::vector<std::pair<std::string, int>> ScenePicturePlan::nextsOf(const std::string& key) const {
+    if (auto it = entries_.find(key); it != entries_.end()) return it->second.nexts;
+    // "Levelscreen 6" unknown, "Levelscreen 1" followed by "BrimlabLevel 1": "BrimlabLevel 6". A next scene
+    // without the detail ("credits") is not guessed: it may depend on it.
     const size_t space = key.find(' ');
     if (space == std::string::npos) return {};
     const Entry* e = find(key);
     if (!e) return {};
+    std::vector<std::pair<std::string, int>> out;
     for (const auto& [k, other] : entries_) {
         if (&other != e) continue;
         const std::string detail = k.substr(k.find(' '));
-        const size_t at = other.next.find(detail);
-        if (at == std::string::npos || other.next.find(' ') == std::string::npos) return {};
-        return other.next.substr(0, at) + key.substr(space) + other.next.substr(at + detail.size());
+        for (const auto& [next, count] : other.nexts) {
+            // The detail as a whole word: " 1" is not the start of " 12".
+            size_t at = next.find(detail);
+            while (at != std::string::npos && at + detail.size() < next.size() &&
+                   next[at + detail.size()] != ' ')
+                at = next.find(detail, at + 1);
+            if (at == std::string::npos) continue;
+            out.emplace_back(next.substr(0, at) + key.substr(space) + next.substr(at + detail.size()), count);
+        }
     }
-    return {};
+    return out;
 }
 
 const ScenePicturePlan::Entry* ScenePicturePlan::find(const std::string& key) const {
@@ -119,7 +160,12 @@ const std::vector<std::string>& ScenePicturePlan::awaitedOf(const std::string& k
 std::string ScenePicturePlan::text() const {
     std::string out;
     for (const auto& [key, e] : entries_) {
-        out += key + '\t' + e.next;
+        out += key + '\t';
+        for (size_t i = 0; i < e.nexts.size(); ++i) {
+            if (i) out += '|';
+            out += e.nexts[i].first;
+            if (e.nexts[i].second != 1) out.append("*").append(std::to_string(e.nexts[i].second));
+        }
         if (e.frames >= 0) out.append("\t=").append(std::to_string(e.frames));
         for (const std::string& p : e.pictures) {
             const bool sometimes = std::find(e.awaited.begin(), e.awaited.end(), p) == e.awaited.end();

@@ -150,7 +150,9 @@ struct SdlGraphics::Impl {
     std::vector<std::string> awaited, ahead;    // see startAheadWhenDue
     bool aheadAsked = false;                    // whether `ahead` has been given to the decoder
     std::vector<std::string> sceneAsked;        // the picture files it has asked for
-    int sceneFrames = 0;                        // and the frames it has run
+    // Decoded bytes of every picture file seen in the run (or read from its header), for the ahead budget.
+    std::map<std::string, std::size_t, std::less<>> pictureBytes;
+    int sceneFrames = 0; // and the frames it has run
 
     explicit Impl(SDL_Renderer* r) : renderer(r) {}
 
@@ -191,6 +193,7 @@ struct SdlGraphics::Impl {
             return false;
         }
         t.setPicture(handle, argb->w, argb->h, d.opaque);
+        if (t.source() == SdlTexture::Source::File) pictureBytes[t.name()] = d.bytes();
         t.opaqueInside = d.opaque ? SdlRect{0, 0, 0, 0} : d.opaqueInside;
         return true;
     }
@@ -252,6 +255,27 @@ struct SdlGraphics::Impl {
     }
 
     void loadFile(SdlTexture& t) { apply(t, decodeNow(t)); }
+
+    // What a picture file takes decoded: known once it has been made, otherwise read from a PNG's header
+    // (width and height at bytes 16-23); 0 when neither tells.
+    std::size_t bytesOf(const std::string& name) {
+        if (auto it = pictureBytes.find(name); it != pictureBytes.end()) return it->second;
+        std::size_t bytes = 0;
+        if (std::optional<std::filesystem::path> path = resolveQuietly(name))
+            if (std::FILE* f = std::fopen(path->c_str(), "rb")) {
+                unsigned char h[24];
+                if (std::fread(h, 1, sizeof h, f) == sizeof h && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
+                    auto be = [&](int at) {
+                        return std::size_t(h[at]) << 24 | std::size_t(h[at + 1]) << 16 |
+                               std::size_t(h[at + 2]) << 8 | std::size_t(h[at + 3]);
+                    };
+                    bytes = be(16) * be(20) * 4;
+                }
+                std::fclose(f);
+            }
+        pictureBytes[name] = bytes;
+        return bytes;
+    }
 
     // Loads a picture file, taking what the worker decoded ahead when it has (or is decoding) it.
     void loadFileAhead(SdlTexture& t) {
@@ -497,16 +521,41 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
     m.sceneKey = startedKey;
     m.sceneAsked = std::move(asked);
     m.sceneFrames = 1;
-    // The next scene, and the one after it when the next one lasted under two seconds last time: the
+    // The likely next scenes, each with the one after it when it lasted under two seconds last time: the
     // equipment screen's arrow can be tapped at once, and the popup after it shows the whole lab. Going
-    // further ahead would hold the pictures of a scene through the whole of a long one.
-    const std::string next = plan.nextOf(startedKey);
-    std::vector<std::string> ahead = plan.picturesOf(next);
-    const std::string after = plan.nextOf(next);
-    if (const int frames = plan.framesOf(next); frames >= 0 && frames < 120 && after != startedKey)
-        for (const std::string& name : plan.picturesOf(after))
-            if (std::find(ahead.begin(), ahead.end(), name) == ahead.end()) ahead.push_back(name);
-    sceneStarted(plan.picturesOf(startedKey), ahead);
+    // further ahead would hold the pictures of a scene through the whole of a long one. The likeliest comes
+    // first and is always decoded ahead; the others (a child going back from the equipment screen, or on
+    // where the map was expected) while they are one time in five or more and all the pictures of the
+    // running scene and of those ahead (each once) fit in kAheadBudget.
+    const auto nexts = plan.nextsOf(startedKey);
+    int total = 0;
+    for (const auto& n : nexts)
+        total += n.second;
+    const std::vector<std::string>& current = plan.picturesOf(startedKey);
+    std::vector<std::string> ahead;
+    std::size_t bytes = 0;
+    for (const std::string& name : current)
+        bytes += m.bytesOf(name);
+    for (const auto& [next, count] : nexts) {
+        if (!ahead.empty() && count * 5 < total) break;
+        std::vector<std::string> names = plan.picturesOf(next);
+        const std::string after = plan.nextOf(next);
+        if (const int frames = plan.framesOf(next); frames >= 0 && frames < 120 && after != startedKey)
+            for (const std::string& name : plan.picturesOf(after))
+                if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+        std::vector<std::string> more;
+        std::size_t moreBytes = 0;
+        for (std::string& name : names)
+            if (std::find(current.begin(), current.end(), name) == current.end() &&
+                std::find(ahead.begin(), ahead.end(), name) == ahead.end()) {
+                moreBytes += m.bytesOf(name);
+                more.push_back(std::move(name));
+            }
+        if (next != nexts.front().first && bytes + moreBytes > kAheadBudget) continue;
+        bytes += moreBytes;
+        ahead.insert(ahead.end(), more.begin(), more.end());
+    }
+    sceneStarted(current, ahead);
     m.awaited = plan.awaitedOf(startedKey);
     startAheadWhenDue();
 }
