@@ -437,6 +437,77 @@ TEST_F(RenderTest, LabelTextIsWhiteTintedByTheNodeColourAndCachedBySpec) {
     EXPECT_EQ(empty->contentSize().width, 0);
 }
 
+// Passes pictures and text through to the cache, counting the texts drawn.
+class CountingGraphics final : public GraphicsBackend {
+  public:
+    explicit CountingGraphics(std::shared_ptr<SdlGraphics> inner) : inner_(std::move(inner)) {}
+    std::shared_ptr<Texture> texture(std::string_view name) override { return inner_->texture(name); }
+    std::shared_ptr<Texture> text(const LabelSpec& spec) override {
+        ++texts;
+        return inner_->text(spec);
+    }
+    Size textSize(const LabelSpec& spec) override { return inner_->textSize(spec); }
+    int texts = 0;
+
+  private:
+    std::shared_ptr<SdlGraphics> inner_;
+};
+
+// A label made, resized and given its text before it is drawn draws its text once, at its first draw, and
+// its size is the drawn text's at every step (as the conclusion popup's label is made).
+TEST_F(RenderTest, LabelDrawsItsTextOnceWhateverChangedBeforeItsFirstDraw) {
+    auto counting = std::make_shared<CountingGraphics>(stage->graphics);
+    stage->harness->director().setGraphics(counting);
+    struct Case {
+        const char* name;
+        Size box;
+    };
+    const Case cases[] = {{"one line", {}}, {"wrapped", {300, 0}}, {"boxed", {730, 540}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto label = Label::create("Hi", "Arial Rounded MT Bold", 40, c.box);
+        const Size hi = label->contentSize();
+        label->setFontSize(52);
+        const Size bigHi = label->contentSize();
+        label->setString("Water rises in the glass");
+        const Size text = label->contentSize();
+        EXPECT_EQ(counting->texts, 0) << "nothing is drawn before the label is";
+        EXPECT_EQ(label->fileName(), "Water rises in the glass");
+        label->setAnchor({0, 0});
+        label->setPosition(10, 10);
+        stage->scene->addChild(label);
+        stage->render();
+        stage->render();
+        EXPECT_EQ(counting->texts, 1);
+        EXPECT_EQ(label->contentSize(), text);
+        EXPECT_EQ(label->texture()->size(), text);
+        EXPECT_NE(sdlTextureOf(*label->texture()), nullptr);
+        EXPECT_EQ(counting->texts, 1);
+
+        // Each size is what a label made with that text and size straight away has.
+        EXPECT_EQ(Label::create("Hi", "Arial Rounded MT Bold", 40, c.box)->texture()->size(), hi);
+        EXPECT_EQ(Label::create("Hi", "Arial Rounded MT Bold", 52, c.box)->texture()->size(), bigHi);
+        if (c.box.height == 0) {
+            EXPECT_GT(bigHi.height, hi.height);
+        }
+
+        // Asked for before a draw, the texture is drawn there, and not again at the draw.
+        label->setString("Air pushes");
+        EXPECT_EQ(label->texture()->size(), label->contentSize());
+        stage->render();
+        EXPECT_EQ(counting->texts, 4);
+        label->removeFromParent();
+        counting->texts = 0;
+    }
+    // A label never shown (opacity 0) draws nothing.
+    auto hidden = Label::create("Hi", "Arial Rounded MT Bold", 40, {730, 540});
+    hidden->setOpacity(0);
+    stage->scene->addChild(hidden);
+    stage->render();
+    EXPECT_EQ(counting->texts, 0);
+    stage->harness->director().setGraphics(stage->graphics);
+}
+
 } // namespace
 
 TEST_F(RenderTest, PictureEmbeddedInAParticleFileIsDecodedFromMemory) {

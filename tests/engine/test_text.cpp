@@ -354,6 +354,42 @@ TEST_F(Text, BiggerSizeDrawsBigger) {
     EXPECT_LT(big, small * 4);
 }
 
+// Measuring lays the text out as drawing does: the size is the drawn surface's, before and after drawing.
+TEST_F(Text, MeasureGivesTheSizeOfTheDrawnSurface) {
+    struct Case {
+        std::string text;
+        eng::TextStyle style;
+    };
+    const std::string arabic = "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85 12 abc";
+    const std::string japanese = "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF"
+                                 "\xE4\xB8\x96\xE7\x95\x8C\xE3\x80\x82";
+    const std::string devanagari = "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7 \xE0\xA4\xA8\xE0\xA4\xAE";
+    const Case cases[] = {
+        {"Hi", style()},
+        {"Hi", style("Arial Rounded MT Bold", 40, 660)},
+        {"Water rises in the glass when the candle goes out", style("Cambria", 40, 300, Align::Center)},
+        {"Abc\nDef\n\nGhi", style("Prototype", 48, 0, Align::Right)},
+        {"Supercalifragilisticexpialidocious", style("Cambria", 32, 120)},
+        {"   ", style()},
+        {arabic, style("Arial Rounded MT Bold", 36, 200, Align::Right)},
+        {japanese, style("Arial Rounded MT Bold", 32, 32 * 4 + 8)},
+        {devanagari, style("Cambria", 30)},
+        {"Hi", style("Arial Rounded MT Bold", 1e7f)},
+        {"", style()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        renderer->clearCache();
+        const std::optional<eng::TextExtent> measured = renderer->measure(c.text, c.style);
+        EXPECT_EQ(renderer->cachedSurfaceCount(), 0u) << "measuring draws nothing";
+        const auto drawn = renderer->render(c.text, c.style);
+        ASSERT_EQ(measured.has_value(), drawn != nullptr);
+        if (!drawn) continue;
+        EXPECT_EQ(*measured, (eng::TextExtent{drawn->w, drawn->h}));
+        EXPECT_EQ(renderer->measure(c.text, c.style), measured);
+    }
+}
+
 TEST_F(Text, SameTextAndStyleShareOneSurface) {
     renderer->clearCache();
     const auto a = renderer->render("Cached", style());

@@ -31,6 +31,8 @@ class GraphicsBackend {
     virtual std::shared_ptr<Texture> texture(std::string_view name) = 0;
     // The rendered text of a label.
     virtual std::shared_ptr<Texture> text(const LabelSpec& spec) = 0;
+    // The size text(spec) has; a backend that can measure text without drawing it does so.
+    virtual Size textSize(const LabelSpec& spec) { return text(spec)->size(); }
     // A picture decoded from file bytes held in memory (e.g. embedded in a particle file), cached by key.
     virtual std::shared_ptr<Texture> textureFromMemory(std::string_view key,
                                                        const std::vector<uint8_t>& bytes) {

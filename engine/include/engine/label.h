@@ -19,7 +19,10 @@ struct LabelSpec {
     bool operator==(const LabelSpec&) const = default;
 };
 
-// The text is drawn in white and tinted by the node's colour.
+// The text is drawn in white and tinted by the node's colour. It is drawn into its texture only when the
+// label is first drawn or its texture asked for, after all the changes made before that: a label created,
+// resized and given its text in one frame draws its text once. The content size is right at all times
+// (the text is measured, not drawn, when it changes), and so is the file name (the text).
 class Label : public Sprite {
   public:
     explicit Label(LabelSpec spec);
@@ -31,10 +34,17 @@ class Label : public Sprite {
     float fontSize() const { return spec_.size; }
     void setFontSize(float size);
     const LabelSpec& spec() const { return spec_; }
+    // The texture of the text as it stands now (drawn here if it is not yet).
+    const std::shared_ptr<Texture>& texture() const;
+
+  protected:
+    void draw(DrawList& out, const Affine& world, uint8_t opacity) override;
 
   private:
+    void changed();
     void render();
     LabelSpec spec_;
+    bool stale_ = true; // the texture does not show spec_ yet
 };
 
 } // namespace eng

@@ -122,6 +122,8 @@ class SdlGraphics final : public GraphicsBackend {
     std::shared_ptr<Texture> texture(std::string_view name) override;
     // The label's text, white (sprites tint it by the node colour), cached by spec while a label uses it.
     std::shared_ptr<Texture> text(const LabelSpec& spec) override;
+    // The size text(spec) has (a texture held, the box, or the text laid out without drawing it).
+    Size textSize(const LabelSpec& spec) override;
     // A picture decoded from encoded file bytes (PNG and the other formats SDL_image reads), cached by key.
     std::shared_ptr<Texture> textureFromMemory(std::string_view key,
                                                const std::vector<uint8_t>& bytes) override;

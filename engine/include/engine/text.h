@@ -65,6 +65,12 @@ struct FontChoice {
     std::string family;
 };
 
+// The size of a drawn text's surface, in pixels.
+struct TextExtent {
+    int width = 0, height = 0;
+    bool operator==(const TextExtent&) const = default;
+};
+
 class TextRenderer {
   public:
     TextRenderer();
@@ -77,6 +83,10 @@ class TextRenderer {
     // is nothing to draw (empty text, no font installed). Results are cached by text and style and shared:
     // callers must not modify the surface.
     std::shared_ptr<SDL_Surface> render(std::string_view utf8, const TextStyle& style);
+
+    // The size render() gives the text's surface, found by laying the text out without drawing it (cheaper:
+    // no glyph is drawn, no surface made); nullopt where render() gives nullptr.
+    std::optional<TextExtent> measure(std::string_view utf8, const TextStyle& style);
 
     // The font chosen for `family`, or for the first character of `utf8` that the family's font lacks.
     std::optional<FontChoice> fontFor(std::string_view family, std::string_view utf8 = {});

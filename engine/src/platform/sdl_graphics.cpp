@@ -387,6 +387,23 @@ std::shared_ptr<Texture> SdlGraphics::text(const LabelSpec& spec) {
     return t;
 }
 
+Size SdlGraphics::textSize(const LabelSpec& spec) {
+    if (auto it = impl_->texts.find(keyOf(spec)); it != impl_->texts.end())
+        if (auto alive = it->second.lock()) return alive->size();
+    // The sizes renderText() gives its texture.
+    const int boxW = int(spec.box.width + 0.5f), boxH = int(spec.box.height + 0.5f);
+    if (boxW > 0 && boxH > 0) return {float(boxW), float(boxH)};
+    if (!impl_->textRenderer) impl_->textRenderer = std::make_unique<TextRenderer>();
+    TextStyle style;
+    style.family = spec.font;
+    style.size = spec.size;
+    style.wrapWidth = spec.box.width > 0 ? spec.box.width : 0;
+    style.align = styleAlign(spec.align);
+    const std::optional<TextExtent> text = impl_->textRenderer->measure(spec.text, style);
+    if (!text) return {float(std::max(boxW, 0)), float(std::max(boxH, 0))};
+    return {float(boxW > 0 ? boxW : text->width), float(boxH > 0 ? boxH : text->height)};
+}
+
 bool SdlGraphics::handleEvent(const SDL_Event& event) {
     if (event.type != SDL_RENDER_TARGETS_RESET && event.type != SDL_RENDER_DEVICE_RESET) return false;
     log::info("graphics context reset: reloading textures");

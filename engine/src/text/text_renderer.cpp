@@ -155,7 +155,9 @@ struct TextRenderer::Impl {
     bool bold = false;
     SDL_Color color{};
 
-    std::shared_ptr<SDL_Surface> render(std::string_view text, const TextStyle& style);
+    // With `extentOnly`, lays the text out without drawing it and stores the size its surface would have.
+    std::shared_ptr<SDL_Surface> render(std::string_view text, const TextStyle& style,
+                                        std::optional<TextExtent>* extentOnly = nullptr);
     std::vector<int> itemise(std::string_view family, const std::string& lang);
     std::vector<Run> runsOf(std::size_t begin, std::size_t end) const;
     TTF_Font* prepare(const Glyph& first, int level);
@@ -321,12 +323,18 @@ void TextRenderer::Impl::store(std::string key, const std::shared_ptr<SDL_Surfac
     }
 }
 
-std::shared_ptr<SDL_Surface> TextRenderer::Impl::render(std::string_view text, const TextStyle& style) {
+std::shared_ptr<SDL_Surface> TextRenderer::Impl::render(std::string_view text, const TextStyle& style,
+                                                        std::optional<TextExtent>* extentOnly) {
     if (text.empty()) return nullptr;
     std::string key = cacheKey(text, style);
     if (auto it = cache.find(key); it != cache.end()) {
+        const std::shared_ptr<SDL_Surface>& surface = it->second->surface;
+        if (extentOnly) {
+            *extentOnly = TextExtent{surface->w, surface->h};
+            return nullptr;
+        }
         lru.splice(lru.begin(), lru, it->second);
-        return it->second->surface;
+        return surface;
     }
 
     if (text.size() > kMaxTextBytes) {
@@ -421,6 +429,11 @@ std::shared_ptr<SDL_Surface> TextRenderer::Impl::render(std::string_view text, c
                 tooLarge = true;
                 break;
             }
+            // SDL_ttf draws a piece into a surface exactly as large as it measures it (none when zero wide).
+            if (extentOnly) {
+                x += pw;
+                continue;
+            }
             SDL_Surface* s = TTF_RenderUTF8_Blended(font, piece.c_str(), color);
             if (!s) continue;
             placed.push_back(Placed{s, static_cast<int>(li), x, TTF_FontAscent(font)});
@@ -446,6 +459,10 @@ std::shared_ptr<SDL_Surface> TextRenderer::Impl::render(std::string_view text, c
     }
     const int width = int(wide);
     const int height = int(high);
+    if (extentOnly) {
+        *extentOnly = TextExtent{width, height};
+        return nullptr;
+    }
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!target) {
         for (const Placed& p : placed)
@@ -474,6 +491,12 @@ TextRenderer::~TextRenderer() = default;
 
 std::shared_ptr<SDL_Surface> TextRenderer::render(std::string_view utf8, const TextStyle& style) {
     return impl_->render(utf8, style);
+}
+
+std::optional<TextExtent> TextRenderer::measure(std::string_view utf8, const TextStyle& style) {
+    std::optional<TextExtent> extent;
+    impl_->render(utf8, style, &extent);
+    return extent;
 }
 
 std::optional<FontChoice> TextRenderer::fontFor(std::string_view family, std::string_view utf8) {
