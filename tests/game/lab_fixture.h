@@ -93,6 +93,17 @@ class Lab : public testing::Test {
 
     void show(std::shared_ptr<eng::Scene> scene) { harness->run(std::move(scene)); }
     template <class T> T* find() const { return harness->find<T>(); }
+    // Opens experiment n as the map does, its progress stored; nullptr when it is not built.
+    ExperimentScene* openExperiment(int n) {
+        phase = n;
+        isOpenConlusion = true;
+        store->setInt("phase", n);
+        auto made = makeExperimentScene(n);
+        if (!made) return nullptr;
+        show(made);
+        harness->step();
+        return find<ExperimentScene>();
+    }
 
     // Effects started at event index >= mark, by file.
     std::vector<std::string> effectsSince(size_t mark) const {

@@ -44,14 +44,7 @@ class Assisted : public labtest::Lab {
     }
     // Opens experiment n as the map does; false when it is not built.
     bool open(int n) {
-        phase = n;
-        isOpenConlusion = true;
-        store->setInt("phase", n);
-        auto made = makeExperimentScene(n);
-        if (!made) return false;
-        show(made);
-        harness->step();
-        scene = find<ExperimentScene>();
+        scene = openExperiment(n);
         return scene != nullptr;
     }
     ExperimentScene::AssistView view() const { return scene->assistView(); }

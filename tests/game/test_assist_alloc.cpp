@@ -83,14 +83,7 @@ class AssistFrames : public labtest::Lab {
     bool open(int n) {
         // The highlight of each experiment starts hidden, on its live tool.
         KeyFocus::forgetKeys();
-        phase = n;
-        isOpenConlusion = true;
-        store->setInt("phase", n);
-        auto made = makeExperimentScene(n);
-        if (!made) return false;
-        show(made);
-        harness->step();
-        scene = find<ExperimentScene>();
+        scene = openExperiment(n);
         return scene != nullptr;
     }
     // Allocations made by `frames` frames of the assist alone.
