@@ -22,6 +22,23 @@ Rect FocusFrame::atLeastMinimum(const Rect& r) {
     return {r.midX() - w / 2, r.midY() - h / 2, w, h};
 }
 
+Rect FocusFrame::framedBox(const Rect& box) {
+    const Rect r = atLeastMinimum(box);
+    // One axis: the span cut to the window less the frame's width, still kMinSide long.
+    auto inside = [](float lo, float hi, float size) {
+        const float first = kOutside, last = size - kOutside;
+        lo = std::max(lo, first), hi = std::min(hi, last);
+        if (hi - lo < kMinSide) {
+            if (lo + kMinSide > last) lo = last - kMinSide;
+            hi = lo + kMinSide;
+        }
+        return std::pair{lo, hi};
+    };
+    const auto [x0, x1] = inside(r.minX(), r.maxX(), kWindow.size.width);
+    const auto [y0, y1] = inside(r.minY(), r.maxY(), kWindow.size.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 void FocusFrame::attach(Node& parent, int z) {
     for (size_t k = 0; k < sides_.size(); ++k) {
         const bool dark = k < 4;
@@ -41,7 +58,7 @@ void FocusFrame::place(const std::optional<Rect>& box) {
         if (side) side->setVisible(box.has_value());
     if (!box || !sides_[0]) return;
     // A thick frame just outside the box: dark 14 points, bright 8 points inside it.
-    const Rect r = atLeastMinimum(*box);
+    const Rect r = framedBox(*box);
     auto frame = [&](size_t k, float grow, float thick) {
         const Rect o{r.minX() - grow, r.minY() - grow, r.size.width + 2 * grow, r.size.height + 2 * grow};
         const Rect sides[4] = {{o.minX(), o.minY(), o.size.width, thick},
@@ -53,7 +70,7 @@ void FocusFrame::place(const std::optional<Rect>& box) {
             sides_[k + s]->setContentSize(sides[s].size);
         }
     };
-    frame(0, 16, 14);
+    frame(0, kOutside, 14);
     frame(4, 10, 8);
 }
 

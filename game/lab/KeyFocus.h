@@ -24,12 +24,17 @@ class FocusFrame {
   public:
     // Dark outside, bright inside, added to `parent` at z orders `z` and `z + 1`, hidden.
     void attach(eng::Node& parent, int z);
-    // Frames the box, grown to at least kMinSide on each side about its centre; nothing hides the frame.
+    // Frames the box (see framedBox); nothing hides the frame.
     void place(const std::optional<eng::Rect>& box);
     bool shown() const;
     static constexpr float kMinSide = 48;
     // The box grown to at least kMinSide on each side, about its centre.
     static eng::Rect atLeastMinimum(const eng::Rect& r);
+    // The box the frame goes round: at least kMinSide on each side and moved in from the window's edges, so
+    // that the whole frame shows for a box at the edge or partly outside the window.
+    static eng::Rect framedBox(const eng::Rect& box);
+    // How far the frame reaches outside its box.
+    static constexpr float kOutside = 16;
 
   private:
     std::array<std::shared_ptr<eng::LayerColor>, 8> sides_;

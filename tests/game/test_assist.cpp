@@ -265,6 +265,37 @@ TEST_F(Assisted, NoHighlightUntilAKeyThenTabGoesThroughWhatCanBeUsedAndTheFrameI
     EXPECT_GE(maxX - minX, std::max(Assist::kMinTarget, view().tool->size.width) + 12);
 }
 
+// The settings gear stands partly outside the window, and the frame of the tool in the tray would reach past
+// the left edge: both frames are moved in so that all of them shows, still around what shows of the box.
+TEST_F(Assisted, TheWholeFrameShowsForAButtonPartlyOutsideTheWindow) {
+    ASSERT_TRUE(open(1));
+    ASSERT_TRUE(toolWaits());
+    Assist* a = scene->assist();
+    const Rect window{0, 0, eng::Director::kDesignWidth, eng::Director::kDesignHeight};
+    bool outside = false;
+    for (int press = 0; press < 2; ++press) {
+        harness->press(Key::Tab);
+        ASSERT_TRUE(a->highlighted());
+        const Rect box = *a->highlighted();
+        outside = outside || box.maxX() > window.maxX() || box.minX() < 0 || box.maxY() > window.maxY();
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (auto& child : a->children())
+            if (auto r = ExperimentScene::shownBox(child.get()); r && child.get() != a->hand())
+                x0 = std::min(x0, r->minX()), y0 = std::min(y0, r->minY()), x1 = std::max(x1, r->maxX()),
+                y1 = std::max(y1, r->maxY());
+        SCOPED_TRACE(press == 0 ? "the tool" : "the gear");
+        EXPECT_GE(x0, 0);
+        EXPECT_GE(y0, 0);
+        EXPECT_LE(x1, window.maxX());
+        EXPECT_LE(y1, window.maxY());
+        // The frame surrounds what shows of the box.
+        EXPECT_LE(x0, std::max(box.minX(), 0.f));
+        EXPECT_GE(x1, std::min(box.maxX(), window.maxX()) - FocusFrame::kOutside);
+        EXPECT_LE(y0, std::max(box.minY(), 0.f));
+    }
+    EXPECT_TRUE(outside) << "the gear runs out of the window (else this shows nothing)";
+}
+
 TEST_F(Assisted, ArrowsCarryATakenToolInStepsAndEnteringTheTargetMakesTheDrop) {
     ASSERT_TRUE(open(1));
     ASSERT_TRUE(toolWaits());
