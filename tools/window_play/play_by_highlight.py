@@ -107,19 +107,68 @@ def play(n, args, env, work, data, log_path):
             return log().count("sendScreen(Brimlab_HelloWorld)") > 1
         return progress() > n
 
-    # The title's play button, the map's icon n (the highlight starts on icon 1), the equipment screen's arrow.
-    time.sleep(5)
-    xdo("key", "Tab")
-    time.sleep(0.3)
-    xdo("key", "Return")
-    time.sleep(7)
+    def screens(name):
+        return log().count(f"sendScreen(Brimlab_{name})")
+
+    def until(done, seconds):
+        """Waits up to `seconds` for done(); whether it came."""
+        end = time.time() + seconds
+        while time.time() < end:
+            if done():
+                return True
+            time.sleep(0.2)
+        return done()
+
+    def press_until(keys, done, settle, tries=4):
+        """Presses the keys (after `settle` seconds) until done() comes: a loaded machine may drop or delay a
+        press, and a screen takes keys only once its buttons have come in."""
+        for _ in range(tries):
+            time.sleep(settle)
+            for key in keys:
+                xdo("key", key)
+                time.sleep(0.3)
+            if until(done, 20):
+                return True
+        return False
+
+    # The title's play button, the map's icon n (the highlight starts on icon 1), the equipment screen's arrow,
+    # each pressed once the screen before has come, as the game's log tells.
+    until(lambda: screens("HelloWorld") >= 1, 30)
+    maps = screens("Levelscreen")
+    if not press_until(["Tab", "Return"], lambda: screens("Levelscreen") > maps, 4):
+        return False, 0, 0
+    # One icon at a time, each press seen to move the highlight: on a loaded machine the map's intro runs
+    # slower than the clock, and a press it does not take yet would leave the highlight short of icon n.
+    def settled(seconds=20):
+        """The highlight's box once it has stayed put for half a second (the map scrolls to it)."""
+        end, last = time.time() + seconds, None
+        while time.time() < end:
+            box = framed()
+            if box is not None and box == last:
+                return box
+            last = box
+            time.sleep(0.5)
+        return last
+
+    time.sleep(3.5)
     for _ in range(n - 1):
-        xdo("key", "Up")
-        time.sleep(0.3)
-    time.sleep(0.6)
-    xdo("key", "Return")
-    time.sleep(3)
-    xdo("key", "Return")
+        for _ in range(6):
+            before = settled()
+            xdo("key", "Up")
+            if until(lambda: framed() not in (None, before), 3):
+                break
+        else:
+            return False, 0, 0
+    settled()
+    equipment = lambda: screens("BrimlabLevel") >= 1
+    if not press_until(["Return"], equipment, 0.5):
+        return False, 0, 0
+    if not press_until(["Return"], lambda: "sendScreen(Brimlab_Phase" in log(), 2):
+        return False, 0, 0
+    if f"sendScreen(Brimlab_Phase{n}_" not in log():
+        print(f"the map opened another experiment than {n}", file=sys.stderr)
+        return False, 0, 0
+    # The instruction popup speaks for some 9 s before the first tool comes.
     time.sleep(10.5)
 
     start = time.time()
