@@ -172,18 +172,19 @@ def play(n, args, env, work, data, log_path):
     time.sleep(10.5)
 
     start = time.time()
-    presses, last, repeats, gear_left = 0, None, 0, None
+    presses, last, repeats, gear = 0, None, 0, None
     while time.time() - start < args.seconds:
         if finished():
             return True, presses, time.time() - start
         box = framed()
         in_experiment = "sendScreen(Brimlab_Phase" in log()
-        # The settings column stands at the right edge under the gear, its buttons one above the other: a
-        # child's next step is never there. The gear, at the top, gives the column's left edge; a target near
-        # the edge (experiment 10's syrup) stands elsewhere.
-        if box is not None and in_experiment and gear_left is None and box[0] > 900 and box[1] < 150:
-            gear_left = box[0]
-        settings = box is not None and in_experiment and gear_left is not None and abs(box[0] - gear_left) <= 4
+        # The settings column stands at the right edge under the gear, its buttons of one size one above the
+        # other: a child's next step is never there. The gear, at the top, gives the column's left edge and its
+        # buttons' size; a target near the edge (experiment 10's syrup, experiment 4's glass) differs in one.
+        if box is not None and in_experiment and gear is None and box[0] > 900 and box[1] < 150:
+            gear = box
+        settings = (box is not None and in_experiment and gear is not None and abs(box[0] - gear[0]) <= 4 and
+                    abs(box[2] - gear[2]) <= 4 and abs(box[3] - gear[3]) <= 4)
         if box is None or settings or (box == last and repeats >= 1):
             xdo("key", "Tab")
             time.sleep(0.4)
