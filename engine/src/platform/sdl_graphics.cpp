@@ -553,11 +553,19 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
     std::size_t bytes = 0;
     for (const std::string& name : current)
         bytes += m.bytesOf(name);
+    // A short scene with few pictures of its own (the equipment screen) keeps what is held already for a next
+    // scene it leads to one time in five or more without counting it in the budget: it only holds it a
+    // little longer, not more than was held a moment ago, and the child going back to the map from it then
+    // finds the map's pictures made (they cost 70 to 90 ms to decode again). Not a short scene that shows a
+    // lab (the instruction popup): the map would then be held with the lab through all of it.
+    const int frames = plan.framesOf(startedKey);
+    const bool shortScene = frames >= 0 && frames < 120 && bytes <= kAheadBudget / 4;
     for (const auto& [next, count] : nexts) {
         if (!ahead.empty() && count * 5 < total) break;
         std::vector<std::string> names = plan.picturesOf(next);
         const std::string after = plan.nextOf(next);
-        if (const int frames = plan.framesOf(next); frames >= 0 && frames < 120 && after != startedKey)
+        if (const int nextFrames = plan.framesOf(next);
+            nextFrames >= 0 && nextFrames < 120 && after != startedKey)
             for (const std::string& name : plan.picturesOf(after))
                 if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
         std::vector<std::string> more;
@@ -565,10 +573,10 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
         for (std::string& name : names)
             if (std::find(current.begin(), current.end(), name) == current.end() &&
                 std::find(ahead.begin(), ahead.end(), name) == ahead.end()) {
-                moreBytes += m.bytesOf(name);
+                if (!shortScene || !holdsPicture(name)) moreBytes += m.bytesOf(name);
                 more.push_back(std::move(name));
             }
-        if (next != nexts.front().first && bytes + moreBytes > kAheadBudget) continue;
+        if (next != nexts.front().first && moreBytes > 0 && bytes + moreBytes > kAheadBudget) continue;
         bytes += moreBytes;
         ahead.insert(ahead.end(), more.begin(), more.end());
     }
