@@ -560,3 +560,54 @@ TEST_F(SceneChangeTest, AShortSceneKeepsWhatTheSceneBeforeHeldForGoingBack) {
         EXPECT_EQ(keptD, c.kept);
     }
 }
+
+// A scene the plan did not expect now (one that follows the running one less than one time in five) is being
+// made when a picture of its own is asked for: the rest of its pictures go to the workers at that moment.
+// A picture that no next scene shows starts nothing.
+TEST_F(SceneChangeTest, AnUnexpectedSceneBeingMadeHasItsPicturesDecodedTogether) {
+    struct Case {
+        const char* name;
+        const char* asked; // the first picture the running scene asks for after its start
+        bool decoded;      // whether d.png and e.png were then decoded by the workers
+    };
+    const Case cases[] = {
+        {"a picture of the unexpected scene", "c.png", true},
+        {"a picture no next scene shows", "f.png", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* n : {"c.png", "d.png", "e.png", "f.png"})
+            writeFile(dir / n, png(48, 48, 2, [n](int x, int y) {
+                          return std::vector<uint8_t>{uint8_t(n[0]), uint8_t(x), uint8_t(y)};
+                      }));
+        scenePicturePlan().clear();
+        // After a.png's scene comes x nine times in ten; c.png's scene, with d and e, the tenth.
+        scenePicturePlan().seed("a.png\tx*9|c.png\ta.png\tb.png\n"
+                                "x\ty\tg.png\n"
+                                "c.png\ta.png\tc.png\td.png\te.png\n");
+        Size dSize, eSize;
+        Script s;
+        s.frames = 12;
+        s.onFrame = [&](int f) {
+            Director& d = Director::get();
+            if (f == 2) d.replaceScene(sceneWith({"a.png", "b.png"}));
+            if (f == 6) {
+                graphics().waitForPreloads();
+                EXPECT_FALSE(graphics().holdsPicture("d.png")) << "not decoded ahead: c's scene is unlikely";
+                graphics().texture(c.asked);
+                graphics().waitForPreloads();
+                // Gone from the disk: only what the workers decoded gives them now.
+                std::filesystem::remove(dir / "d.png");
+                std::filesystem::remove(dir / "e.png");
+                dSize = graphics().texture("d.png")->size();
+                eSize = graphics().texture("e.png")->size();
+            }
+        };
+        s.after = [](int) {};
+        test::LogCapture log;
+        EXPECT_EQ(run(s), 0);
+        const Size picture{48, 48};
+        EXPECT_EQ(dSize == picture, c.decoded);
+        EXPECT_EQ(eSize == picture, c.decoded);
+    }
+}

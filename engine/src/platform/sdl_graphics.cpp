@@ -277,6 +277,33 @@ struct SdlGraphics::Impl {
         return bytes;
     }
 
+    // A picture nobody expected to be asked for now, which one of the running scene's next scenes asks for:
+    // that scene is being made (the child going back where the plan expected going on, or somewhere it
+    // seldom goes). Its other pictures go to the workers at once, so that they are decoded beside the ones
+    // made here instead of one after another (the map after the instruction popup: 85 to 100 ms). Not for a
+    // picture of the running scene's own (a popup of its own opening).
+    void missed(const std::string& name) {
+        if (sceneKey.empty() || decoder.knows(name)) return;
+        const ScenePicturePlan& plan = scenePicturePlan();
+        const std::vector<std::string>& own = plan.picturesOf(sceneKey);
+        if (std::find(own.begin(), own.end(), name) != own.end()) return;
+        for (const auto& next : plan.nextsOf(sceneKey)) {
+            const std::vector<std::string>& names = plan.picturesOf(next.first);
+            if (std::find(names.begin(), names.end(), name) == names.end()) continue;
+            // The largest first: the scene waits for the last one done, and one large picture takes as long
+            // as all the small ones.
+            std::vector<std::pair<std::size_t, std::string>> order;
+            for (const std::string& n : names)
+                if (n != name && !pictures.count(n) && !decoder.knows(n)) order.emplace_back(bytesOf(n), n);
+            std::stable_sort(order.begin(), order.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (auto& [bytes, n] : order)
+                if (std::optional<std::filesystem::path> path = resolveQuietly(n))
+                    decoder.request(n, std::move(*path));
+            return;
+        }
+    }
+
     // Loads a picture file, taking what the worker decoded ahead when it has (or is decoding) it.
     void loadFileAhead(SdlTexture& t) {
         if (std::optional<DecodedPicture> ahead = decoder.take(t.name())) return apply(t, *ahead);
@@ -349,6 +376,7 @@ std::shared_ptr<Texture> SdlGraphics::texture(std::string_view name) {
     // Over the budget, the pictures that no node shows any more go first (they load again when shown).
     if (cachedPictureBytes() > pictureBudget_) purgeUnusedBut(impl_->keep);
     auto t = std::make_shared<SdlTexture>(std::string(name), SdlTexture::Source::File);
+    impl_->missed(t->name());
     impl_->loadFileAhead(*t);
     impl_->pictures.emplace(std::string(name), t);
     impl_->track(t);
