@@ -13,7 +13,9 @@ class PacedFrames final : public eng::FrameObserver {
   public:
     using Clock = std::function<double()>;     // seconds
     using Sleep = std::function<void(double)>; // seconds
-    PacedFrames();                             // the steady clock and a real sleep
+    // The steady clock and a real sleep, for a run with these options: in a window the loop keeps its own
+    // time, and nothing is added to it.
+    explicit PacedFrames(const eng::RunOptions& run);
     PacedFrames(Clock now, Sleep sleep) : now_(std::move(now)), sleep_(std::move(sleep)) {}
     // Waits until the frame is due; a run behind by more than a quarter second starts counting afresh (the
     // lost time is not made up by frames back to back).
@@ -22,6 +24,7 @@ class PacedFrames final : public eng::FrameObserver {
   private:
     Clock now_;
     Sleep sleep_;
+    const eng::RunOptions* run_ = nullptr;
     double due_ = -1;
 };
 
