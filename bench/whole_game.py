@@ -6,9 +6,12 @@ scene starts in), the update part of that frame alone (making the scene: loading
 drawing it) and the peak resident memory. With --baseline OTHER_BUILD, each run of the new build follows a
 run of the other one, so that both see the same load on a shared machine, and both are printed. Every frame is drawn (the software renderer), as --frame-stats
 asks. With --frame-trace DIR, the last run of each play-through also writes DIR/NAME.json, a trace a browser's
-trace viewer opens (update, scene load and draw per frame, with the scene).
+trace viewer opens (update, scene load and draw per frame, with the scene). With --paced, each frame starts
+1/60 s after the one before, as in a window (a play-through then takes its real time): the worker threads
+that decode the next scene's pictures get the waits of a real run, which unpaced runs do not give them.
 
-    bench/whole_game.py [--build build/release] [--baseline DIR] [--runs 5] [--frame-trace DIR] [REPLAY ...]
+    bench/whole_game.py [--build build/release] [--baseline DIR] [--runs 5] [--frame-trace DIR] [--paced]
+                        [REPLAY ...]
 """
 import argparse
 import json
@@ -28,11 +31,11 @@ def language(replay):
     return parts[-2] if len(parts) == 3 else "en"
 
 
-def run_once(program, replay, trace):
+def run_once(program, replay, trace, paced=False):
     with tempfile.TemporaryDirectory() as data:
         own = pathlib.Path(data, "trace.json")
         cmd = [str(program), "--headless", "--lang", language(replay), "--data-dir", data, "--fresh-data",
-               "--replay", str(replay), "--frame-stats", "--frame-trace", str(own)]
+               "--replay", str(replay), "--frame-stats", "--frame-trace", str(own)] + (["--paced"] if paced else [])
         out = subprocess.run(cmd, capture_output=True, text=True)
         if out.returncode != 0:
             sys.exit(f"{replay.name}: exit status {out.returncode}\n{out.stderr[-2000:]}")
@@ -50,6 +53,7 @@ def main():
     ap.add_argument("--baseline", metavar="DIR", help="another build, run alternately with --build")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--frame-trace", metavar="DIR")
+    ap.add_argument("--paced", action="store_true", help="frames at 60 a second, as in a window")
     ap.add_argument("replays", nargs="*")
     args = ap.parse_args()
     program = pathlib.Path(args.build) / "brimlab"
@@ -70,7 +74,7 @@ def main():
                 trace = None
                 if args.frame_trace and i == args.runs - 1:
                     trace = pathlib.Path(args.frame_trace) / (label.strip() + replay.stem + ".json")
-                runs[label].append(run_once(build, replay, trace))
+                runs[label].append(run_once(build, replay, trace, args.paced))
         for label, _ in builds:
             med = {k: statistics.median(r[k] for r in runs[label]) for k in keys}
             for k in keys:

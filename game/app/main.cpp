@@ -13,6 +13,7 @@
 #include "app/memory_report.h"
 #include "app/narrator.h"
 #include "app/options.h"
+#include "app/paced.h"
 #include "app/parents.h"
 #include "app/replay.h"
 #include "engine/app.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     installAssistOptions();
     installParentOptions();
     installMemoryReport();
+    installPacedOption();
 
     // --- end of the options of other modules
     installExtraOptions(commandLine, setup);

@@ -11,6 +11,7 @@
 #include "engine/render.h"
 #include "engine/scheduler.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <malloc.h>
@@ -34,15 +35,29 @@ const eng::SdlMixerAudio* mixer() {
 
 double lastTrimMs = 0;
 
-// Prints the figures whenever a scene starts.
+// Prints the figures whenever a scene starts, and whenever the resident memory has climbed a megabyte or
+// more above its highest so far (what the peak of a play-through is made of, in the scene it happens in).
 class MemoryReport final : public eng::FrameObserver {
   public:
     void afterFrame(const eng::FrameTiming& t) override {
-        if (!t.sceneStarted) return;
-        std::printf("memory-report %s: %s, heap trimmed in %.2f ms\n",
-                    ReplayRunner::runningSceneClass().c_str(), memorySummary().c_str(), lastTrimMs);
+        sceneFrames_ = t.sceneStarted ? 1 : sceneFrames_ + 1;
+        const double resident = residentMegabytes();
+        if (t.sceneStarted) {
+            std::printf("memory-report %s: %s, heap trimmed in %.2f ms\n",
+                        ReplayRunner::runningSceneClass().c_str(), memorySummary().c_str(), lastTrimMs);
+        } else if (resident >= highest_ + 1) {
+            std::printf("memory-report high in %s, its frame %d: %s\n",
+                        ReplayRunner::runningSceneClass().c_str(), sceneFrames_, memorySummary().c_str());
+        } else {
+            return;
+        }
+        highest_ = std::max(highest_, resident);
         std::fflush(stdout);
     }
+
+  private:
+    double highest_ = 0;
+    int sceneFrames_ = 0;
 };
 
 } // namespace
@@ -74,6 +89,9 @@ std::string memorySummary() {
             std::snprintf(text, sizeof text, "%zu cached pictures (%.1f MB)", g->cachedPictureCount(),
                           megabytes(double(g->cachedPictureBytes())));
             pictures = text;
+            std::snprintf(text, sizeof text, ", decoded ahead %.1f MB",
+                          megabytes(double(g->preloadedBytes())));
+            pictures += text;
         }
     }
     if (const eng::SdlMixerAudio* m = mixer()) {

@@ -146,8 +146,50 @@ std::vector<Kind> kinds() {
         {"palette_transparent",
          png(24, 24, 3, [](int x, int y) { return std::vector<uint8_t>{uint8_t((x / 6 + y / 6) % 3)}; },
              {255, 0, 0, 0, 255, 0, 0, 0, 255}, {255, 128, 0})},
+        {"rgb_colour_key", png(30, 20, 2,
+                               [](int x, int y) {
+                                   return std::vector<uint8_t>{uint8_t(x < 10 ? 9 : x * 8), 9, uint8_t(y)};
+                               },
+                               {}, {0, 9, 0, 9, 0, 3})},
         {"not_a_picture", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'}},
     };
+}
+
+// Pictures are converted to ARGB8888 by the decoder's own loops where it can (RGBA and RGB files): every
+// pixel, and the opacity found on the way, is what SDL's conversion of the decoded file gives.
+TEST_F(PreloadTest, PicturesAreThePixelsOfTheirFiles) {
+    for (const Kind& k : kinds()) {
+        if (std::string(k.name) == "not_a_picture") continue;
+        SCOPED_TRACE(k.name);
+        const std::string name = std::string(k.name) + ".png";
+        writeFile(dir / name, k.bytes);
+        SurfacePtr loaded(IMG_Load((dir / name).c_str()));
+        ASSERT_TRUE(loaded);
+        SurfacePtr argb(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        ASSERT_TRUE(argb);
+        std::vector<uint32_t> expected;
+        bool opaque = true;
+        for (int y = 0; y < argb->h; ++y)
+            for (int x = 0; x < argb->w; ++x) {
+                const uint32_t p = reinterpret_cast<const uint32_t*>(
+                    static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch)[x];
+                expected.push_back(p);
+                opaque = opaque && (p >> 24) == 0xff;
+            }
+        SdlGraphics graphics(renderer->sdl());
+        for (bool ahead : {false, true}) {
+            SCOPED_TRACE(ahead ? "decoded ahead" : "decoded when asked for");
+            if (ahead) {
+                graphics.purgeUnused(1);
+                graphics.preload({name});
+                graphics.waitForPreloads();
+            }
+            auto t = graphics.texture(name);
+            EXPECT_EQ(t->size(), (Size{float(argb->w), float(argb->h)}));
+            EXPECT_EQ(t->opaque(), opaque);
+            EXPECT_EQ(pixelsOf(renderer->sdl(), *t), expected);
+        }
+    }
 }
 
 // The worker's result for a file is the main thread's: size, opacity, solid inside, every pixel, and for a
@@ -470,3 +512,102 @@ TEST_F(SceneChangeTest, WithoutAPlanTheRunTeachesIt) {
 }
 
 } // namespace
+
+// A short scene with few pictures of its own, that leads back to the scene before it one time in five or
+// more, keeps that scene's pictures although the budget is spent on the likeliest next one: going back finds
+// them made. A long scene, or one whose own pictures are many, lets them go.
+TEST_F(SceneChangeTest, AShortSceneKeepsWhatTheSceneBeforeHeldForGoingBack) {
+    std::vector<uint8_t> big = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> ihdr;
+    put32(ihdr, 4000);
+    put32(ihdr, 3000);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    chunk(big, "IHDR", ihdr);
+    // 48 MB decoded, as the budget reads them; neither decodes.
+    writeFile(dir / "big.png", big);
+    writeFile(dir / "big2.png", big);
+    struct Case {
+        const char* name;
+        const char* bScene; // b.png's scene: how long it lasts, what it shows
+        bool kept;
+    };
+    const Case cases[] = {
+        {"short, few pictures", "b.png\tc.png*4|a.png\t=30\tb.png\n", true},
+        {"long", "b.png\tc.png*4|a.png\t=300\tb.png\n", false},
+        {"short, with a large picture", "b.png\tc.png*4|a.png\t=30\tb.png\tbig2.png\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scenePicturePlan().clear();
+        // a.png's scene is not expected to lead to b.png's: nothing of b's is decoded before it starts.
+        scenePicturePlan().seed(std::string("a.png\tz\ta.png\td.png\n") + c.bScene + "c.png\tx\tbig.png\n");
+        bool keptA = false, keptD = false;
+        Script s;
+        s.frames = 16;
+        s.onFrame = [&](int f) {
+            Director& d = Director::get();
+            if (f == 2) d.replaceScene(sceneWith({"a.png", "d.png"}));
+            if (f == 6) graphics().waitForPreloads();
+            if (f == 10) d.replaceScene(sceneWith({"b.png"}));
+        };
+        s.after = [&](int f) {
+            if (f != 12) return;
+            keptA = graphics().holdsPicture("a.png");
+            keptD = graphics().holdsPicture("d.png");
+        };
+        EXPECT_EQ(run(s), 0);
+        EXPECT_EQ(keptA, c.kept);
+        EXPECT_EQ(keptD, c.kept);
+    }
+}
+
+// A scene the plan did not expect now (one that follows the running one less than one time in five) is being
+// made when a picture of its own is asked for: the rest of its pictures go to the workers at that moment.
+// A picture that no next scene shows starts nothing.
+TEST_F(SceneChangeTest, AnUnexpectedSceneBeingMadeHasItsPicturesDecodedTogether) {
+    struct Case {
+        const char* name;
+        const char* asked; // the first picture the running scene asks for after its start
+        bool decoded;      // whether d.png and e.png were then decoded by the workers
+    };
+    const Case cases[] = {
+        {"a picture of the unexpected scene", "c.png", true},
+        {"a picture no next scene shows", "f.png", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* n : {"c.png", "d.png", "e.png", "f.png"})
+            writeFile(dir / n, png(48, 48, 2, [n](int x, int y) {
+                          return std::vector<uint8_t>{uint8_t(n[0]), uint8_t(x), uint8_t(y)};
+                      }));
+        scenePicturePlan().clear();
+        // After a.png's scene comes x nine times in ten; c.png's scene, with d and e, the tenth.
+        scenePicturePlan().seed("a.png\tx*9|c.png\ta.png\tb.png\n"
+                                "x\ty\tg.png\n"
+                                "c.png\ta.png\tc.png\td.png\te.png\n");
+        Size dSize, eSize;
+        Script s;
+        s.frames = 12;
+        s.onFrame = [&](int f) {
+            Director& d = Director::get();
+            if (f == 2) d.replaceScene(sceneWith({"a.png", "b.png"}));
+            if (f == 6) {
+                graphics().waitForPreloads();
+                EXPECT_FALSE(graphics().holdsPicture("d.png")) << "not decoded ahead: c's scene is unlikely";
+                graphics().texture(c.asked);
+                graphics().waitForPreloads();
+                // Gone from the disk: only what the workers decoded gives them now.
+                std::filesystem::remove(dir / "d.png");
+                std::filesystem::remove(dir / "e.png");
+                dSize = graphics().texture("d.png")->size();
+                eSize = graphics().texture("e.png")->size();
+            }
+        };
+        s.after = [](int) {};
+        test::LogCapture log;
+        EXPECT_EQ(run(s), 0);
+        const Size picture{48, 48};
+        EXPECT_EQ(dSize == picture, c.decoded);
+        EXPECT_EQ(eSize == picture, c.decoded);
+    }
+}

@@ -75,6 +75,49 @@ DecodedPicture tooLarge(std::int64_t w, std::int64_t h) {
     return d;
 }
 
+// A decoded file in the two layouts PNG files give most (RGBA and RGB, 8 bits a channel) becomes ARGB8888
+// by a plain loop, the RGBA one in its own memory, and is scanned for opacity on the way: SDL's general
+// conversion took 7 to 8 ms for a picture of 1348 x 1176, and another copy of it. Other layouts go through
+// preparePixels.
+DecodedPicture prepareDecoded(SurfacePtr loaded) {
+    const Uint32 format = loaded->format->format;
+    const bool rgba = format == SDL_PIXELFORMAT_ABGR8888, rgb = format == SDL_PIXELFORMAT_RGB24;
+    if ((!rgba && !rgb) || SDL_HasColorKey(loaded.get()) || SDL_MUSTLOCK(loaded.get()))
+        return preparePixels(loaded.get(), true);
+    DecodedPicture d;
+    const int w = loaded->w, h = loaded->h;
+    if (rgba) {
+        d.pixels.reset(SDL_CreateRGBSurfaceWithFormatFrom(loaded->pixels, w, h, 32, loaded->pitch,
+                                                          SDL_PIXELFORMAT_ARGB8888));
+        if (!d.pixels) return d;
+        Uint32 all = 0xff000000u;
+        auto* row = static_cast<Uint8*>(loaded->pixels);
+        for (int y = 0; y < h; ++y, row += loaded->pitch) {
+            auto* px = reinterpret_cast<Uint32*>(row);
+            for (int x = 0; x < w; ++x) {
+                const Uint32 p = px[x];
+                all &= p;
+                px[x] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+            }
+        }
+        d.storage = std::move(loaded);
+        d.opaque = (all & 0xff000000u) == 0xff000000u;
+    } else {
+        d.pixels.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!d.pixels) return d;
+        for (int y = 0; y < h; ++y) {
+            const auto* in = static_cast<const Uint8*>(loaded->pixels) + y * loaded->pitch;
+            auto* out =
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(d.pixels->pixels) + y * d.pixels->pitch);
+            for (int x = 0; x < w; ++x, in += 3)
+                out[x] = 0xff000000u | Uint32(in[0]) << 16 | Uint32(in[1]) << 8 | in[2];
+        }
+        d.opaque = true;
+    }
+    if (!d.opaque) d.opaqueInside = opaqueInside(d.pixels.get());
+    return d;
+}
+
 // Decodes from `rw` (closed here), refusing pictures over the limits.
 DecodedPicture decode(SDL_RWops* rw) {
     SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
@@ -86,7 +129,7 @@ DecodedPicture decode(SDL_RWops* rw) {
     }
     SurfacePtr owned(loaded);
     if (!withinLimits(owned->w, owned->h)) return tooLarge(owned->w, owned->h);
-    return preparePixels(owned.get(), true);
+    return prepareDecoded(std::move(owned));
 }
 
 } // namespace

@@ -26,6 +26,7 @@ struct DecodedPicture {
     Failure failure = Failure::None;
     std::string error;                  // Unreadable: SDL_image's reason
     std::int64_t width = 0, height = 0; // TooLarge: the refused size
+    SurfacePtr storage;                 // what owns the pixels when `pixels` only points at them
     SurfacePtr pixels;                  // ARGB8888; null on failure
     bool opaque = false;                // every pixel has full alpha
     SdlRect opaqueInside{0, 0, 0, 0};   // for pictures with transparent parts; see sdlOpaqueInside

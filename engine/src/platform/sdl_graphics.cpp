@@ -277,6 +277,33 @@ struct SdlGraphics::Impl {
         return bytes;
     }
 
+    // A picture nobody expected to be asked for now, which one of the running scene's next scenes asks for:
+    // that scene is being made (the child going back where the plan expected going on, or somewhere it
+    // seldom goes). Its other pictures go to the workers at once, so that they are decoded beside the ones
+    // made here instead of one after another (the map after the instruction popup: 85 to 100 ms). Not for a
+    // picture of the running scene's own (a popup of its own opening).
+    void missed(const std::string& name) {
+        if (sceneKey.empty() || decoder.knows(name)) return;
+        const ScenePicturePlan& plan = scenePicturePlan();
+        const std::vector<std::string>& own = plan.picturesOf(sceneKey);
+        if (std::find(own.begin(), own.end(), name) != own.end()) return;
+        for (const auto& next : plan.nextsOf(sceneKey)) {
+            const std::vector<std::string>& names = plan.picturesOf(next.first);
+            if (std::find(names.begin(), names.end(), name) == names.end()) continue;
+            // The largest first: the scene waits for the last one done, and one large picture takes as long
+            // as all the small ones.
+            std::vector<std::pair<std::size_t, std::string>> order;
+            for (const std::string& n : names)
+                if (n != name && !pictures.count(n) && !decoder.knows(n)) order.emplace_back(bytesOf(n), n);
+            std::stable_sort(order.begin(), order.end(),
+                             [](const auto& a, const auto& b) { return a.first > b.first; });
+            for (auto& [bytes, n] : order)
+                if (std::optional<std::filesystem::path> path = resolveQuietly(n))
+                    decoder.request(n, std::move(*path));
+            return;
+        }
+    }
+
     // Loads a picture file, taking what the worker decoded ahead when it has (or is decoding) it.
     void loadFileAhead(SdlTexture& t) {
         if (std::optional<DecodedPicture> ahead = decoder.take(t.name())) return apply(t, *ahead);
@@ -349,6 +376,7 @@ std::shared_ptr<Texture> SdlGraphics::texture(std::string_view name) {
     // Over the budget, the pictures that no node shows any more go first (they load again when shown).
     if (cachedPictureBytes() > pictureBudget_) purgeUnusedBut(impl_->keep);
     auto t = std::make_shared<SdlTexture>(std::string(name), SdlTexture::Source::File);
+    impl_->missed(t->name());
     impl_->loadFileAhead(*t);
     impl_->pictures.emplace(std::string(name), t);
     impl_->track(t);
@@ -553,11 +581,19 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
     std::size_t bytes = 0;
     for (const std::string& name : current)
         bytes += m.bytesOf(name);
+    // A short scene with few pictures of its own (the equipment screen) keeps what is held already for a next
+    // scene it leads to one time in five or more without counting it in the budget: it only holds it a
+    // little longer, not more than was held a moment ago, and the child going back to the map from it then
+    // finds the map's pictures made (they cost 70 to 90 ms to decode again). Not a short scene that shows a
+    // lab (the instruction popup): the map would then be held with the lab through all of it.
+    const int frames = plan.framesOf(startedKey);
+    const bool shortScene = frames >= 0 && frames < 120 && bytes <= kAheadBudget / 4;
     for (const auto& [next, count] : nexts) {
         if (!ahead.empty() && count * 5 < total) break;
         std::vector<std::string> names = plan.picturesOf(next);
         const std::string after = plan.nextOf(next);
-        if (const int frames = plan.framesOf(next); frames >= 0 && frames < 120 && after != startedKey)
+        if (const int nextFrames = plan.framesOf(next);
+            nextFrames >= 0 && nextFrames < 120 && after != startedKey)
             for (const std::string& name : plan.picturesOf(after))
                 if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
         std::vector<std::string> more;
@@ -565,10 +601,10 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
         for (std::string& name : names)
             if (std::find(current.begin(), current.end(), name) == current.end() &&
                 std::find(ahead.begin(), ahead.end(), name) == ahead.end()) {
-                moreBytes += m.bytesOf(name);
+                if (!shortScene || !holdsPicture(name)) moreBytes += m.bytesOf(name);
                 more.push_back(std::move(name));
             }
-        if (next != nexts.front().first && bytes + moreBytes > kAheadBudget) continue;
+        if (next != nexts.front().first && moreBytes > 0 && bytes + moreBytes > kAheadBudget) continue;
         bytes += moreBytes;
         ahead.insert(ahead.end(), more.begin(), more.end());
     }
