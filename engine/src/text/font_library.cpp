@@ -108,23 +108,42 @@ FontRequest requestFor(std::string_view family) {
                        serif ? StyleClass::Serif : StyleClass::Sans};
 }
 
-FontLibrary::FontLibrary() {
+FontLibrary::FontLibrary() : worker_([this] { warmUp(); }) {}
+
+// Fontconfig's configuration (some milliseconds: it reads its caches of every installed font), SDL_ttf, and
+// the primary font of each of the game's family names, opened: what the first labels would otherwise wait
+// for. Nothing is logged here; settle() reports on the caller's thread.
+void FontLibrary::warmUp() {
     config_ = FcInitLoadConfigAndFonts();
     if (!config_) {
-        log::error("text disabled: fontconfig cannot be initialised");
+        startError_ = "text disabled: fontconfig cannot be initialised";
         return;
     }
     // TTF_Init counts its callers, so each library balances its own call.
     if (TTF_Init() != 0) {
-        log::error("text disabled: SDL_ttf cannot be initialised: %s", TTF_GetError());
+        startError_ = std::string("text disabled: SDL_ttf cannot be initialised: ") + TTF_GetError();
         return;
     }
     ready_ = true;
+    for (const Alias& a : aliases()) {
+        const FontRequest request = requestFor(a.name);
+        const int font = match(request.families, request.weight, {}, 0);
+        warmed_.emplace(std::string(a.name), font);
+        if (font >= 0)
+            face(font, request.weight >= FC_WEIGHT_BOLD && file(font).weight < FC_WEIGHT_DEMIBOLD, true);
+    }
+}
+
+void FontLibrary::settle() {
+    if (!worker_.joinable()) return;
+    worker_.join();
+    if (!startError_.empty()) log::error("%s", startError_.c_str());
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : opened_)
-        TTF_CloseFont(font);
+    if (worker_.joinable()) worker_.join();
+    for (auto& [key, f] : opened_)
+        if (f.ttf) TTF_CloseFont(f.ttf);
     for (FontFile& f : fonts_) {
         if (f.charset) FcCharSetDestroy(f.charset);
     }
@@ -192,9 +211,14 @@ int FontLibrary::match(const std::vector<std::string>& families, int weight, std
 }
 
 int FontLibrary::primary(std::string_view family) {
+    settle();
     if (auto it = primaries_.find(family); it != primaries_.end()) return it->second;
     const FontRequest request = requestFor(family);
-    int font = match(request.families, request.weight, {}, 0);
+    int font = -1;
+    if (auto it = warmed_.find(family); it != warmed_.end())
+        font = it->second;
+    else
+        font = match(request.families, request.weight, {}, 0);
     if (font < 0) {
         log::warnOnce("font-none", "no usable font installed; text is not drawn");
     } else {
@@ -209,6 +233,7 @@ int FontLibrary::primary(std::string_view family) {
 }
 
 int FontLibrary::fallback(std::string_view family, Script script, std::string_view lang, char32_t cp) {
+    settle();
     const auto key = std::make_tuple(std::string(family), script, std::string(lang));
     if (auto it = fallbacks_.find(key); it != fallbacks_.end() && covers(it->second, cp)) return it->second;
     const auto cpKey = std::make_tuple(std::string(family), cp);
@@ -234,18 +259,45 @@ bool FontLibrary::covers(int font, char32_t cp) const {
 }
 
 TTF_Font* FontLibrary::open(int font, int pixelSize, bool wantBold) {
+    settle();
     const bool syntheticBold = wantBold && file(font).weight < FC_WEIGHT_DEMIBOLD;
-    const auto key = std::make_tuple(font, pixelSize, syntheticBold);
-    if (auto it = opened_.find(key); it != opened_.end()) return it->second;
+    TTF_Font* ttf = face(font, syntheticBold, false);
+    if (!ttf) return nullptr;
+    Face& f = opened_.find({font, syntheticBold})->second;
+    if (f.size != pixelSize) {
+        if (TTF_SetFontSize(ttf, pixelSize) != 0) {
+            log::warnOnce("font-size:" + file(font).path, "cannot set font \"%s\" to %d pixels: %s",
+                          file(font).path.c_str(), pixelSize, TTF_GetError());
+            return nullptr;
+        }
+        f.size = pixelSize;
+    }
+    return ttf;
+}
+
+// The face of a font file, opened the first time (at an arbitrary size: open() sets the one it needs). A face
+// that cannot be opened is remembered as such, unless `quiet` (the worker, which cannot log): it is then
+// tried again when a text needs it, and reported.
+TTF_Font* FontLibrary::face(int font, bool syntheticBold, bool quiet) {
+    const auto key = std::make_pair(font, syntheticBold);
+    if (auto it = opened_.find(key); it != opened_.end()) return it->second.ttf;
     const FontFile& f = file(font);
-    TTF_Font* ttf = TTF_OpenFontIndex(f.path.c_str(), pixelSize, f.index);
+    constexpr int kFirstSize = 24;
+    TTF_Font* ttf = TTF_OpenFontIndex(f.path.c_str(), kFirstSize, f.index);
     if (!ttf) {
+        if (quiet) return nullptr;
         log::warnOnce("font-open:" + f.path, "cannot open font \"%s\": %s", f.path.c_str(), TTF_GetError());
     } else if (syntheticBold) {
         TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
     }
-    opened_.emplace(key, ttf);
+    opened_.emplace(key, Face{ttf, kFirstSize});
     return ttf;
+}
+
+std::size_t FontLibrary::openFaceCount() {
+    settle();
+    return static_cast<std::size_t>(std::count_if(opened_.begin(), opened_.end(),
+                                                  [](const auto& kv) { return kv.second.ttf != nullptr; }));
 }
 
 } // namespace eng::text

@@ -6,7 +6,9 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 struct _FcCharSet;
@@ -33,10 +35,12 @@ struct FontFile {
     _FcCharSet* charset = nullptr; // owned reference
 };
 
+// Fontconfig's start, the look-up of the game's own families and the opening of their fonts run on a worker
+// thread from construction on; every call waits for it first, so that no font is ever used by two threads.
 class FontLibrary {
   public:
     FontLibrary();
-    ~FontLibrary();
+    ~FontLibrary(); // waits for the worker
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
 
@@ -47,10 +51,20 @@ class FontLibrary {
     bool covers(int font, char32_t cp) const;
     const FontFile& file(int font) const { return fonts_[static_cast<std::size_t>(font)]; }
 
-    // The font opened at a pixel size, with synthetic bold when the request is bold and the file is not.
+    // The font set to a pixel size, with synthetic bold when the request is bold and the file is not. Each
+    // face is opened once (a CJK face holds megabytes) and set to the size asked for when it differs, which
+    // empties SDL_ttf's glyph cache of that face: the pointer is valid until the library goes, its size until
+    // the next call.
     _TTF_Font* open(int font, int pixelSize, bool wantBold);
+    // Faces open now (one per font file and face index, and per synthetic bold).
+    std::size_t openFaceCount();
+    // Whether the worker has finished (tests).
+    bool warmedUp() const { return !worker_.joinable(); }
 
   private:
+    void warmUp();
+    void settle();
+    _TTF_Font* face(int font, bool syntheticBold, bool quiet);
     int match(const std::vector<std::string>& families, int weight, std::string_view lang, char32_t cp);
     int remember(const std::string& path, int index, const std::string& family, int weight,
                  _FcCharSet* charset);
@@ -59,11 +73,18 @@ class FontLibrary {
     // library.
     _FcConfig* config_ = nullptr;
     bool ready_ = false;
+    std::string startError_; // reported by the first call, on the caller's thread
     std::vector<FontFile> fonts_;
     std::map<std::string, int, std::less<>> primaries_;
+    std::map<std::string, int, std::less<>> warmed_; // looked up by the worker, not yet reported
     std::map<std::tuple<std::string, Script, std::string>, int> fallbacks_;
     std::map<std::tuple<std::string, char32_t>, int> byCodePoint_;
-    std::map<std::tuple<int, int, bool>, _TTF_Font*> opened_;
+    struct Face {
+        _TTF_Font* ttf;
+        int size;
+    };
+    std::map<std::pair<int, bool>, Face> opened_;
+    std::thread worker_; // last: started once everything above exists
 };
 
 } // namespace eng::text
