@@ -159,9 +159,9 @@ bool holdsAtTopLeft(const SDL_Surface* drawn, const SDL_Surface* run) {
     return true;
 }
 
-// One face per font file is set to each size in turn (which empties SDL_ttf's glyph cache): a text drawn at
-// size A, then B, then A again is the same bytes as with the font opened afresh at that size, in Latin, in a
-// CJK collection and shaped right to left.
+// A text drawn at size A, then B, then A again is the same bytes as with its font opened afresh at that size:
+// in Latin, shaped right to left, and in a CJK collection, whose one face is set to each size in turn (which
+// empties SDL_ttf's glyph cache).
 TEST(TextFaces, EverySizeInAnyOrderDrawsAsAFreshlyOpenedFont) {
     struct Case {
         std::string text;
@@ -192,30 +192,31 @@ TEST(TextFaces, EverySizeInAnyOrderDrawsAsAFreshlyOpenedFont) {
     }
 }
 
-// Faces: those the worker opened ahead are the ones the game's family names draw with, every family that
-// resolves to the same file shares one face, and new sizes open nothing; another script opens its own font's.
-TEST(TextFaces, OneFacePerFileWhateverTheSizesAndFamilies) {
+// Families that resolve to the same file share its faces; a small file has one face per size, a CJK
+// collection one face whatever the sizes.
+TEST(TextFaces, FacesAreSharedByFamiliesAndACjkFileOpensOnce) {
     eng::TextRenderer renderer;
-    const std::size_t ahead = renderer.openFaceCount();
-    EXPECT_GE(ahead, 1u) << "the game's fonts are opened ahead";
-    for (const char* family : {"Arial Rounded MT Bold", "Cambria", "Prototype"}) {
-        for (float size : {20.f, 33.f, 40.f, 25.f, 40.f}) {
-            ASSERT_NE(renderer.render("Equipment", style(family, size)), nullptr);
-            renderer.measure("Beaker 12", style(family, size + 1));
-        }
+    ASSERT_EQ(renderer.fontFor("Cambria")->file, renderer.fontFor("Arial Rounded MT Bold")->file);
+    const float sizes[] = {20, 33, 40, 33, 20};
+    for (float size : sizes)
+        ASSERT_NE(renderer.render("Equipment", style("Cambria", size)), nullptr);
+    const std::size_t latin = renderer.openFaceCount();
+    EXPECT_EQ(latin, 3u) << "one face per size of the one file";
+    for (float size : sizes) {
+        ASSERT_NE(renderer.render("Beaker", style("Arial Rounded MT Bold", size)), nullptr);
+        renderer.measure("Beaker 12", style("Arial Rounded MT Bold", size));
     }
-    EXPECT_EQ(renderer.openFaceCount(), ahead);
-    EXPECT_EQ(renderer.fontFor("Cambria")->file, renderer.fontFor("Arial Rounded MT Bold")->file);
+    EXPECT_EQ(renderer.openFaceCount(), latin);
 
     const std::string kana = "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF";
-    for (float size : {20.f, 33.f, 40.f})
+    for (float size : sizes)
         ASSERT_NE(renderer.render(kana, style("Arial Rounded MT Bold", size)), nullptr);
-    EXPECT_EQ(renderer.openFaceCount(), ahead + 1);
+    EXPECT_EQ(renderer.openFaceCount(), latin + 1);
 }
 
-// The worker may still be opening fonts when the renderer goes (a game quit during its splash) or is first
-// used: neither waits wrongly nor leaks (the sanitizer build checks).
-TEST(TextFaces, RendererGoesOrDrawsWhileItsFontsAreBeingOpened) {
+// The worker may still be starting fontconfig when the renderer goes (a game quit during its splash) or is
+// first used: the one waits for it, the other draws as ever; nothing leaks (the sanitizer build checks).
+TEST(TextFaces, RendererGoesOrDrawsWhileFontconfigStarts) {
     for (int i = 0; i < 4; ++i) {
         eng::TextRenderer gone;
     }

@@ -5,10 +5,14 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fontconfig/fontconfig.h>
 
 namespace eng::text {
 namespace {
+
+// Above this, a font file's face costs megabytes (see FontFile::large).
+constexpr std::uintmax_t kLargeFontFile = 4u << 20;
 
 // The game's font names and the installed families that stand in for them (see text.h). Every name the game
 // gives is drawn in its one rounded-looking bold sans, so that each script falls back to the sans face too.
@@ -127,10 +131,7 @@ void FontLibrary::warmUp() {
     ready_ = true;
     for (const Alias& a : aliases()) {
         const FontRequest request = requestFor(a.name);
-        const int font = match(request.families, request.weight, {}, 0);
-        warmed_.emplace(std::string(a.name), font);
-        if (font >= 0)
-            face(font, request.weight >= FC_WEIGHT_BOLD && file(font).weight < FC_WEIGHT_DEMIBOLD, true);
+        warmed_.emplace(std::string(a.name), match(request.families, request.weight, {}, 0));
     }
 }
 
@@ -156,7 +157,10 @@ int FontLibrary::remember(const std::string& path, int index, const std::string&
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
         if (fonts_[i].path == path && fonts_[i].index == index) return static_cast<int>(i);
     }
-    fonts_.push_back(FontFile{path, index, family, weight, charset ? FcCharSetCopy(charset) : nullptr});
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    fonts_.push_back(FontFile{path, index, family, weight, charset ? FcCharSetCopy(charset) : nullptr,
+                              !error && bytes > kLargeFontFile});
     return static_cast<int>(fonts_.size() - 1);
 }
 
@@ -260,38 +264,30 @@ bool FontLibrary::covers(int font, char32_t cp) const {
 
 TTF_Font* FontLibrary::open(int font, int pixelSize, bool wantBold) {
     settle();
-    const bool syntheticBold = wantBold && file(font).weight < FC_WEIGHT_DEMIBOLD;
-    TTF_Font* ttf = face(font, syntheticBold, false);
-    if (!ttf) return nullptr;
-    Face& f = opened_.find({font, syntheticBold})->second;
-    if (f.size != pixelSize) {
-        if (TTF_SetFontSize(ttf, pixelSize) != 0) {
-            log::warnOnce("font-size:" + file(font).path, "cannot set font \"%s\" to %d pixels: %s",
-                          file(font).path.c_str(), pixelSize, TTF_GetError());
+    const FontFile& f = file(font);
+    const bool syntheticBold = wantBold && f.weight < FC_WEIGHT_DEMIBOLD;
+    const auto key = std::make_tuple(font, syntheticBold, f.large ? 0 : pixelSize);
+    auto it = opened_.find(key);
+    if (it == opened_.end()) {
+        TTF_Font* ttf = TTF_OpenFontIndex(f.path.c_str(), pixelSize, f.index);
+        if (!ttf) {
+            log::warnOnce("font-open:" + f.path, "cannot open font \"%s\": %s", f.path.c_str(),
+                          TTF_GetError());
+        } else if (syntheticBold) {
+            TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
+        }
+        it = opened_.emplace(key, Face{ttf, pixelSize}).first;
+    }
+    Face& face = it->second;
+    if (face.ttf && face.size != pixelSize) {
+        if (TTF_SetFontSize(face.ttf, pixelSize) != 0) {
+            log::warnOnce("font-size:" + f.path, "cannot set font \"%s\" to %d pixels: %s", f.path.c_str(),
+                          pixelSize, TTF_GetError());
             return nullptr;
         }
-        f.size = pixelSize;
+        face.size = pixelSize;
     }
-    return ttf;
-}
-
-// The face of a font file, opened the first time (at an arbitrary size: open() sets the one it needs). A face
-// that cannot be opened is remembered as such, unless `quiet` (the worker, which cannot log): it is then
-// tried again when a text needs it, and reported.
-TTF_Font* FontLibrary::face(int font, bool syntheticBold, bool quiet) {
-    const auto key = std::make_pair(font, syntheticBold);
-    if (auto it = opened_.find(key); it != opened_.end()) return it->second.ttf;
-    const FontFile& f = file(font);
-    constexpr int kFirstSize = 24;
-    TTF_Font* ttf = TTF_OpenFontIndex(f.path.c_str(), kFirstSize, f.index);
-    if (!ttf) {
-        if (quiet) return nullptr;
-        log::warnOnce("font-open:" + f.path, "cannot open font \"%s\": %s", f.path.c_str(), TTF_GetError());
-    } else if (syntheticBold) {
-        TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
-    }
-    opened_.emplace(key, Face{ttf, kFirstSize});
-    return ttf;
+    return face.ttf;
 }
 
 std::size_t FontLibrary::openFaceCount() {

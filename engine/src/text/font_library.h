@@ -8,7 +8,6 @@
 #include <string_view>
 #include <thread>
 #include <tuple>
-#include <utility>
 #include <vector>
 
 struct _FcCharSet;
@@ -33,6 +32,10 @@ struct FontFile {
     std::string family;
     int weight = 0;
     _FcCharSet* charset = nullptr; // owned reference
+    // A file whose face costs megabytes (a CJK collection: some 2.5 MB a face) is opened once and set to each
+    // size in turn; a small one (some 0.2 MB a face) keeps one face per size, since setting a TrueType face
+    // to another size runs its hinting program again (about a millisecond at the next text drawn).
+    bool large = false;
 };
 
 // Fontconfig's start, the look-up of the game's own families and the opening of their fonts run on a worker
@@ -51,20 +54,16 @@ class FontLibrary {
     bool covers(int font, char32_t cp) const;
     const FontFile& file(int font) const { return fonts_[static_cast<std::size_t>(font)]; }
 
-    // The font set to a pixel size, with synthetic bold when the request is bold and the file is not. Each
-    // face is opened once (a CJK face holds megabytes) and set to the size asked for when it differs, which
-    // empties SDL_ttf's glyph cache of that face: the pointer is valid until the library goes, its size until
-    // the next call.
+    // The font at a pixel size, with synthetic bold when the request is bold and the file is not. A large
+    // file's one face is set to the size asked for when it differs (which empties SDL_ttf's glyph cache of
+    // that face): the pointer stays valid until the library goes, the size it is set to until the next call.
     _TTF_Font* open(int font, int pixelSize, bool wantBold);
-    // Faces open now (one per font file and face index, and per synthetic bold).
+    // Faces open now.
     std::size_t openFaceCount();
-    // Whether the worker has finished (tests).
-    bool warmedUp() const { return !worker_.joinable(); }
 
   private:
     void warmUp();
     void settle();
-    _TTF_Font* face(int font, bool syntheticBold, bool quiet);
     int match(const std::vector<std::string>& families, int weight, std::string_view lang, char32_t cp);
     int remember(const std::string& path, int index, const std::string& family, int weight,
                  _FcCharSet* charset);
@@ -81,9 +80,10 @@ class FontLibrary {
     std::map<std::tuple<std::string, char32_t>, int> byCodePoint_;
     struct Face {
         _TTF_Font* ttf;
-        int size;
+        int size; // the size it is set to
     };
-    std::map<std::pair<int, bool>, Face> opened_;
+    // By font, synthetic bold and size; a large file's one face is filed under size 0.
+    std::map<std::tuple<int, bool, int>, Face> opened_;
     std::thread worker_; // last: started once everything above exists
 };
 
