@@ -7,9 +7,15 @@
 #include <cctype>
 #include <filesystem>
 #include <fontconfig/fontconfig.h>
+#include <mutex>
 
 namespace eng::text {
 namespace {
+
+std::mutex& ttfInitMutex() {
+    static std::mutex m;
+    return m;
+}
 
 // Above this, a font file's face costs megabytes (see FontFile::large).
 constexpr std::uintmax_t kLargeFontFile = 4u << 20;
@@ -123,7 +129,9 @@ void FontLibrary::warmUp() {
         startError_ = "text disabled: fontconfig cannot be initialised";
         return;
     }
-    // TTF_Init counts its callers, so each library balances its own call.
+    // TTF_Init counts its callers, so each library balances its own call; the count is not atomic, and
+    // another library's worker may be starting while one on the main thread ends.
+    std::lock_guard<std::mutex> lock(ttfInitMutex());
     if (TTF_Init() != 0) {
         startError_ = std::string("text disabled: SDL_ttf cannot be initialised: ") + TTF_GetError();
         return;
@@ -148,7 +156,10 @@ FontLibrary::~FontLibrary() {
     for (FontFile& f : fonts_) {
         if (f.charset) FcCharSetDestroy(f.charset);
     }
-    if (ready_) TTF_Quit();
+    if (ready_) {
+        std::lock_guard<std::mutex> lock(ttfInitMutex());
+        TTF_Quit();
+    }
     if (config_) FcConfigDestroy(config_);
 }
 
