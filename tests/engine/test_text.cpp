@@ -3,7 +3,9 @@
 #include "support/param_name.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +121,110 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FontCase>& info) {
         return test::paramName(info.index, info.param.family + " " + info.param.expectedFamily);
     });
+
+// ---- Fonts opened once, set to each size ------------------------------------------------------------------
+
+// The text as SDL_ttf draws it with the font freshly opened at that size: one run, white, the script and
+// direction the renderer gives it.
+std::shared_ptr<SDL_Surface> freshlyOpened(const eng::FontChoice& font, int size, std::string_view text,
+                                           const char* script, bool rightToLeft) {
+    if (TTF_Init() != 0) return nullptr;
+    TTF_Font* f = TTF_OpenFontIndex(font.file.c_str(), size, font.faceIndex);
+    if (!f) return nullptr;
+    TTF_SetFontDirection(f, rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(f, script);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, std::string(text).c_str(), SDL_Color{255, 255, 255, 255});
+    TTF_CloseFont(f);
+    TTF_Quit();
+    return std::shared_ptr<SDL_Surface>(s, SDL_FreeSurface);
+}
+
+// Whether `drawn` holds `run` at its top left, byte for byte, and nothing but transparency beside it.
+bool holdsAtTopLeft(const SDL_Surface* drawn, const SDL_Surface* run) {
+    if (drawn->w != run->w || drawn->h < run->h || run->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    for (int y = 0; y < drawn->h; ++y) {
+        const auto* d = static_cast<const std::uint8_t*>(drawn->pixels) + y * drawn->pitch;
+        for (int x = 0; x < drawn->w; ++x) {
+            std::uint8_t want[4] = {0, 0, 0, 0}; // RGBA32 bytes
+            if (y < run->h) {
+                std::uint32_t argb;
+                std::memcpy(&argb, static_cast<const std::uint8_t*>(run->pixels) + y * run->pitch + x * 4, 4);
+                want[0] = std::uint8_t(argb >> 16), want[1] = std::uint8_t(argb >> 8);
+                want[2] = std::uint8_t(argb), want[3] = std::uint8_t(argb >> 24);
+            }
+            if (std::memcmp(d + x * 4, want, 4) != 0) return false;
+        }
+    }
+    return true;
+}
+
+// A text drawn at size A, then B, then A again is the same bytes as with its font opened afresh at that size:
+// in Latin, shaped right to left, and in a CJK collection, whose one face is set to each size in turn (which
+// empties SDL_ttf's glyph cache).
+TEST(TextFaces, EverySizeInAnyOrderDrawsAsAFreshlyOpenedFont) {
+    struct Case {
+        std::string text;
+        const char* script;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {"Beaker", "Latn", false},
+        {"\xE3\x83\x93\xE3\x83\xBC\xE3\x82\xAB\xE3\x83\xBC", "Hani", false}, // katakana
+        {"\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85", "Arab", true},
+    };
+    eng::TextRenderer renderer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<eng::FontChoice> font = renderer.fontFor("Arial Rounded MT Bold", c.text);
+        ASSERT_TRUE(font.has_value());
+        for (int size : {40, 33, 40, 20, 33, 61, 40}) {
+            SCOPED_TRACE(size);
+            renderer.clearCache();
+            const auto drawn = renderer.render(c.text, style("Arial Rounded MT Bold", float(size)));
+            const auto fresh = freshlyOpened(*font, size, c.text, c.script, c.rightToLeft);
+            ASSERT_NE(drawn, nullptr);
+            ASSERT_NE(fresh, nullptr);
+            EXPECT_TRUE(holdsAtTopLeft(drawn.get(), fresh.get()));
+            EXPECT_EQ(renderer.measure(c.text, style("Arial Rounded MT Bold", float(size))),
+                      (eng::TextExtent{drawn->w, drawn->h}));
+        }
+    }
+}
+
+// Families that resolve to the same file share its faces; a small file has one face per size, a CJK
+// collection one face whatever the sizes.
+TEST(TextFaces, FacesAreSharedByFamiliesAndACjkFileOpensOnce) {
+    eng::TextRenderer renderer;
+    ASSERT_EQ(renderer.fontFor("Cambria")->file, renderer.fontFor("Arial Rounded MT Bold")->file);
+    const float sizes[] = {20, 33, 40, 33, 20};
+    for (float size : sizes)
+        ASSERT_NE(renderer.render("Equipment", style("Cambria", size)), nullptr);
+    const std::size_t latin = renderer.openFaceCount();
+    EXPECT_EQ(latin, 3u) << "one face per size of the one file";
+    for (float size : sizes) {
+        ASSERT_NE(renderer.render("Beaker", style("Arial Rounded MT Bold", size)), nullptr);
+        renderer.measure("Beaker 12", style("Arial Rounded MT Bold", size));
+    }
+    EXPECT_EQ(renderer.openFaceCount(), latin);
+
+    const std::string kana = "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF";
+    for (float size : sizes)
+        ASSERT_NE(renderer.render(kana, style("Arial Rounded MT Bold", size)), nullptr);
+    EXPECT_EQ(renderer.openFaceCount(), latin + 1);
+}
+
+// The worker may still be starting fontconfig when the renderer goes (a game quit during its splash) or is
+// first used: the one waits for it, the other draws as ever; nothing leaks (the sanitizer build checks).
+TEST(TextFaces, RendererGoesOrDrawsWhileFontconfigStarts) {
+    for (int i = 0; i < 4; ++i) {
+        eng::TextRenderer gone;
+    }
+    eng::TextRenderer first;
+    const auto s = first.render("Play", style());
+    ASSERT_NE(s, nullptr);
+    EXPECT_GT(s->w, 0);
+}
 
 // ---- Every language renders -------------------------------------------------------------------------------
 

@@ -94,6 +94,11 @@ class TextRenderer {
     // Drops rendered surfaces (fonts stay open).
     void clearCache();
     std::size_t cachedSurfaceCount() const;
+    // Font faces open: one per font file (and face of a collection) and size drawn, but one whatever the
+    // sizes for a file of several megabytes (a CJK collection), set to each size in turn. Fontconfig's start
+    // and the look-up of the game's own family names run on a worker thread from construction on (every
+    // other call waits for it).
+    std::size_t openFaceCount();
 
   private:
     struct Impl;

@@ -142,7 +142,7 @@ struct SdlGraphics::Impl {
     std::map<TextKey, std::weak_ptr<SdlTexture>> texts;
     // Every texture made, for the reload after a device reset and for the clean-up at the end.
     std::vector<std::weak_ptr<SdlTexture>> all;
-    std::unique_ptr<TextRenderer> textRenderer; // made on the first label: fontconfig costs start-up time
+    std::unique_ptr<TextRenderer> textRenderer; // made with the graphics: it starts fontconfig on a worker
     PictureDecoder decoder;                     // decodes the next scene's pictures ahead
     std::vector<std::string> asked;             // picture files asked for since the last takeAskedNames
     std::vector<std::string> keep;              // pictures the next scene will ask for (see sceneStarted)
@@ -361,6 +361,8 @@ SdlGraphics::SdlGraphics(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(
     // quarter megabyte or more is mapped on its own and goes back to the system when it is freed.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
+    // Its fontconfig start runs on a worker thread from here on, through start-up and the first scene.
+    impl_->textRenderer = std::make_unique<TextRenderer>();
 }
 
 SdlGraphics::~SdlGraphics() {

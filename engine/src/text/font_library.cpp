@@ -5,10 +5,20 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fontconfig/fontconfig.h>
+#include <mutex>
 
 namespace eng::text {
 namespace {
+
+std::mutex& ttfInitMutex() {
+    static std::mutex m;
+    return m;
+}
+
+// Above this, a font file's face costs megabytes (see FontFile::large).
+constexpr std::uintmax_t kLargeFontFile = 4u << 20;
 
 // The game's font names and the installed families that stand in for them (see text.h). Every name the game
 // gives is drawn in its one rounded-looking bold sans, so that each script falls back to the sans face too.
@@ -108,27 +118,48 @@ FontRequest requestFor(std::string_view family) {
                        serif ? StyleClass::Serif : StyleClass::Sans};
 }
 
-FontLibrary::FontLibrary() {
+FontLibrary::FontLibrary() : worker_([this] { warmUp(); }) {}
+
+// Fontconfig's configuration (some milliseconds: it reads its caches of every installed font), SDL_ttf, and
+// the primary font of each of the game's family names, opened: what the first labels would otherwise wait
+// for. Nothing is logged here; settle() reports on the caller's thread.
+void FontLibrary::warmUp() {
     config_ = FcInitLoadConfigAndFonts();
     if (!config_) {
-        log::error("text disabled: fontconfig cannot be initialised");
+        startError_ = "text disabled: fontconfig cannot be initialised";
         return;
     }
-    // TTF_Init counts its callers, so each library balances its own call.
+    // TTF_Init counts its callers, so each library balances its own call; the count is not atomic, and
+    // another library's worker may be starting while one on the main thread ends.
+    std::lock_guard<std::mutex> lock(ttfInitMutex());
     if (TTF_Init() != 0) {
-        log::error("text disabled: SDL_ttf cannot be initialised: %s", TTF_GetError());
+        startError_ = std::string("text disabled: SDL_ttf cannot be initialised: ") + TTF_GetError();
         return;
     }
     ready_ = true;
+    for (const Alias& a : aliases()) {
+        const FontRequest request = requestFor(a.name);
+        warmed_.emplace(std::string(a.name), match(request.families, request.weight, {}, 0));
+    }
+}
+
+void FontLibrary::settle() {
+    if (!worker_.joinable()) return;
+    worker_.join();
+    if (!startError_.empty()) log::error("%s", startError_.c_str());
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : opened_)
-        TTF_CloseFont(font);
+    if (worker_.joinable()) worker_.join();
+    for (auto& [key, f] : opened_)
+        if (f.ttf) TTF_CloseFont(f.ttf);
     for (FontFile& f : fonts_) {
         if (f.charset) FcCharSetDestroy(f.charset);
     }
-    if (ready_) TTF_Quit();
+    if (ready_) {
+        std::lock_guard<std::mutex> lock(ttfInitMutex());
+        TTF_Quit();
+    }
     if (config_) FcConfigDestroy(config_);
 }
 
@@ -137,7 +168,10 @@ int FontLibrary::remember(const std::string& path, int index, const std::string&
     for (std::size_t i = 0; i < fonts_.size(); ++i) {
         if (fonts_[i].path == path && fonts_[i].index == index) return static_cast<int>(i);
     }
-    fonts_.push_back(FontFile{path, index, family, weight, charset ? FcCharSetCopy(charset) : nullptr});
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    fonts_.push_back(FontFile{path, index, family, weight, charset ? FcCharSetCopy(charset) : nullptr,
+                              !error && bytes > kLargeFontFile});
     return static_cast<int>(fonts_.size() - 1);
 }
 
@@ -192,9 +226,14 @@ int FontLibrary::match(const std::vector<std::string>& families, int weight, std
 }
 
 int FontLibrary::primary(std::string_view family) {
+    settle();
     if (auto it = primaries_.find(family); it != primaries_.end()) return it->second;
     const FontRequest request = requestFor(family);
-    int font = match(request.families, request.weight, {}, 0);
+    int font = -1;
+    if (auto it = warmed_.find(family); it != warmed_.end())
+        font = it->second;
+    else
+        font = match(request.families, request.weight, {}, 0);
     if (font < 0) {
         log::warnOnce("font-none", "no usable font installed; text is not drawn");
     } else {
@@ -209,6 +248,7 @@ int FontLibrary::primary(std::string_view family) {
 }
 
 int FontLibrary::fallback(std::string_view family, Script script, std::string_view lang, char32_t cp) {
+    settle();
     const auto key = std::make_tuple(std::string(family), script, std::string(lang));
     if (auto it = fallbacks_.find(key); it != fallbacks_.end() && covers(it->second, cp)) return it->second;
     const auto cpKey = std::make_tuple(std::string(family), cp);
@@ -234,18 +274,37 @@ bool FontLibrary::covers(int font, char32_t cp) const {
 }
 
 TTF_Font* FontLibrary::open(int font, int pixelSize, bool wantBold) {
-    const bool syntheticBold = wantBold && file(font).weight < FC_WEIGHT_DEMIBOLD;
-    const auto key = std::make_tuple(font, pixelSize, syntheticBold);
-    if (auto it = opened_.find(key); it != opened_.end()) return it->second;
+    settle();
     const FontFile& f = file(font);
-    TTF_Font* ttf = TTF_OpenFontIndex(f.path.c_str(), pixelSize, f.index);
-    if (!ttf) {
-        log::warnOnce("font-open:" + f.path, "cannot open font \"%s\": %s", f.path.c_str(), TTF_GetError());
-    } else if (syntheticBold) {
-        TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
+    const bool syntheticBold = wantBold && f.weight < FC_WEIGHT_DEMIBOLD;
+    const auto key = std::make_tuple(font, syntheticBold, f.large ? 0 : pixelSize);
+    auto it = opened_.find(key);
+    if (it == opened_.end()) {
+        TTF_Font* ttf = TTF_OpenFontIndex(f.path.c_str(), pixelSize, f.index);
+        if (!ttf) {
+            log::warnOnce("font-open:" + f.path, "cannot open font \"%s\": %s", f.path.c_str(),
+                          TTF_GetError());
+        } else if (syntheticBold) {
+            TTF_SetFontStyle(ttf, TTF_STYLE_BOLD);
+        }
+        it = opened_.emplace(key, Face{ttf, pixelSize}).first;
     }
-    opened_.emplace(key, ttf);
-    return ttf;
+    Face& face = it->second;
+    if (face.ttf && face.size != pixelSize) {
+        if (TTF_SetFontSize(face.ttf, pixelSize) != 0) {
+            log::warnOnce("font-size:" + f.path, "cannot set font \"%s\" to %d pixels: %s", f.path.c_str(),
+                          pixelSize, TTF_GetError());
+            return nullptr;
+        }
+        face.size = pixelSize;
+    }
+    return face.ttf;
+}
+
+std::size_t FontLibrary::openFaceCount() {
+    settle();
+    return static_cast<std::size_t>(std::count_if(opened_.begin(), opened_.end(),
+                                                  [](const auto& kv) { return kv.second.ttf != nullptr; }));
 }
 
 } // namespace eng::text

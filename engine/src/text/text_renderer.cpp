@@ -526,4 +526,8 @@ std::size_t TextRenderer::cachedSurfaceCount() const {
     return impl_->lru.size();
 }
 
+std::size_t TextRenderer::openFaceCount() {
+    return impl_->fonts.openFaceCount();
+}
+
 } // namespace eng
