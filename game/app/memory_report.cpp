@@ -46,8 +46,10 @@ class MemoryReport final : public eng::FrameObserver {
             std::printf("memory-report %s: %s, heap trimmed in %.2f ms\n",
                         ReplayRunner::runningSceneClass().c_str(), memorySummary().c_str(), lastTrimMs);
         } else if (resident >= highest_ + 1) {
+            // The figure compared is the one printed, so that the lines climb by a megabyte each.
             std::printf("memory-report high in %s, its frame %d: %s\n",
-                        ReplayRunner::runningSceneClass().c_str(), sceneFrames_, memorySummary().c_str());
+                        ReplayRunner::runningSceneClass().c_str(), sceneFrames_,
+                        memorySummary(resident).c_str());
         } else {
             return;
         }
@@ -77,7 +79,7 @@ void HeapTrim::afterFrame(const eng::FrameTiming& t) {
     if (sceneLeft && trim_) trim_();
 }
 
-std::string memorySummary() {
+std::string memorySummary(double residentMb) {
     std::string pictures = "no texture cache", sounds = "no mixer";
     std::size_t actions = 0, timers = 0;
     if (eng::Director::exists()) {
@@ -102,14 +104,14 @@ std::string memorySummary() {
     const struct mallinfo2 heap = mallinfo2();
     const eng::StretchedCopies copies = eng::stretchedCopies();
     char line[512];
-    std::snprintf(line, sizeof line,
-                  "nodes %ld, particle systems %ld, actions %zu, timers %zu, textures %ld (%.1f MB), %s, "
-                  "stretched copies %ld (%.1f MB), %s, resident %.1f MB, heap in use %.1f MB of %.1f MB",
-                  eng::Node::liveCount(), eng::ParticleSystem::liveCount(), actions, timers,
-                  eng::Texture::liveCount(), megabytes(double(eng::Texture::liveBytes())), pictures.c_str(),
-                  copies.count, megabytes(double(copies.bytes)), sounds.c_str(), residentMegabytes(),
-                  megabytes(double(heap.uordblks + heap.hblkhd)),
-                  megabytes(double(heap.arena + heap.hblkhd)));
+    std::snprintf(
+        line, sizeof line,
+        "nodes %ld, particle systems %ld, actions %zu, timers %zu, textures %ld (%.1f MB), %s, "
+        "stretched copies %ld (%.1f MB), %s, resident %.1f MB, heap in use %.1f MB of %.1f MB",
+        eng::Node::liveCount(), eng::ParticleSystem::liveCount(), actions, timers, eng::Texture::liveCount(),
+        megabytes(double(eng::Texture::liveBytes())), pictures.c_str(), copies.count,
+        megabytes(double(copies.bytes)), sounds.c_str(), residentMb >= 0 ? residentMb : residentMegabytes(),
+        megabytes(double(heap.uordblks + heap.hblkhd)), megabytes(double(heap.arena + heap.hblkhd)));
     return line;
 }
 

@@ -13,8 +13,8 @@
 // Live nodes, particle systems, running actions and scheduled callbacks, textures (all of them, and the
 // pictures the texture cache holds) with their bytes, the renderers' stretched copies of pictures and their
 // bytes, decoded sounds' bytes, the narration's caption tables,
-// the resident memory and the heap (in use, and kept from the system).
-std::string memorySummary();
+// the resident memory (measured now, or the figure given) and the heap (in use, and kept from the system).
+std::string memorySummary(double residentMb = -1);
 // --memory-report was given.
 bool memoryReportOn();
 

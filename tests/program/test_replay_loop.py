@@ -74,10 +74,11 @@ check("one round at least, with the memory report",
       status == 0 and re.search(r"^replay-loop 1: .*nodes \d+, particle systems \d+, actions \d+, timers \d+, "
                                 r"textures \d+", said, re.M) and "replay-loop 2" not in said
       and "memory-report HelloWorld: nodes" in said, said)
-# Between scene changes, a line each time the resident memory climbs a megabyte above its highest so far.
+# Between scene changes, a line each time the resident memory climbs a megabyte above its highest so far
+# (printed to a tenth, so two lines may show 0.9 apart).
 highs = [float(m) for m in re.findall(r"^memory-report high in \w+, its frame \d+: .*resident ([\d.]+) MB", said, re.M)]
 check("the memory report names where the resident memory climbs",
-      len(highs) >= 1 and all(b >= a + 1 for a, b in zip(highs, highs[1:])), said)
+      len(highs) >= 1 and all(b > a + 0.85 for a, b in zip(highs, highs[1:])), said)
 
 # The option's value is checked with the rest of the line.
 for bad in ("0", "-1", "soon"):
