@@ -6,6 +6,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/files.h"
+#include "engine/frame_pacer.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/render.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace eng {
@@ -168,6 +170,10 @@ bool App::startUp() {
         renderer_ = SdlRenderer::createHeadless(int(Director::kDesignWidth), int(Director::kDesignHeight));
     } else {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        // The default renderer draws with OpenGL: a window made without OpenGL would be destroyed and made
+        // again when that renderer is created (a second window mapped, its OpenGL set up twice).
+        const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        if (!driver || SDL_strcasecmp(driver, "software") != 0) flags |= SDL_WINDOW_OPENGL;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow("Brimlab", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    int(Director::kDesignWidth), int(Director::kDesignHeight), flags);
@@ -470,20 +476,19 @@ int App::run() {
     }
     const uint64_t quitSteps =
         options_.quitAfter ? uint64_t(std::llround(*options_.quitAfter / kStep)) : UINT64_MAX;
-    double due = nowSeconds();
+    // In a window, one frame every 1/60 s on a grid of due times that never drifts; a frame that starts late
+    // is caught up on without showing frames back to back, and behind by more than kMaxLag (the process was
+    // stopped, a long load) the lost time is dropped (FramePacer). The wait sleeps to within 2 ms of the due
+    // time and yields the rest, since a sleep on a busy machine can wake several milliseconds late.
+    FramePacer pacer(kStep, kMaxLag);
+    pacer.restart(nowSeconds());
+    const WaitClock clock{nowSeconds, [](uint32_t ms) { SDL_Delay(ms); }, [] { std::this_thread::yield(); }};
 
     for (;;) {
-        // In a window, one frame every 1/60 s. A loop that fell behind runs frames back to back until it is
-        // on time again; behind by more than kMaxLag (the process was stopped, a long load), the lost time is
-        // dropped instead.
         const bool paced = !options_.headless && (!observer_ || observer_->realTime());
         if (paced) {
-            const double now = nowSeconds();
-            if (now - due > kMaxLag)
-                due = now;
-            else if (now < due)
-                SDL_Delay(Uint32((due - now) * 1000));
-            due += kStep;
+            waitUntil(pacer.nextStart(), clock);
+            pacer.started(nowSeconds());
         }
 
         const double t0 = nowSeconds();
@@ -498,7 +503,7 @@ int App::run() {
         // spent here is not counted.
         if (paced && background_ && !observer_) {
             SDL_WaitEventTimeout(nullptr, 100);
-            due = nowSeconds();
+            pacer.restart(nowSeconds());
             lastShown_ = 0;
             continue;
         }
