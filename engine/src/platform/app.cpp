@@ -72,6 +72,28 @@ std::optional<Key> gameKey(SDL_Scancode code) {
 class App;
 App* gApp = nullptr;
 
+// A sanitizer build takes everything down at the end, so that its leak check at exit sees only what was
+// forgotten.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeakChecked = true;
+#else
+constexpr bool kLeakChecked = false;
+#endif
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
+// What a program with a window leaves for the system to take down at its exit (see App::shutdown).
+struct LeftToTheSystem {
+    std::shared_ptr<SdlGraphics> graphics;
+    std::unique_ptr<SdlRenderer> renderer;
+    SDL_Window* window;
+};
+LeftToTheSystem* gLeftToTheSystem = nullptr;
+
 class App {
   public:
     App(ApplicationDelegate& delegate, const RunOptions& options, FrameObserver* observer)
@@ -170,10 +192,6 @@ bool App::startUp() {
         renderer_ = SdlRenderer::createHeadless(int(Director::kDesignWidth), int(Director::kDesignHeight));
     } else {
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-        // The default renderer draws with OpenGL: a window made without OpenGL would be destroyed and made
-        // again when that renderer is created (a second window mapped, its OpenGL set up twice).
-        const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-        if (!driver || SDL_strcasecmp(driver, "software") != 0) flags |= SDL_WINDOW_OPENGL;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow("Brimlab", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    int(Director::kDesignWidth), int(Director::kDesignHeight), flags);
@@ -249,16 +267,26 @@ void App::shutdown() {
         setAudio(nullptr);
         audio_.reset();
     }
-    graphics_.reset();
-    renderer_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    window_ = nullptr;
-    if (imageReady_) IMG_Quit();
-    imageReady_ = false;
-    // With a window, SDL's audio driver is left running for the same reason (its device watcher takes up to
-    // 100 ms to stop); the rest of SDL is shut down.
-    if (sdlReady_ && options_.headless) SDL_Quit();
-    if (sdlReady_ && !options_.headless) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (options_.headless || kLeakChecked) {
+        graphics_.reset();
+        renderer_.reset();
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (imageReady_) IMG_Quit();
+        imageReady_ = false;
+        // With a window, SDL's audio driver is left running like the sound device (its device watcher takes
+        // up to 100 ms to stop); the rest of SDL is shut down.
+        if (sdlReady_ && options_.headless) SDL_Quit();
+        if (sdlReady_ && !options_.headless) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    } else {
+        // In a window the program is about to end, and the system takes down its window, its graphics context
+        // and its threads at once. Taking them down here cost 20 to 50 ms: the texture cache waits for the
+        // pictures its workers are decoding ahead, then the OpenGL context and SDL's video go one by one (and
+        // SDL's audio driver would wait up to 100 ms for its device watcher).
+        gLeftToTheSystem = new LeftToTheSystem{std::move(graphics_), std::move(renderer_), window_};
+        window_ = nullptr;
+        imageReady_ = false;
+    }
     sdlReady_ = false;
     if (quitAsked_ && !options_.headless)
         log::info("shut down %.1f ms after the close request",
