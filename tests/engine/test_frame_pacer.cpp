@@ -112,7 +112,8 @@ struct FakeClock {
                 [this] {
                     ++yields;
                     t += 0.00001;
-                }};
+                },
+                {}};
     }
 };
 
@@ -139,6 +140,35 @@ TEST(FramePacer, TheWaitSleepsToWithinTheMarginThenYieldsToTheDueTime) {
         if (c.overshoot < 0.002 && c.left > 0) {
             EXPECT_LT(fake.t - until, 0.00002);
         }
+    }
+}
+
+TEST(FramePacer, AStopEndsTheWaitAtOnceAndIsAskedAtLeastEveryFewMilliseconds) {
+    struct Case {
+        int stopAtAsk; // the ask that says stop (0: none does)
+    };
+    for (Case c : {Case{0}, Case{1}, Case{3}}) {
+        SCOPED_TRACE(c.stopAtAsk);
+        FakeClock fake;
+        fake.t = 100;
+        WaitClock clock = fake.clock();
+        int asks = 0;
+        double lastAsk = fake.t, longestBetweenAsks = 0;
+        clock.stop = [&] {
+            longestBetweenAsks = std::max(longestBetweenAsks, fake.t - lastAsk);
+            lastAsk = fake.t;
+            return ++asks == c.stopAtAsk;
+        };
+        const double until = fake.t + kStep;
+        const bool reached = waitUntil(until, clock, 0.002);
+        EXPECT_EQ(reached, c.stopAtAsk == 0);
+        if (c.stopAtAsk) {
+            EXPECT_EQ(asks, c.stopAtAsk);
+            EXPECT_NEAR(fake.t, 100 + (c.stopAtAsk - 1) * WaitClock::kMaxSleepMs / 1000.0, 1e-9);
+        } else {
+            EXPECT_GE(fake.t, until);
+        }
+        EXPECT_LE(longestBetweenAsks, WaitClock::kMaxSleepMs / 1000.0 + 1e-9);
     }
 }
 

@@ -60,10 +60,14 @@ struct WaitClock {
     std::function<double()> now;              // seconds
     std::function<void(uint32_t ms)> sleepMs; // may sleep longer than asked
     std::function<void()> yield;
+    // When given: asked before each sleep, which then lasts at most kMaxSleepMs; true ends the wait at once
+    // (e.g. the window's close button was pressed).
+    std::function<bool()> stop;
+    static constexpr uint32_t kMaxSleepMs = 4;
 };
 
 // Returns at until or later: sleeps in whole milliseconds while more than margin seconds are left, then
-// yields until the time has come.
-void waitUntil(double until, const WaitClock& clock, double margin = 0.002);
+// yields until the time has come. False: the wait was stopped before until.
+bool waitUntil(double until, const WaitClock& clock, double margin = 0.002);
 
 } // namespace eng

@@ -362,7 +362,10 @@ void App::handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
         quit_ = true;
-        if (!quitAsked_) quitAsked_ = std::chrono::steady_clock::now();
+        // Timed from when SDL queued the request, the wait for it to be handled included.
+        if (!quitAsked_)
+            quitAsked_ = std::chrono::steady_clock::now() -
+                         std::chrono::milliseconds(SDL_GetTicks() - e.quit.timestamp);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || background_) break;
@@ -510,7 +513,13 @@ int App::run() {
     // time and yields the rest, since a sleep on a busy machine can wake several milliseconds late.
     FramePacer pacer(kStep, kMaxLag);
     pacer.restart(nowSeconds());
-    const WaitClock clock{nowSeconds, [](uint32_t ms) { SDL_Delay(ms); }, [] { std::this_thread::yield(); }};
+    // The wait ends early when the close button has been pressed (or Ctrl+Q, or a signal), so that quitting
+    // does not wait for the next frame.
+    const WaitClock clock{nowSeconds, [](uint32_t ms) { SDL_Delay(ms); }, [] { std::this_thread::yield(); },
+                          [] {
+                              SDL_PumpEvents();
+                              return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+                          }};
 
     for (;;) {
         const bool paced = !options_.headless && (!observer_ || observer_->realTime());
