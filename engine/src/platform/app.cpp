@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -121,7 +122,7 @@ class App {
     Vec2 windowToDesign(float x, float y) const;
     int fingerSlot(SDL_FingerID id, bool create);
     void toggleFullscreen();
-    void drawFrame(FrameTiming& timing);
+    void drawFrame(FrameTiming& timing, const std::function<void()>& beforePresent);
     bool screenshotDue() const;
     void requestQuit();
 
@@ -132,6 +133,8 @@ class App {
     bool sdlReady_ = false, imageReady_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
+    // OpenGL's glFlush, when the window is drawn with OpenGL (see run).
+    void (*glFlush_)() = nullptr;
     std::shared_ptr<SdlGraphics> graphics_;
     std::unique_ptr<Director> director_;
     std::unique_ptr<SdlMixerAudio> audio_;
@@ -206,6 +209,9 @@ bool App::startUp() {
         if (renderer_ && SDL_GetRendererInfo(renderer_->sdl(), &info) == 0)
             log::info("window on the %s video driver, drawn by the %s renderer", SDL_GetCurrentVideoDriver(),
                       info.name);
+        if (renderer_ && SDL_GetRendererInfo(renderer_->sdl(), &info) == 0 &&
+            SDL_strcmp(info.name, "opengl") == 0)
+            glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     }
     if (!renderer_) return false;
     graphics_ = std::make_shared<SdlGraphics>(renderer_->sdl());
@@ -472,7 +478,7 @@ bool App::screenshotDue() const {
     return uint64_t(std::floor(gameTime / *options_.screenshotEvery + 1e-6)) > shotsTaken_;
 }
 
-void App::drawFrame(FrameTiming& timing) {
+void App::drawFrame(FrameTiming& timing, const std::function<void()>& beforePresent) {
     // Headless frames that nobody looks at are not drawn: that is most of a scripted play's cost.
     if (options_.headless && !screenshotDue() && !(observer_ && observer_->drawsEveryFrame())) return;
     const double t0 = nowSeconds();
@@ -493,6 +499,7 @@ void App::drawFrame(FrameTiming& timing) {
             renderer_->saveScreenshot(options_.screenshotDir / name);
         }
     }
+    beforePresent();
     renderer_->present();
     if (!shownFirstFrame_ && !options_.headless)
         log::info("first frame on screen %.1f ms after start", msSinceStart());
@@ -507,10 +514,15 @@ int App::run() {
     }
     const uint64_t quitSteps =
         options_.quitAfter ? uint64_t(std::llround(*options_.quitAfter / kStep)) : UINT64_MAX;
-    // In a window, one frame every 1/60 s on a grid of due times that never drifts; a frame that starts late
-    // is caught up on without showing frames back to back, and behind by more than kMaxLag (the process was
-    // stopped, a long load) the lost time is dropped (FramePacer). The wait sleeps to within 2 ms of the due
-    // time and yields the rest, since a sleep on a busy machine can wake several milliseconds late.
+    // In a window, one frame on screen every 1/60 s on a grid of due times that never drifts; a frame that
+    // comes late is caught up on without showing frames back to back, and behind by more than kMaxLag (the
+    // process was stopped, a long load) the lost time is dropped (FramePacer). Each frame is stepped and
+    // drawn as soon as the one before is on screen, and waits for its due time to be presented: how long a
+    // frame takes to step and draw then no longer moves the moment it comes on screen. With OpenGL the
+    // drawing is sent to the driver before the wait (glFlush), so that a driver that draws on the processor
+    // (Mesa's llvmpipe) draws while the loop waits instead of in the present. The wait sleeps to within 2 ms
+    // of the due time and yields the rest, since a sleep on a busy machine can wake several milliseconds
+    // late.
     FramePacer pacer(kStep, kMaxLag);
     pacer.restart(nowSeconds());
     // The wait ends early when the close button has been pressed (or Ctrl+Q, or a signal), so that quitting
@@ -523,11 +535,6 @@ int App::run() {
 
     for (;;) {
         const bool paced = !options_.headless && (!observer_ || observer_->realTime());
-        if (paced) {
-            waitUntil(pacer.nextStart(), clock);
-            pacer.started(nowSeconds());
-        }
-
         const double t0 = nowSeconds();
         pumpEvents();
         const double inputSeconds = nowSeconds() - t0;
@@ -570,7 +577,12 @@ int App::run() {
         // Sounds too: those the scene that left used and the new one has not taken up (never a playing one).
         if (timing.sceneStarted && audio_) audio_->releaseSoundsUnusedSince(soundsBefore);
         wasFading_ = fading;
-        drawFrame(timing);
+        drawFrame(timing, [&] {
+            if (!paced) return;
+            if (glFlush_) glFlush_();
+            waitUntil(pacer.nextStart(), clock);
+            pacer.started(nowSeconds());
+        });
         // On screen more than half a frame after the one before it: a 60 Hz display showed the one before
         // twice.
         const double shown = nowSeconds();
