@@ -1,8 +1,9 @@
 #!/bin/sh
 # Start-up and quit in a real window: RUNS starts of the game on an X display with the default renderer and
 # with the software renderer, each quitting after a second of play through the close button's road (an
-# SDL_QUIT event). Prints the times the game logs: its first frame on screen after the program started, and
-# the close request to the end of its shutdown.
+# SDL_QUIT event). Prints the times the game logs (its first frame on screen after the program started, the
+# close request to the end of its shutdown) and the close request to the end of the process, which includes
+# what the system takes down at the exit.
 #
 #     DISPLAY=:52 bench/startup_quit.sh [build/release] [RUNS]
 set -eu
@@ -11,15 +12,27 @@ build=${1:-$root/build/release}
 runs=${2:-5}
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
-for renderer in default software; do
-    if [ $renderer = software ]; then driver=software; else driver=; fi
-    i=0
-    while [ $i -lt "$runs" ]; do
-        i=$((i + 1))
-        out=$(SDL_RENDER_DRIVER=$driver SDL_VIDEODRIVER=x11 "$build/brimlab" --data-dir "$data" --fresh-data \
-            --quit-after 1 2>&1)
-        first=$(printf '%s\n' "$out" | sed -n 's/.*first frame on screen \([0-9.]*\) ms.*/\1/p')
-        quit=$(printf '%s\n' "$out" | sed -n 's/.*shut down \([0-9.]*\) ms.*/\1/p')
-        printf '%-9s run %d  first frame %6s ms  quit %6s ms\n' "$renderer" "$i" "$first" "$quit"
-    done
-done
+exec python3 - "$build/brimlab" "$data" "$runs" <<'EOF'
+import os, re, subprocess, sys, time
+
+program, data, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+for renderer in ("default", "software"):
+    env = dict(os.environ, SDL_VIDEODRIVER="x11")
+    env.pop("SDL_RENDER_DRIVER", None)
+    if renderer == "software":
+        env["SDL_RENDER_DRIVER"] = "software"
+    for run in range(1, runs + 1):
+        p = subprocess.Popen([program, "--data-dir", data, "--fresh-data", "--quit-after", "1"],
+                             stderr=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env, text=True)
+        first = shutdown = logged_at = None
+        for line in p.stderr:
+            if m := re.search(r"first frame on screen ([0-9.]+) ms", line):
+                first = float(m.group(1))
+            if m := re.search(r"shut down ([0-9.]+) ms", line):
+                shutdown, logged_at = float(m.group(1)), time.monotonic()
+        p.wait()
+        end = time.monotonic()
+        to_end = "" if logged_at is None else "%6.1f" % (shutdown + (end - logged_at) * 1000)
+        print("%-9s run %d  first frame %6s ms  quit %6s ms  to the process end %6s ms"
+              % (renderer, run, first, shutdown, to_end), flush=True)
+EOF

@@ -6,6 +6,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/files.h"
+#include "engine/frame_pacer.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/render.h"
@@ -17,7 +18,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace eng {
@@ -70,6 +73,28 @@ std::optional<Key> gameKey(SDL_Scancode code) {
 class App;
 App* gApp = nullptr;
 
+// A sanitizer build takes everything down at the end, so that its leak check at exit sees only what was
+// forgotten.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeakChecked = true;
+#else
+constexpr bool kLeakChecked = false;
+#endif
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
+// What a program with a window leaves for the system to take down at its exit (see App::shutdown).
+struct LeftToTheSystem {
+    std::shared_ptr<SdlGraphics> graphics;
+    std::unique_ptr<SdlRenderer> renderer;
+    SDL_Window* window;
+};
+LeftToTheSystem* gLeftToTheSystem = nullptr;
+
 class App {
   public:
     App(ApplicationDelegate& delegate, const RunOptions& options, FrameObserver* observer)
@@ -97,7 +122,7 @@ class App {
     Vec2 windowToDesign(float x, float y) const;
     int fingerSlot(SDL_FingerID id, bool create);
     void toggleFullscreen();
-    void drawFrame(FrameTiming& timing);
+    void drawFrame(FrameTiming& timing, const std::function<void()>& beforePresent);
     bool screenshotDue() const;
     void requestQuit();
 
@@ -108,6 +133,8 @@ class App {
     bool sdlReady_ = false, imageReady_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
+    // OpenGL's glFlush, when the window is drawn with OpenGL (see run).
+    void (*glFlush_)() = nullptr;
     std::shared_ptr<SdlGraphics> graphics_;
     std::unique_ptr<Director> director_;
     std::unique_ptr<SdlMixerAudio> audio_;
@@ -182,6 +209,9 @@ bool App::startUp() {
         if (renderer_ && SDL_GetRendererInfo(renderer_->sdl(), &info) == 0)
             log::info("window on the %s video driver, drawn by the %s renderer", SDL_GetCurrentVideoDriver(),
                       info.name);
+        if (renderer_ && SDL_GetRendererInfo(renderer_->sdl(), &info) == 0 &&
+            SDL_strcmp(info.name, "opengl") == 0)
+            glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
     }
     if (!renderer_) return false;
     graphics_ = std::make_shared<SdlGraphics>(renderer_->sdl());
@@ -243,16 +273,26 @@ void App::shutdown() {
         setAudio(nullptr);
         audio_.reset();
     }
-    graphics_.reset();
-    renderer_.reset();
-    if (window_) SDL_DestroyWindow(window_);
-    window_ = nullptr;
-    if (imageReady_) IMG_Quit();
-    imageReady_ = false;
-    // With a window, SDL's audio driver is left running for the same reason (its device watcher takes up to
-    // 100 ms to stop); the rest of SDL is shut down.
-    if (sdlReady_ && options_.headless) SDL_Quit();
-    if (sdlReady_ && !options_.headless) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (options_.headless || kLeakChecked) {
+        graphics_.reset();
+        renderer_.reset();
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (imageReady_) IMG_Quit();
+        imageReady_ = false;
+        // With a window, SDL's audio driver is left running like the sound device (its device watcher takes
+        // up to 100 ms to stop); the rest of SDL is shut down.
+        if (sdlReady_ && options_.headless) SDL_Quit();
+        if (sdlReady_ && !options_.headless) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    } else {
+        // In a window the program is about to end, and the system takes down its window, its graphics context
+        // and its threads at once. Taking them down here cost 20 to 50 ms: the texture cache waits for the
+        // pictures its workers are decoding ahead, then the OpenGL context and SDL's video go one by one (and
+        // SDL's audio driver would wait up to 100 ms for its device watcher).
+        gLeftToTheSystem = new LeftToTheSystem{std::move(graphics_), std::move(renderer_), window_};
+        window_ = nullptr;
+        imageReady_ = false;
+    }
     sdlReady_ = false;
     if (quitAsked_ && !options_.headless)
         log::info("shut down %.1f ms after the close request",
@@ -328,7 +368,10 @@ void App::handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
         quit_ = true;
-        if (!quitAsked_) quitAsked_ = std::chrono::steady_clock::now();
+        // Timed from when SDL queued the request, the wait for it to be handled included.
+        if (!quitAsked_)
+            quitAsked_ = std::chrono::steady_clock::now() -
+                         std::chrono::milliseconds(SDL_GetTicks() - e.quit.timestamp);
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || background_) break;
@@ -435,7 +478,7 @@ bool App::screenshotDue() const {
     return uint64_t(std::floor(gameTime / *options_.screenshotEvery + 1e-6)) > shotsTaken_;
 }
 
-void App::drawFrame(FrameTiming& timing) {
+void App::drawFrame(FrameTiming& timing, const std::function<void()>& beforePresent) {
     // Headless frames that nobody looks at are not drawn: that is most of a scripted play's cost.
     if (options_.headless && !screenshotDue() && !(observer_ && observer_->drawsEveryFrame())) return;
     const double t0 = nowSeconds();
@@ -456,6 +499,7 @@ void App::drawFrame(FrameTiming& timing) {
             renderer_->saveScreenshot(options_.screenshotDir / name);
         }
     }
+    beforePresent();
     renderer_->present();
     if (!shownFirstFrame_ && !options_.headless)
         log::info("first frame on screen %.1f ms after start", msSinceStart());
@@ -470,22 +514,27 @@ int App::run() {
     }
     const uint64_t quitSteps =
         options_.quitAfter ? uint64_t(std::llround(*options_.quitAfter / kStep)) : UINT64_MAX;
-    double due = nowSeconds();
+    // In a window, one frame on screen every 1/60 s on a grid of due times that never drifts; a frame that
+    // comes late is caught up on without showing frames back to back, and behind by more than kMaxLag (the
+    // process was stopped, a long load) the lost time is dropped (FramePacer). Each frame is stepped and
+    // drawn as soon as the one before is on screen, and waits for its due time to be presented: how long a
+    // frame takes to step and draw then no longer moves the moment it comes on screen. With OpenGL the
+    // drawing is sent to the driver before the wait (glFlush), so that a driver that draws on the processor
+    // (Mesa's llvmpipe) draws while the loop waits instead of in the present. The wait sleeps to within 2 ms
+    // of the due time and yields the rest, since a sleep on a busy machine can wake several milliseconds
+    // late.
+    FramePacer pacer(kStep, kMaxLag);
+    pacer.restart(nowSeconds());
+    // The wait ends early when the close button has been pressed (or Ctrl+Q, or a signal), so that quitting
+    // does not wait for the next frame.
+    const WaitClock clock{nowSeconds, [](uint32_t ms) { SDL_Delay(ms); }, [] { std::this_thread::yield(); },
+                          [] {
+                              SDL_PumpEvents();
+                              return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+                          }};
 
     for (;;) {
-        // In a window, one frame every 1/60 s. A loop that fell behind runs frames back to back until it is
-        // on time again; behind by more than kMaxLag (the process was stopped, a long load), the lost time is
-        // dropped instead.
         const bool paced = !options_.headless && (!observer_ || observer_->realTime());
-        if (paced) {
-            const double now = nowSeconds();
-            if (now - due > kMaxLag)
-                due = now;
-            else if (now < due)
-                SDL_Delay(Uint32((due - now) * 1000));
-            due += kStep;
-        }
-
         const double t0 = nowSeconds();
         pumpEvents();
         const double inputSeconds = nowSeconds() - t0;
@@ -498,7 +547,7 @@ int App::run() {
         // spent here is not counted.
         if (paced && background_ && !observer_) {
             SDL_WaitEventTimeout(nullptr, 100);
-            due = nowSeconds();
+            pacer.restart(nowSeconds());
             lastShown_ = 0;
             continue;
         }
@@ -528,7 +577,12 @@ int App::run() {
         // Sounds too: those the scene that left used and the new one has not taken up (never a playing one).
         if (timing.sceneStarted && audio_) audio_->releaseSoundsUnusedSince(soundsBefore);
         wasFading_ = fading;
-        drawFrame(timing);
+        drawFrame(timing, [&] {
+            if (!paced) return;
+            if (glFlush_) glFlush_();
+            waitUntil(pacer.nextStart(), clock);
+            pacer.started(nowSeconds());
+        });
         // On screen more than half a frame after the one before it: a 60 Hz display showed the one before
         // twice.
         const double shown = nowSeconds();
