@@ -6,7 +6,7 @@ scene starts in), the update part of that frame alone (making the scene: loading
 drawing it) and the peak resident memory. With --baseline OTHER_BUILD, each run of the new build follows a
 run of the other one, so that both see the same load on a shared machine, and both are printed. Every frame is drawn (the software renderer), as --frame-stats
 asks. With --frame-trace DIR, the last run of each play-through also writes DIR/NAME.json, a trace a browser's
-trace viewer opens (update, scene load and draw per frame, with the scene). With --paced, each frame starts
+trace viewer opens (update, scene load, uploads and draw per frame, with the scene). With --paced, each frame starts
 1/60 s after the one before, as in a window (a play-through then takes its real time): the worker threads
 that decode the next scene's pictures get the waits of a real run, which unpaced runs do not give them.
 

@@ -587,7 +587,7 @@ void ReplayRunner::beforeFrame() {
 // --- frame statistics
 
 void FrameStats::add(const eng::FrameTiming& t) {
-    const double ms = t.updateMs + t.drawMs;
+    const double ms = t.updateMs + t.endFrameMs + t.drawMs;
     ++frames_;
     totalMs_ += ms;
     if (t.late) ++(t.sceneStarted ? lateAtSceneStart_ : late_);
@@ -845,7 +845,8 @@ class ScriptedPlay final : public eng::FrameObserver {
     void traceFrame(const eng::FrameTiming& t) {
         const double end =
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - traceStart_).count();
-        const double drawStart = end - t.drawMs * 1000, updateStart = drawStart - t.updateMs * 1000;
+        const double drawStart = end - t.drawMs * 1000, endFrameStart = drawStart - t.endFrameMs * 1000,
+                     updateStart = endFrameStart - t.updateMs * 1000;
         std::string scene = "none";
         if (eng::Scene* running = eng::Director::get().runningScene()) {
             // The scene's first child is the game's own layer, whose class names the screen.
@@ -856,7 +857,7 @@ class ScriptedPlay final : public eng::FrameObserver {
         char line[512];
         for (auto [name, start, ms] :
              {std::tuple{t.sceneStarted ? "load" : "update", updateStart, t.updateMs},
-              std::tuple{"draw", drawStart, t.drawMs}}) {
+              std::tuple{"uploads", endFrameStart, t.endFrameMs}, std::tuple{"draw", drawStart, t.drawMs}}) {
             std::snprintf(
                 line, sizeof line,
                 "{\"name\": \"%s\", \"ph\": \"X\", \"pid\": 1, \"tid\": 1, \"ts\": %.1f, \"dur\": %.1f, "
@@ -958,16 +959,16 @@ void installScriptedPlay() {
                     observe();
                     return "";
                 }});
-        cl.add(
-            {"--frame-trace",
-             {"FILE"},
-             "write each frame's update, scene load and draw times as a JSON trace (a browser's trace viewer "
-             "opens it)",
-             [play, observe](const std::vector<std::string>& v) -> std::string {
-                 if (!play->traceTo(v[0])) return "cannot write " + v[0];
-                 observe();
-                 return "";
-             }});
+        cl.add({"--frame-trace",
+                {"FILE"},
+                "write each frame's update, scene load, uploads and draw times as a JSON trace (a browser's "
+                "trace viewer "
+                "opens it)",
+                [play, observe](const std::vector<std::string>& v) -> std::string {
+                    if (!play->traceTo(v[0])) return "cannot write " + v[0];
+                    observe();
+                    return "";
+                }});
         cl.add(
             {"--fresh-data",
              {},

@@ -321,6 +321,31 @@ TEST_F(Replay, ASoundPlayedAgainSatisfiesTheNextExpectation) {
     EXPECT_FALSE(runner.failed()) << runner.failure();
 }
 
+// A frame costs its update, its end (uploads, what a scene change lets go) and its draw; a scene's first
+// frame counts as its load, apart from the other frames.
+TEST(FrameStatistics, AFrameCostsItsUpdateItsEndAndItsDraw) {
+    FrameStats stats;
+    auto frame = [](double update, double endFrame, double draw, bool sceneStarted, bool late) {
+        eng::FrameTiming t;
+        t.updateMs = update;
+        t.endFrameMs = endFrame;
+        t.drawMs = draw;
+        t.sceneStarted = sceneStarted;
+        t.late = late;
+        return t;
+    };
+    stats.add(frame(1, 30, 2, true, true));  // a scene's first frame, its pictures uploaded: 33 ms
+    stats.add(frame(2, 0, 3, false, false)); // 5 ms
+    stats.add(frame(1, 12, 1, false, true)); // an upload in an ordinary frame: 14 ms
+    stats.add(frame(0.5, 0, 0.5, false, false));
+    const std::string json = stats.json();
+    EXPECT_NE(json.find("\"frames\": 4,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"mean_frame_ms\": 13.250,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"worst_frame_ms\": 14.000,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"worst_scene_load_ms\": 33.000,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"late_frames\": 1, \"late_scene_starts\": 1,"), std::string::npos) << json;
+}
+
 TEST(ReplayData, FreshDataRemovesOnlyTheGamesOwnFiles) {
     test::TempDir dir;
     dir.write("settings.plist", "<plist/>");

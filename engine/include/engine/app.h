@@ -52,9 +52,12 @@ struct RunOptions {
 };
 
 struct FrameTiming {
-    uint64_t frame = 0;        // frames stepped so far, this one included
-    double updateMs = 0;       // input and Director::stepFrame, wall clock
-    double drawMs = 0;         // Director::draw and the renderer until its work is done, wall clock
+    uint64_t frame = 0;  // frames stepped so far, this one included
+    double updateMs = 0; // input and Director::stepFrame, wall clock
+    double drawMs = 0;   // Director::draw and the renderer until its work is done, wall clock
+    // Between the update and the draw: pictures decoded ahead uploaded, and at a scene change what the scene
+    // that left used let go, wall clock.
+    double endFrameMs = 0;
     bool sceneStarted = false; // a new scene started in this frame
     // In a window paced at 60 Hz: the frame came on screen more than 1.5 / 60 s after the one before it (a
     // 60 Hz display showed the one before it twice).

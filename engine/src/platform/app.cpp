@@ -572,10 +572,12 @@ int App::run() {
         // unless the scene expected next asks for them; that scene's pictures are decoded ahead while this
         // one runs (the instruction popup's 9 s decode the experiment).
         const bool fading = director_->isFading();
+        const double t2 = nowSeconds();
         graphics_->endFrame(timing.sceneStarted && scene ? sceneKeyOf(*scene) : std::string(),
                             wasFading_ && !fading);
         // Sounds too: those the scene that left used and the new one has not taken up (never a playing one).
         if (timing.sceneStarted && audio_) audio_->releaseSoundsUnusedSince(soundsBefore);
+        timing.endFrameMs = (nowSeconds() - t2) * 1000;
         wasFading_ = fading;
         drawFrame(timing, [&] {
             if (!paced) return;
