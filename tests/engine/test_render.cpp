@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -825,6 +826,318 @@ TEST(RenderShortcuts, StretchedCopyKeepsItsPlaceInItsBatch) {
         stage.render();
         EXPECT_TRUE(near(stage.at(530, 400), kGreen));
         EXPECT_TRUE(near(stage.at(700, 400), kBlue));
+    }
+    resetAssetSearchPath();
+}
+
+namespace {
+
+// How many pixels two frames of the same size differ in, and the first of them.
+struct Differences {
+    int count = 0, firstX = -1, firstY = -1;
+};
+Differences differences(const SDL_Surface& a, const SDL_Surface& b) {
+    Differences d;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            const auto* p = static_cast<const Uint8*>(a.pixels) + y * a.pitch + 4 * x;
+            const auto* q = static_cast<const Uint8*>(b.pixels) + y * b.pitch + 4 * x;
+            if (std::memcmp(p, q, 4) != 0 && d.count++ == 0) d.firstX = x, d.firstY = y;
+        }
+    return d;
+}
+
+// A 400 x 300 decoration: a clear top (its pixels coloured but fully transparent), an opaque block at the
+// bottom left with a soft edge to its right, and a half-transparent ring across tile edges.
+Color4 decoration(int x, int y) {
+    const int dx = x - 260, dy = y - 90;
+    if (dx * dx + dy * dy < 50 * 50 && dx * dx + dy * dy > 30 * 30)
+        return {200, uint8_t(x % 256), 30, uint8_t(90 + (x + y) % 120)};
+    if (y < 150) return {uint8_t(x % 256), uint8_t(y), 200, 0};
+    if (x < 200) return {uint8_t(y % 256), 150, uint8_t(x), 255};
+    if (x < 230) return {250, 80, 10, uint8_t(255 - (x - 200) * 8)};
+    return {0, 0, 0, 0};
+}
+
+} // namespace
+
+// The tiles of a large picture with transparent parts are known once it is made: fully transparent, fully
+// opaque or neither. Small pictures and opaque ones have none.
+TEST(RenderShortcuts, LargePicturesKnowTheirClearAndSolidTiles) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writePng(dir / "decor.png", 400, 300, decoration);
+    writePng(dir / "small.png", 100, 100, decoration);
+    writeSolid(dir / "solid.png", 400, 300, kRed);
+    Stage stage(1024, 768);
+    ASSERT_TRUE(stage.renderer);
+    const PictureTiles* tiles = sdlPictureTiles(*stage.graphics->texture("decor.png"));
+    ASSERT_TRUE(tiles);
+    EXPECT_EQ(tiles->columns, 13); // 400 / 32, the last one 16 wide
+    EXPECT_EQ(tiles->rows, 10);    // 300 / 32, the last one 12 high
+    struct Case {
+        int column, row;
+        PictureTiles::Kind kind;
+    };
+    const Case cases[] = {
+        {0, 0, PictureTiles::Empty},  // coloured but transparent pixels
+        {12, 9, PictureTiles::Empty}, // the last, partial tile
+        {0, 5, PictureTiles::Solid},  {5, 9, PictureTiles::Solid},
+        {6, 5, PictureTiles::Mixed}, // the soft edge
+        {8, 2, PictureTiles::Mixed}, // the ring
+        {4, 4, PictureTiles::Mixed}, // rows 128 to 159: clear above 150, solid below
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tiles->at(c.column, c.row), c.kind) << "tile " << c.column << ", " << c.row;
+    EXPECT_FALSE(sdlPictureTiles(*stage.graphics->texture("small.png")));
+    EXPECT_FALSE(sdlPictureTiles(*stage.graphics->texture("solid.png")));
+    resetAssetSearchPath();
+}
+
+// A large blended picture drawn at its own size goes tile by tile (its clear tiles left out, its solid ones
+// copied unblended when untinted at full opacity): every pixel must be that of drawing it whole as geometry,
+// over a busy background, wherever it lies and however it is turned or tinted.
+TEST(RenderShortcuts, PictureDrawnByItsTilesGivesTheSamePixelsAsOneDraw) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writePng(dir / "decor.png", 400, 300, decoration);
+    writePng(dir / "ground.png", 1024, 768, [](int x, int y) {
+        return Color4{uint8_t(x * 7 % 256), uint8_t(y * 3 % 256), uint8_t((x + y) % 256), 255};
+    });
+    struct Case {
+        const char* name;
+        Vec2 at;
+        float degrees = 0;
+        bool flipX = false, flipY = false;
+        Color3 tint{255, 255, 255};
+        uint8_t opacity = 255;
+    };
+    const Case cases[] = {
+        {"on whole pixels", {300, 400}},
+        {"between pixels", {300.3f, 400.7f}},
+        {"half off the screen, between pixels", {-50.6f, 760.4f}},
+        {"off the right and bottom", {1000.5f, 20.25f}},
+        {"tinted", {300, 400}, 0, false, false, {255, 128, 0}},
+        {"faded", {300.5f, 400}, 0, false, false, {255, 255, 255}, 150},
+        {"flipped across", {300, 400}, 0, true},
+        {"flipped up and down", {300, 400.5f}, 0, false, true},
+        {"turned over", {512.3f, 384}, 180},
+        {"turned over on whole pixels", {512, 384}, 180},
+        {"turned over between rows", {512, 384.5f}, 180},
+        {"flipped both ways between pixels", {512.3f, 384.3f}, 0, true, true},
+        {"a quarter turn", {512, 384}, 90},
+        {"three quarters, between pixels", {512.4f, 384.7f}, 270},
+        {"a quarter turn, flipped", {300.5f, 400}, 90, true},
+    };
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{700, 500}})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << w << " x " << h);
+            Stage stage(w, h);
+            ASSERT_TRUE(stage.renderer);
+            auto ground = Sprite::create("ground.png");
+            ground->setPosition(512, 384);
+            stage.scene->addChild(ground, 0);
+            auto decor = Sprite::create("decor.png");
+            decor->setPosition(c.at);
+            decor->setRotation(c.degrees);
+            decor->setFlipX(c.flipX);
+            decor->setFlipY(c.flipY);
+            decor->setColor(c.tint);
+            decor->setOpacity(c.opacity);
+            stage.scene->addChild(decor, 1);
+            stage.renderer->setShortcuts(false);
+            stage.render();
+            SurfacePtr whole = std::move(stage.frame);
+            stage.renderer->setShortcuts(true);
+            // At another size the picture is stretched: drawn from its stretched copy from the second frame
+            // on, which is checked apart.
+            for (int frame = 0; frame < (w == 1024 ? 3 : 1); ++frame) {
+                stage.render();
+                ASSERT_TRUE(whole && stage.frame);
+                const Differences d = differences(*whole, *stage.frame);
+                EXPECT_EQ(d.count, 0)
+                    << "frame " << frame << ", first at pixel (" << d.firstX << ", " << d.firstY << ")";
+            }
+        }
+    resetAssetSearchPath();
+}
+
+namespace {
+
+// A busy opaque ground and a half-transparent veil stretched over part of it, as a popup's.
+void writeGroundAndVeil(const test::TempDir& dir) {
+    writePng(dir / "ground.png", 1024, 768, [](int x, int y) {
+        return Color4{uint8_t(x * 7 % 256), uint8_t(y * 3 % 256), uint8_t((x + y) % 256), 255};
+    });
+    writePng(dir / "veil.png", 256, 192, [](int x, int y) {
+        return Color4{uint8_t(x), 40, uint8_t(y), uint8_t(60 + (x + y) % 190)};
+    });
+    writePng(dir / "other.png", 200, 100, [](int x, int y) {
+        return Color4{30, uint8_t(x), uint8_t(y * 2), uint8_t(100 + x % 150)};
+    });
+}
+
+std::shared_ptr<Sprite> addStretched(Scene& scene, const char* file, Vec2 at, float sx, float sy, int z) {
+    auto s = Sprite::create(file);
+    s->setPosition(at);
+    s->setScale(sx, sy);
+    s->setOpacity(150);
+    scene.addChild(s, z);
+    return s;
+}
+
+} // namespace
+
+// A stretched picture hidden under an opaque layer is asked for but not painted: its stretched copy is made
+// only when a frame paints it, and then shows the very pixels it would have shown had it never been hidden
+// (the copy is due from its second frame in a row, hidden or not).
+TEST(RenderShortcuts, HiddenStretchedPictureIsCopiedOnlyWhenPainted) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writeGroundAndVeil(dir);
+    constexpr int kFrames = 6;
+    auto build = [](Stage& stage) {
+        auto ground = Sprite::create("ground.png");
+        ground->setPosition(512, 384);
+        stage.scene->addChild(ground, 0);
+        addStretched(*stage.scene, "veil.png", {500, 400}, 2, 2, 1);
+        auto cover = LayerColor::create({20, 200, 90, 255}, 700, 500);
+        cover->setPosition(150, 150);
+        stage.scene->addChild(cover, 2);
+        return cover;
+    };
+    // The frames as drawn with the veil never hidden.
+    std::vector<SurfacePtr> reference;
+    {
+        Stage stage(1024, 768);
+        ASSERT_TRUE(stage.renderer);
+        build(stage)->setVisible(false);
+        for (int k = 0; k < kFrames; ++k) {
+            stage.render();
+            reference.push_back(std::move(stage.frame));
+        }
+    }
+    struct Case {
+        const char* name;
+        std::vector<int> covered; // the frames the layer hides the veil in
+    };
+    const Case cases[] = {
+        {"hidden from the start, then shown", {0, 1, 2, 3}},
+        {"hidden on its second frame only", {1}},
+        {"shown, hidden, shown again", {1, 2}},
+        {"hidden on its first frame only", {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StretchedCopies before = stretchedCopies();
+        Stage stage(1024, 768);
+        ASSERT_TRUE(stage.renderer);
+        auto cover = build(stage);
+        bool madeYet = false;
+        for (int k = 0; k < kFrames; ++k) {
+            SCOPED_TRACE(testing::Message() << "frame " << k);
+            const bool covered = std::find(c.covered.begin(), c.covered.end(), k) != c.covered.end();
+            cover->setVisible(covered);
+            stage.render();
+            ASSERT_TRUE(stage.frame);
+            // A copy is made on the first frame from the second on that paints the veil, never before.
+            madeYet |= !covered && k >= 1;
+            EXPECT_EQ(stretchedCopies().count, before.count + (madeYet ? 1 : 0));
+            if (covered) continue;
+            const Differences d = differences(*reference[size_t(k)], *stage.frame);
+            EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
+        }
+    }
+    resetAssetSearchPath();
+}
+
+// Stretched copies are kept within a byte budget: over it, the least recently painted one goes; painted
+// again, it is made again with the same pixels. A copy the frame paints is never dropped.
+TEST(RenderShortcuts, StretchedCopiesKeepWithinTheirBudget) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writeGroundAndVeil(dir);
+    const StretchedCopies before = stretchedCopies();
+    Stage stage(1024, 768);
+    ASSERT_TRUE(stage.renderer);
+    auto ground = Sprite::create("ground.png");
+    ground->setPosition(512, 384);
+    stage.scene->addChild(ground, 0);
+    auto veil = addStretched(*stage.scene, "veil.png", {500, 400}, 2, 2, 1);      // a 512 x 384 copy
+    auto other = addStretched(*stage.scene, "other.png", {400, 300}, 2.5f, 3, 1); // a 500 x 300 copy
+    stage.renderer->setStretchedCopyBudget(4LL * 512 * 384);
+    struct Step {
+        bool veil, other;
+        long copies; // alive after the frame
+    };
+    const Step steps[] = {
+        {true, false, 0}, {true, false, 1}, {true, false, 1}, // the veil's copy made on its second frame
+        {false, true, 1}, {false, true, 1},                   // the other's made, the veil's dropped
+        {true, false, 1}, {true, false, 1},                   // the veil's made again, the other's dropped
+        {true, true, 2},  {true, true, 2},                    // both painted: both kept, over the budget
+        {true, false, 1},                                     // back within it
+    };
+    std::vector<SurfacePtr> frames;
+    for (size_t k = 0; k < std::size(steps); ++k) {
+        SCOPED_TRACE(testing::Message() << "frame " << k);
+        veil->setVisible(steps[k].veil);
+        other->setVisible(steps[k].other);
+        stage.render();
+        ASSERT_TRUE(stage.frame);
+        EXPECT_EQ(stretchedCopies().count, before.count + steps[k].copies);
+        frames.push_back(std::move(stage.frame));
+    }
+    // The veil alone, drawn from its first copy (frame 2) and from the one made again (5, 6, 9).
+    for (auto [first, again] : {std::pair{2, 5}, std::pair{2, 6}, std::pair{2, 9}}) {
+        SCOPED_TRACE(testing::Message() << "frame " << again << " against frame " << first);
+        const Differences d = differences(*frames[size_t(first)], *frames[size_t(again)]);
+        EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
+    }
+    resetAssetSearchPath();
+}
+
+// Only the part of a quad on the output needs covering: a backdrop larger than the screen under an opaque
+// layer the size of the screen is left out (its stretched copy never made), and one under a layer a pixel
+// short of an edge is still drawn there. Either way the frames are those drawn in full.
+TEST(RenderShortcuts, PictureLargerThanTheScreenIsHiddenByALayerTheSizeOfTheScreen) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writeGroundAndVeil(dir);
+    struct Case {
+        const char* name;
+        Rect layer;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"the screen", {0, 0, 1024, 768}, true},
+        {"beyond the screen", {-20, -3000, 1100, 4608}, true},
+        {"a pixel short on the right", {0, 0, 1023, 768}, false},
+        {"a pixel short at the top", {0, 0, 1024, 767}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StretchedCopies before = stretchedCopies();
+        Stage stage(1024, 768);
+        ASSERT_TRUE(stage.renderer);
+        auto backdrop = Sprite::create("ground.png");
+        backdrop->setPosition(384, 512);
+        backdrop->setScale(2);
+        stage.scene->addChild(backdrop, 0);
+        auto layer = LayerColor::create({250, 250, 250, 255}, c.layer.size.width, c.layer.size.height);
+        layer->setPosition(c.layer.origin);
+        stage.scene->addChild(layer, 1);
+        stage.renderer->setShortcuts(false);
+        stage.render();
+        SurfacePtr full = std::move(stage.frame);
+        stage.renderer->setShortcuts(true);
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(testing::Message() << "frame " << frame);
+            stage.render();
+            ASSERT_TRUE(full && stage.frame);
+            const Differences d = differences(*full, *stage.frame);
+            EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
+        }
+        EXPECT_EQ(stretchedCopies().count, before.count + (c.hidden ? 0 : 1));
     }
     resetAssetSearchPath();
 }

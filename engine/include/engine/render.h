@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+struct SDL_Color;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -33,6 +35,8 @@ struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const;
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+struct PictureTiles;
 
 class SdlRenderer {
   public:
@@ -54,13 +58,18 @@ class SdlRenderer {
     // One frame: clear, submit what the tree drew, then (after any capture) present.
     void clear(Color4 color = {0, 0, 0, 255});
     void submit(const DrawList& list);
-    // On by default: quads hidden under a later unblended quad are skipped and, in software, untextured
-    // rectangles are filled, stretched pictures drawn from stretched copies, and the first batches of a frame
-    // that were the same on the frame before are copied from a snapshot of them. Off draws every quad as
-    // geometry (the reference the shortcuts are checked against).
+    // On by default: quads hidden (on the output) under a later unblended quad are skipped and, in software,
+    // untextured rectangles are filled, stretched pictures drawn from stretched copies, large blended
+    // pictures at their own size drawn without their clear tiles (their opaque ones unblended), and the first
+    // batches of a frame that were the same on the frame before are copied from a snapshot of them. Off draws
+    // every quad as geometry (the reference the shortcuts are checked against).
     void setShortcuts(bool on);
     // Forgets the stretched copies of pictures (after the graphics context lost its textures).
     void dropCaches();
+    // The bytes of stretched copies kept between frames (the least recently painted go first; one dropped is
+    // made again, the same, when painted again).
+    static constexpr long long kStretchedCopyBudget = 32LL << 20;
+    void setStretchedCopyBudget(long long bytes);
     // Runs the queued drawing now (SDL batches it until present, a read-back or this call).
     void flush();
     void present();
@@ -76,7 +85,14 @@ class SdlRenderer {
     explicit SdlRenderer(std::unique_ptr<Impl> impl);
     struct CopyDraw;
     void drawRange(const std::vector<int>& indices, int firstIndex, int count, SDL_Texture* texture);
-    bool prescaledCopy(const int* quad, const Texture& texture, SDL_Texture* sdlTexture, CopyDraw& out);
+    bool prescaledCopy(const int* quad, const Texture& texture, SDL_Texture* sdlTexture, CopyDraw& out,
+                       bool paint);
+    struct Unscaled;
+    bool unscaled(const int* quad, SDL_Texture* sdlTexture, Unscaled& out) const;
+    void drawTiles(const PictureTiles& tiles, SDL_Texture* sdlTexture, const Unscaled& place,
+                   const SDL_Color& colour);
+    void drawClipped(const PictureTiles& tiles, SDL_Texture* sdlTexture, const Unscaled& place,
+                     const std::vector<int>& indices, int firstIndex);
     void findCovers(const DrawList& list);
     size_t fromSnapshot(const DrawList& list, int width, int height);
     void drawBatch(const DrawList& list, const DrawList::Batch& batch, bool paint);
@@ -196,6 +212,23 @@ struct SdlRect {
     int x, y, w, h;
 };
 SdlRect sdlOpaqueInside(const Texture& texture);
+
+// For a large picture with transparent parts: which of its square tiles (row 0 at the top) are fully
+// transparent, fully opaque or neither, so that the software renderer can leave out what blending would not
+// change and copy the opaque parts without blending.
+struct PictureTiles {
+    static constexpr int kSide = 32;
+    // Smaller pictures are blended whole (the tiles would not pay for their draws).
+    static constexpr std::int64_t kFewestPixels = 256 * 256;
+    enum Kind : std::uint8_t { Empty, Mixed, Solid };
+    int columns = 0, rows = 0;
+    std::vector<std::uint8_t> kinds; // row by row
+    Kind at(int column, int row) const { return Kind(kinds[size_t(row) * size_t(columns) + size_t(column)]); }
+};
+// The tiles of ARGB8888 pixels; nullptr for other layouts and for small pictures.
+std::shared_ptr<const PictureTiles> findPictureTiles(const SDL_Surface* argb);
+// Those of a picture made by SdlGraphics; nullptr when it has none.
+const PictureTiles* sdlPictureTiles(const Texture& texture);
 
 // Which pictures each scene asks for and which scene follows which, so that the scene after the running one
 // can be decoded ahead. Scenes are known by a key (by default the class of the scene's first child, the

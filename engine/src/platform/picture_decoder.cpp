@@ -158,6 +158,7 @@ DecodedPicture preparePixels(SDL_Surface* picture, bool scanInside) {
     if (!d.pixels) return d;
     d.opaque = alphaless || allOpaque(d.pixels.get());
     if (!d.opaque && scanInside) d.opaqueInside = opaqueInside(d.pixels.get());
+    if (!d.opaque && scanInside) d.tiles = findPictureTiles(d.pixels.get());
     return d;
 }
 

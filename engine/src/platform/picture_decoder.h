@@ -30,6 +30,8 @@ struct DecodedPicture {
     SurfacePtr pixels;                  // ARGB8888; null on failure
     bool opaque = false;                // every pixel has full alpha
     SdlRect opaqueInside{0, 0, 0, 0};   // for pictures with transparent parts; see sdlOpaqueInside
+    // For pictures with transparent parts too; see sdlPictureTiles.
+    std::shared_ptr<const PictureTiles> tiles;
     std::size_t bytes() const;
 };
 

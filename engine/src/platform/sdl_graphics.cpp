@@ -35,6 +35,8 @@ class SdlTexture final : public Texture {
     std::vector<uint8_t> bytes;       // the encoded picture of a texture made from memory, kept for reloads
     SdlRect opaqueInside{0, 0, 0, 0}; // see sdlOpaqueInside
     int idlePurges = 0;               // purges in a row that found nobody but the cache holding it
+    // See sdlPictureTiles.
+    std::shared_ptr<const PictureTiles> tiles;
 
     void setPicture(SDL_Texture* t, int w, int h, bool opaque) {
         drop();
@@ -63,6 +65,11 @@ SDL_Texture* sdlTextureOf(const Texture& texture) {
 uint64_t sdlTextureSerial(const Texture& texture) {
     auto* t = dynamic_cast<const SdlTexture*>(&texture);
     return t ? t->serial() : 0;
+}
+
+const PictureTiles* sdlPictureTiles(const Texture& texture) {
+    auto* t = dynamic_cast<const SdlTexture*>(&texture);
+    return t && t->handle() ? t->tiles.get() : nullptr;
 }
 
 SdlRect sdlOpaqueInside(const Texture& texture) {
@@ -195,6 +202,7 @@ struct SdlGraphics::Impl {
         t.setPicture(handle, argb->w, argb->h, d.opaque);
         if (t.source() == SdlTexture::Source::File) pictureBytes[t.name()] = d.bytes();
         t.opaqueInside = d.opaque ? SdlRect{0, 0, 0, 0} : d.opaqueInside;
+        t.tiles = d.opaque ? nullptr : d.tiles;
         return true;
     }
 

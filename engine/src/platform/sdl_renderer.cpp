@@ -43,8 +43,11 @@ struct SdlRenderer::Impl {
     std::vector<int> indices;
 
     // SDL's software renderer stretches a blended picture pixel by pixel on every frame, which makes a
-    // scaled full-screen overlay cost many milliseconds. A picture drawn at the same size on consecutive
-    // frames is stretched once into a texture of that size and copied unscaled from then on.
+    // scaled full-screen overlay cost many milliseconds. A picture asked for at the same size on consecutive
+    // frames (drawn, or hidden under a cover) is due a copy: from then on it is drawn from a texture of that
+    // size, stretched once, copied unscaled. The copy is made when a frame first paints it, so a picture
+    // that stays hidden costs nothing; once made, copies are kept within a byte budget, the least recently
+    // painted dropped first and made again, the same bytes, when painted again.
     struct Prescaled {
         SDL_Texture* source;
         // A freed texture's address may come back for another picture; the serial number does not.
@@ -52,9 +55,13 @@ struct SdlRenderer::Impl {
         SDL_Rect src;
         int w, h;
         SDL_Texture* scaled = nullptr;
-        uint64_t lastFrame = 0;
+        uint64_t lastFrame = 0;   // asked for (painted or hidden)
+        uint64_t lastPainted = 0; // drawn from its copy
+        bool due = false;         // asked for on two frames in a row
     };
     std::vector<Prescaled> prescaled;
+    long long copyBytes = 0; // of the copies made (prescaled[i].scaled)
+    long long copyBudget = SdlRenderer::kStretchedCopyBudget;
     uint64_t frame = 0;
     bool shortcuts = true;
     // The pixel rectangles (less a pixel of margin) of this frame's unblended quads, with their first index.
@@ -65,6 +72,7 @@ struct SdlRenderer::Impl {
     std::vector<Cover> covers;
     // Covers at this index or later are ignored (while the batches ahead of it are drawn into the snapshot).
     int coverLimit = INT_MAX;
+    float outW = 0, outH = 0; // the output in pixels: only the part of a quad on it needs covering
 
     // In software, the frame as drawn through its first batches, kept while those batches stay the same: a
     // popup over a still scene then costs one copy of that picture plus what changes above it. A batch is
@@ -82,10 +90,18 @@ struct SdlRenderer::Impl {
     std::vector<size_t> shown;                // their indices in the frame's batches
     std::vector<bool> hidden;                 // per batch: every quad under a later cover
 
-    SDL_Texture* prescale(SDL_Texture* source, uint64_t serial, const SDL_Rect& src, int w, int h);
+    SDL_Texture* prescale(SDL_Texture* source, uint64_t serial, const SDL_Rect& src, int w, int h,
+                          bool paint);
+    void dropCopy(Prescaled& p) {
+        if (!p.scaled) return;
+        destroyCopy(p.scaled, p.w, p.h);
+        copyBytes -= 4LL * p.w * p.h;
+        p.scaled = nullptr;
+    }
+    void keepWithinBudget();
     void dropPrescaled() {
         for (auto& p : prescaled)
-            if (p.scaled) destroyCopy(p.scaled, p.w, p.h);
+            dropCopy(p);
         prescaled.clear();
     }
     void dropSnapshot() {
@@ -102,17 +118,22 @@ struct SdlRenderer::Impl {
     }
 };
 
-// A stretched copy of part of a texture, made the second frame in a row that it is asked for (a picture whose
-// size changes every frame, such as a pulsing button, is never copied).
+// The stretched copy of part of a texture for a quad asked for now: due from the second frame in a row that
+// it is asked for (a picture whose size changes every frame, such as a pulsing button, is never copied), made
+// when painted. nullptr: drawn stretched (not yet due), or not painted.
 SDL_Texture* SdlRenderer::Impl::prescale(SDL_Texture* source, uint64_t serial, const SDL_Rect& src, int w,
-                                         int h) {
+                                         int h, bool paint) {
     for (auto& p : prescaled) {
         if (p.source != source || p.serial != serial || p.w != w || p.h != h || p.src.x != src.x ||
             p.src.y != src.y || p.src.w != src.w || p.src.h != src.h)
             continue;
-        if (!p.scaled && p.lastFrame + 1 == frame) {
+        if (p.lastFrame + 1 == frame) p.due = true;
+        p.lastFrame = frame;
+        if (!p.due || !paint) return nullptr;
+        p.lastPainted = frame;
+        if (!p.scaled) {
             p.scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-            if (p.scaled) ++liveCopies, liveCopyBytes += 4LL * w * h;
+            if (p.scaled) ++liveCopies, liveCopyBytes += 4LL * w * h, copyBytes += 4LL * w * h;
             SDL_Texture* before = SDL_GetRenderTarget(renderer);
             if (p.scaled && SDL_SetRenderTarget(renderer, p.scaled) == 0) {
                 SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
@@ -131,16 +152,27 @@ SDL_Texture* SdlRenderer::Impl::prescale(SDL_Texture* source, uint64_t serial, c
                 SDL_SetTextureAlphaMod(source, a);
                 SDL_SetTextureBlendMode(source, mode);
                 SDL_SetRenderTarget(renderer, before);
-            } else if (p.scaled) {
-                destroyCopy(p.scaled, w, h);
-                p.scaled = nullptr;
+            } else {
+                dropCopy(p);
             }
         }
-        p.lastFrame = frame;
         return p.scaled;
     }
-    prescaled.push_back({source, serial, src, w, h, nullptr, frame});
+    prescaled.push_back({source, serial, src, w, h, nullptr, frame, 0, false});
     return nullptr;
+}
+
+// Over the budget, the copies least recently painted go (never one this frame painted: a frame that paints
+// more than the budget keeps them all until they are no longer painted).
+void SdlRenderer::Impl::keepWithinBudget() {
+    while (copyBytes > copyBudget) {
+        Prescaled* oldest = nullptr;
+        for (auto& p : prescaled)
+            if (p.scaled && p.lastPainted < frame && (!oldest || p.lastPainted < oldest->lastPainted))
+                oldest = &p;
+        if (!oldest) return;
+        dropCopy(*oldest);
+    }
 }
 
 namespace {
@@ -239,6 +271,22 @@ void SdlRenderer::clear(Color4 c) {
     impl_->clearColour = c;
 }
 
+// An axis-aligned quad of one colour showing part of its texture at its own size.
+struct SdlRenderer::Unscaled {
+    SDL_Rect src;  // in the texture's pixels
+    SDL_FRect dst; // in the target's
+    int flip;
+    // Corners exactly on the axes: SDL's software renderer copies such a quad as a rectangle (its corners
+    // truncated to whole pixels), any other one it draws as two triangles.
+    bool exact;
+    // Turned by a quarter: the texture's columns run down or up the target.
+    bool turned;
+    // Where the texture's column (row) t lies across the target's columns (rows; when turned, the other way).
+    float column0, columnStep, row0, rowStep;
+    float columnAt(int t) const { return column0 + float(t) * columnStep; }
+    float rowAt(int t) const { return row0 + float(t) * rowStep; }
+};
+
 // A stretched picture drawn from its stretched copy.
 struct SdlRenderer::CopyDraw {
     SDL_Texture* texture;
@@ -308,6 +356,7 @@ void SdlRenderer::submit(const DrawList& list) {
     m.indices.resize(idx.size());
     // Frames are counted for the stretched copies, which only the shortcuts use.
     if (m.shortcuts) ++m.frame;
+    m.outW = float(w), m.outH = float(h);
     if (m.shortcuts) findCovers(list);
     const std::vector<DrawList::Batch>& batches = list.batches();
     const size_t held = m.shortcuts && m.software ? fromSnapshot(list, w, h) : 0;
@@ -315,11 +364,16 @@ void SdlRenderer::submit(const DrawList& list) {
         drawBatch(list, batches[i], i >= held);
     m.cleared = false;
     // Stretched copies not used for a few seconds are let go.
-    std::erase_if(m.prescaled, [&](const Impl::Prescaled& p) {
+    std::erase_if(m.prescaled, [&](Impl::Prescaled& p) {
         if (p.lastFrame + 180 >= m.frame) return false;
-        if (p.scaled) destroyCopy(p.scaled, p.w, p.h);
+        m.dropCopy(p);
         return true;
     });
+    m.keepWithinBudget();
+}
+
+void SdlRenderer::setStretchedCopyBudget(long long bytes) {
+    impl_->copyBudget = bytes;
 }
 
 // Puts the snapshot of the frame's first batches on the target, made again first when it no longer matches or
@@ -427,7 +481,7 @@ void SdlRenderer::drawBatch(const DrawList& list, const DrawList::Batch& b, bool
         if (!m.shortcuts || !m.software || !tex || b.indexCount % 6 != 0) return;
         CopyDraw unused;
         for (int q = b.firstIndex; q < b.firstIndex + b.indexCount; q += 6)
-            prescaledCopy(idx.data() + q, *b.texture, tex, unused);
+            prescaledCopy(idx.data() + q, *b.texture, tex, unused, false);
         return;
     }
     // Each call gets only the vertices its batch uses, with indices rebased onto them, so that SDL's
@@ -447,10 +501,10 @@ void SdlRenderer::drawBatch(const DrawList& list, const DrawList::Batch& b, bool
         if (covered(quad, q)) {
             drawRange(idx, run, q - run, tex);
             run = q + 6;
-            // A hidden picture still counts as asked for, so that its stretched copy is made on the same
-            // frame as when it was drawn: the frames that show it do not change.
+            // A hidden picture still counts as asked for: its copy is due on the same frame as when it is
+            // drawn, so that the frames that show it do not change, but it is only made once painted.
             CopyDraw unused;
-            if (m.software && tex) prescaledCopy(quad, *b.texture, tex, unused);
+            if (m.software && tex) prescaledCopy(quad, *b.texture, tex, unused, false);
             continue;
         }
         if (!m.software) continue;
@@ -469,7 +523,19 @@ void SdlRenderer::drawBatch(const DrawList& list, const DrawList::Batch& b, bool
             continue;
         }
         CopyDraw copy;
-        if (!prescaledCopy(quad, *b.texture, tex, copy)) continue;
+        if (!prescaledCopy(quad, *b.texture, tex, copy, true)) {
+            // A large blended picture drawn at its own size: what of it is not clear, in its place.
+            const PictureTiles* tiles = b.blend == Blend::Alpha ? sdlPictureTiles(*b.texture) : nullptr;
+            Unscaled place;
+            if (!tiles || !unscaled(quad, tex, place)) continue;
+            drawRange(idx, run, q - run, tex);
+            run = q + 6;
+            if (place.exact)
+                drawTiles(*tiles, tex, place, m.vertices[size_t(quad[0])].color);
+            else
+                drawClipped(*tiles, tex, place, idx, q);
+            continue;
+        }
         // The quads of this batch queued before the copy go first: the copy is drawn in its place.
         drawRange(idx, run, q - run, tex);
         run = q + 6;
@@ -525,8 +591,12 @@ void SdlRenderer::findCovers(const DrawList& list) {
                 r = {x0, y0, x1 - x0, y1 - y0};
             }
             if (r.w < 32 || r.h < 32) continue;
-            // A pixel of margin on each side, whatever way the rasteriser rounds the edges.
-            m.covers.push_back({r.x + 1, r.y + 1, r.x + r.w - 1, r.y + r.h - 1, q});
+            // A pixel of margin on each side, whatever way the rasteriser rounds the edges, except on a side
+            // that reaches the edge of the output or beyond: every pixel up to that edge is covered (a map's
+            // backdrop larger than the screen, under a layer the size of the screen).
+            m.covers.push_back({r.x <= 0 ? -FLT_MAX : r.x + 1, r.y <= 0 ? -FLT_MAX : r.y + 1,
+                                r.x + r.w >= m.outW ? FLT_MAX : r.x + r.w - 1,
+                                r.y + r.h >= m.outH ? FLT_MAX : r.y + r.h - 1, q});
         }
     }
 }
@@ -539,6 +609,9 @@ bool SdlRenderer::covered(const int* quad, int at) const {
         const SDL_FPoint& p = m.vertices[size_t(quad[k])].position;
         x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
+    // Only the part on the output can be seen.
+    x0 = std::max(x0, 0.f), y0 = std::max(y0, 0.f), x1 = std::min(x1, m.outW), y1 = std::min(y1, m.outH);
+    if (x0 >= x1 || y0 >= y1) return false;
     for (const Impl::Cover& c : m.covers)
         if (c.at > at && c.at < m.coverLimit && x0 >= c.x0 && y0 >= c.y0 && x1 <= c.x1 && y1 <= c.y1)
             return true;
@@ -559,9 +632,10 @@ void SdlRenderer::drawRange(const std::vector<int>& idx, int firstIndex, int cou
         log::errorOnce("render-geometry", "SDL_RenderGeometry failed: %s", SDL_GetError());
 }
 
-// A quad that is axis-aligned, of one colour and stretched, to be drawn from a stretched copy (made on its
-// second frame in a row). Returns whether the copy exists.
-bool SdlRenderer::prescaledCopy(const int* quad, const Texture& texture, SDL_Texture* tex, CopyDraw& out) {
+// A quad that is axis-aligned, of one colour and stretched, to be drawn from a stretched copy (due on its
+// second frame in a row, made when painted). Returns whether the copy is there to paint it.
+bool SdlRenderer::prescaledCopy(const int* quad, const Texture& texture, SDL_Texture* tex, CopyDraw& out,
+                                bool paint) {
     Impl& m = *impl_;
     const SDL_Vertex &bl = m.vertices[size_t(quad[0])], &br = m.vertices[size_t(quad[1])];
     const SDL_Vertex& tl = m.vertices[size_t(quad[2])];
@@ -578,13 +652,193 @@ bool SdlRenderer::prescaledCopy(const int* quad, const Texture& texture, SDL_Tex
     if (src.w <= 0 || src.h <= 0 || w <= 0 || h <= 0) return false;
     if (std::abs(w - src.w) <= 1 && std::abs(h - src.h) <= 1)
         return false; // unscaled: SDL's own copy is fast
-    SDL_Texture* scaled = m.prescale(tex, sdlTextureSerial(texture), src, w, h);
+    SDL_Texture* scaled = m.prescale(tex, sdlTextureSerial(texture), src, w, h, paint);
     if (!scaled) return false;
     int flip = SDL_FLIP_NONE;
     if ((br.position.x < bl.position.x) != (br.tex_coord.x < bl.tex_coord.x)) flip |= SDL_FLIP_HORIZONTAL;
     if ((tl.position.y > bl.position.y) != (tl.tex_coord.y > bl.tex_coord.y)) flip |= SDL_FLIP_VERTICAL;
     out = {scaled, dst, bl.color, flip};
     return true;
+}
+
+// Whether a quad is drawn as a picture at its own size, and where. False for any other quad (stretched,
+// turned at an angle, of several colours).
+bool SdlRenderer::unscaled(const int* quad, SDL_Texture* tex, Unscaled& out) const {
+    const Impl& m = *impl_;
+    const SDL_Vertex &bl = m.vertices[size_t(quad[0])], &br = m.vertices[size_t(quad[1])];
+    const SDL_Vertex &tl = m.vertices[size_t(quad[2])], &tr = m.vertices[size_t(quad[4])];
+    if (quad[3] != quad[1] || quad[5] != quad[2] || !oneColour(m.vertices, quad)) return false;
+    auto same = [](float a, float b) { return std::abs(a - b) < 0.01f; };
+    // Along the texture's rows (bottom left to bottom right) and columns (bottom left to top left).
+    const SDL_FPoint along{br.position.x - bl.position.x, br.position.y - bl.position.y};
+    const SDL_FPoint up{tl.position.x - bl.position.x, tl.position.y - bl.position.y};
+    const bool turned = std::abs(along.y) > std::abs(along.x);
+    if (turned ? !same(along.x, 0) || !same(up.y, 0) : !same(along.y, 0) || !same(up.x, 0)) return false;
+    if (!same(tr.position.x - tl.position.x, along.x) || !same(tr.position.y - tl.position.y, along.y) ||
+        !same(tl.tex_coord.x, bl.tex_coord.x) || !same(br.tex_coord.y, bl.tex_coord.y) ||
+        !same(tr.tex_coord.x, br.tex_coord.x) || !same(tr.tex_coord.y, tl.tex_coord.y))
+        return false;
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+    // Texture coordinates on whole pixels only.
+    auto whole = [](float t, int size, int& out) {
+        const float p = t * float(size);
+        out = int(std::lround(p));
+        return std::abs(p - float(out)) < 1e-3f;
+    };
+    // The texture's columns at the bottom left and right corners, its rows at the top and bottom left ones.
+    int x0, x1, y0, y1;
+    if (!whole(bl.tex_coord.x, tw, x0) || !whole(br.tex_coord.x, tw, x1) || !whole(tl.tex_coord.y, th, y0) ||
+        !whole(bl.tex_coord.y, th, y1) || x0 == x1 || y0 == y1)
+        return false;
+    const SDL_Rect src{std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0), std::abs(y1 - y0)};
+    const float acrossU = turned ? along.y : along.x, acrossV = turned ? up.x : up.y;
+    if (!same(std::abs(acrossU), float(src.w)) || !same(std::abs(acrossV), float(src.h))) return false;
+    const float uStep = acrossU / float(x1 - x0), vStep = acrossV / float(y0 - y1);
+    const float uFrom = turned ? bl.position.y : bl.position.x,
+                vFrom = turned ? bl.position.x : bl.position.y;
+    out.src = src;
+    out.turned = turned;
+    out.columnStep = uStep, out.column0 = uFrom - float(x0) * uStep;
+    out.rowStep = vStep, out.row0 = vFrom - float(y1) * vStep;
+    out.exact = false;
+    out.flip = SDL_FLIP_NONE;
+    if (turned) return true;
+    SDL_FRect rect;
+    if (!axisAlignedRect(m.vertices, quad, rect)) return false;
+    if ((br.position.x < bl.position.x) != (br.tex_coord.x < bl.tex_coord.x)) out.flip |= SDL_FLIP_HORIZONTAL;
+    if ((tl.position.y > bl.position.y) != (tl.tex_coord.y > bl.tex_coord.y)) out.flip |= SDL_FLIP_VERTICAL;
+    out.dst = rect;
+    out.exact = bl.position.y == br.position.y && tl.position.y == tr.position.y &&
+                bl.position.x == tl.position.x && br.position.x == tr.position.x &&
+                bl.tex_coord.y == br.tex_coord.y && tl.tex_coord.y == tr.tex_coord.y &&
+                bl.tex_coord.x == tl.tex_coord.x && br.tex_coord.x == tr.tex_coord.x;
+    return !out.exact || (int(rect.w) == src.w && int(rect.h) == src.h);
+}
+
+// A blended picture at its own size, copied run by run of its tiles: fully transparent tiles are left out
+// (blending a transparent pixel leaves the target as it was) and, drawn untinted at full opacity, fully
+// opaque ones are copied unblended (SDL's blend of an opaque pixel gives the source pixel). Every pixel is
+// the same as one blended copy of the whole.
+void SdlRenderer::drawTiles(const PictureTiles& tiles, SDL_Texture* tex, const Unscaled& place,
+                            const SDL_Color& colour) {
+    Impl& m = *impl_;
+    const SDL_Rect& src = place.src;
+    const SDL_Rect dst{int(place.dst.x), int(place.dst.y), src.w, src.h};
+    const int flip = place.flip;
+    constexpr int n = PictureTiles::kSide;
+    const bool plain = colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
+    Uint8 r, g, b, a;
+    SDL_GetTextureColorMod(tex, &r, &g, &b);
+    SDL_GetTextureAlphaMod(tex, &a);
+    SDL_SetTextureColorMod(tex, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(tex, colour.a);
+    const int c0 = src.x / n, c1 = std::min(tiles.columns - 1, (src.x + src.w - 1) / n);
+    const int r0 = src.y / n, r1 = std::min(tiles.rows - 1, (src.y + src.h - 1) / n);
+    auto kind = [&](int column, int row) {
+        const PictureTiles::Kind k = tiles.at(column, row);
+        return k == PictureTiles::Solid && !plain ? PictureTiles::Mixed : k;
+    };
+    for (int row = r0; row <= r1; ++row) {
+        const int y0 = std::max(src.y, row * n), y1 = std::min(src.y + src.h, (row + 1) * n);
+        // A flip mirrors where each part of the picture goes.
+        const int top = flip & SDL_FLIP_VERTICAL ? dst.y + src.y + src.h - y1 : dst.y + y0 - src.y;
+        if (top >= int(m.outH) || top + (y1 - y0) <= 0) continue;
+        for (int c = c0; c <= c1;) {
+            const PictureTiles::Kind k = kind(c, row);
+            int e = c;
+            while (e < c1 && kind(e + 1, row) == k)
+                ++e;
+            if (k != PictureTiles::Empty) {
+                const int x0 = std::max(src.x, c * n), x1 = std::min(src.x + src.w, (e + 1) * n);
+                const int left = flip & SDL_FLIP_HORIZONTAL ? dst.x + src.x + src.w - x1 : dst.x + x0 - src.x;
+                const SDL_Rect from{x0, y0, x1 - x0, y1 - y0}, to{left, top, x1 - x0, y1 - y0};
+                if (k == PictureTiles::Solid) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+                if (flip == SDL_FLIP_NONE)
+                    SDL_RenderCopy(m.renderer, tex, &from, &to);
+                else
+                    SDL_RenderCopyEx(m.renderer, tex, &from, &to, 0, nullptr, SDL_RendererFlip(flip));
+                if (k == PictureTiles::Solid) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            }
+            c = e + 1;
+        }
+    }
+    SDL_SetTextureColorMod(tex, r, g, b);
+    SDL_SetTextureAlphaMod(tex, a);
+}
+
+// A large blended picture that SDL draws as two triangles (turned by a quarter or a half, its corners a
+// little off the axes): the same triangles, drawn once for each run of tiles, clipped to where that run lies,
+// and not at all where the tiles are clear. Each pixel is drawn at most once (the clips do not overlap), and
+// as in one draw: inside the clip SDL works out every pixel as it does without one. A tile counts as clear
+// (or opaque) only when the tiles around it are too, so that a pixel whose sample comes from just across a
+// tile's edge is drawn as it should be; clips reach two pixels further next to what is left out.
+void SdlRenderer::drawClipped(const PictureTiles& tiles, SDL_Texture* tex, const Unscaled& place,
+                              const std::vector<int>& idx, int q) {
+    Impl& m = *impl_;
+    constexpr int n = PictureTiles::kSide;
+    const SDL_Rect& src = place.src;
+    // The target's pixel edge (across columns, or rows when turned) where the texture's column t begins, and
+    // likewise for its row t.
+    auto column = [&](int t) { return int(std::floor(place.columnAt(t))); };
+    auto row = [&](int t) { return int(std::floor(place.rowAt(t))); };
+    const int c0 = src.x / n, c1 = std::min(tiles.columns - 1, (src.x + src.w - 1) / n);
+    const int r0 = src.y / n, r1 = std::min(tiles.rows - 1, (src.y + src.h - 1) / n);
+    // Per tile: left out (it and the tiles around it clear), drawn unblended (it and the tiles around it
+    // opaque, the picture untinted at full opacity: SDL's blend of an opaque pixel gives the source pixel) or
+    // blended.
+    enum Way { Skip, Blended, Unblended };
+    const SDL_Color& colour = m.vertices[size_t(idx[size_t(q)])].color;
+    const bool plain = colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
+    auto way = [&](int c, int r) {
+        bool shown = false, solid = plain;
+        for (int rr = r - 1; rr <= r + 1; ++rr)
+            for (int cc = c - 1; cc <= c + 1; ++cc) {
+                if (rr < r0 || rr > r1 || cc < c0 || cc > c1) {
+                    solid = false;
+                    continue;
+                }
+                const PictureTiles::Kind k = tiles.at(cc, rr);
+                shown |= k != PictureTiles::Empty;
+                solid &= k == PictureTiles::Solid;
+            }
+        return !shown ? Skip : solid ? Unblended : Blended;
+    };
+    constexpr int kEdge = 2;
+    // A span of the texture [t0, t1) as a span of the target [a, b), widened on the sides where nothing is
+    // drawn next to it (a clear tile or the picture's edge).
+    auto span = [&](int t0, int t1, bool open0, bool open1, auto&& map, int& a, int& b) {
+        const int p0 = map(t0), p1 = map(t1);
+        a = std::min(p0, p1), b = std::max(p0, p1);
+        const bool mirrored = p0 > p1;
+        if (mirrored ? open0 : open1) b += kEdge;
+        if (mirrored ? open1 : open0) a -= kEdge;
+    };
+    for (int r = r0; r <= r1; ++r) {
+        const int y0 = std::max(src.y, r * n), y1 = std::min(src.y + src.h, (r + 1) * n);
+        int top, bottom;
+        span(y0, y1, r == r0, r == r1, row, top, bottom);
+        if (top >= int(place.turned ? m.outW : m.outH) || bottom <= 0) continue;
+        for (int c = c0; c <= c1;) {
+            const Way w = way(c, r);
+            int e = c;
+            while (e < c1 && way(e + 1, r) == w)
+                ++e;
+            if (w != Skip) {
+                int left, right;
+                span(std::max(src.x, c * n), std::min(src.x + src.w, (e + 1) * n),
+                     c == c0 || way(c - 1, r) == Skip, e == c1 || way(e + 1, r) == Skip, column, left, right);
+                const SDL_Rect clip = place.turned ? SDL_Rect{top, left, bottom - top, right - left}
+                                                   : SDL_Rect{left, top, right - left, bottom - top};
+                SDL_RenderSetClipRect(m.renderer, &clip);
+                if (w == Unblended) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+                drawRange(idx, q, 6, tex);
+                if (w == Unblended) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+            }
+            c = e + 1;
+        }
+    }
+    SDL_RenderSetClipRect(m.renderer, nullptr);
 }
 
 void SdlRenderer::dropCaches() {
