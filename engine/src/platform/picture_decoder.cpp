@@ -114,7 +114,10 @@ DecodedPicture prepareDecoded(SurfacePtr loaded) {
         }
         d.opaque = true;
     }
-    if (!d.opaque) d.opaqueInside = opaqueInside(d.pixels.get());
+    if (!d.opaque) {
+        d.opaqueInside = opaqueInside(d.pixels.get());
+        d.tiles = findPictureTiles(d.pixels.get());
+    }
     return d;
 }
 
