@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cxxabi.h>
 #include <fcntl.h>
 #include <fstream>
@@ -609,20 +610,25 @@ std::string FrameStats::json() const {
     return line;
 }
 
-double peakResidentMegabytes() {
+namespace {
+// A figure in kB of this process's status ("VmHWM:", "VmRSS:"), in megabytes; 0 where the system does not
+// tell.
+double statusMegabytes(const char* key) {
     std::ifstream status("/proc/self/status");
     std::string line;
+    const size_t n = std::strlen(key);
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0; // kB
+        if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + n) / 1024.0;
     return 0;
+}
+} // namespace
+
+double peakResidentMegabytes() {
+    return statusMegabytes("VmHWM:");
 }
 
 double residentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0; // kB
-    return 0;
+    return statusMegabytes("VmRSS:");
 }
 
 bool clearGameData(const std::filesystem::path& dir, std::string& reason) {

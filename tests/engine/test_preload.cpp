@@ -366,6 +366,13 @@ class SceneChangeTest : public PreloadTest {
         return scene;
     }
     static SdlGraphics& graphics() { return dynamic_cast<SdlGraphics&>(Director::get().graphics()); }
+    // Those of `names` the picture cache holds, in their order.
+    static std::vector<std::string> held(std::initializer_list<const char*> names) {
+        std::vector<std::string> out;
+        for (const char* n : names)
+            if (graphics().holdsPicture(n)) out.push_back(n);
+        return out;
+    }
 
     struct Delegate : ApplicationDelegate {
         bool didFinishLaunching() override {
@@ -416,10 +423,7 @@ TEST_F(SceneChangeTest, TheCacheHoldsWhatTheRunningAndTheNextScenesAskFor) {
         }
     };
     s.after = [&](int f) {
-        std::vector<std::string> names;
-        for (const char* n : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"})
-            if (graphics().holdsPicture(n)) names.push_back(n);
-        cached[f] = names;
+        cached[f] = held({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"});
         if (f == 30) bSize = graphics().texture("b.png")->size();
     };
     EXPECT_EQ(run(s), 0);
@@ -467,10 +471,7 @@ TEST_F(SceneChangeTest, ThePicturesOfEachLikelyNextSceneAreMadeAhead) {
         }
     };
     s.after = [&](int f) {
-        std::vector<std::string> names;
-        for (const char* n : {"a.png", "b.png", "big.png", "c.png", "d.png", "e.png"})
-            if (graphics().holdsPicture(n)) names.push_back(n);
-        cached[f] = names;
+        cached[f] = held({"a.png", "b.png", "big.png", "c.png", "d.png", "e.png"});
         if (f == 12) cSize = graphics().texture("c.png")->size();
     };
     EXPECT_EQ(run(s), 0);
@@ -497,10 +498,7 @@ TEST_F(SceneChangeTest, WithoutAPlanTheRunTeachesIt) {
         }
     };
     s.after = [&](int f) {
-        std::vector<std::string> names;
-        for (const char* n : {"a.png", "b.png", "e.png", "f.png"})
-            if (graphics().holdsPicture(n)) names.push_back(n);
-        cached[f] = names;
+        cached[f] = held({"a.png", "b.png", "e.png", "f.png"});
         if (f == 40) fSize = graphics().texture("f.png")->size();
     };
     EXPECT_EQ(run(s), 0);

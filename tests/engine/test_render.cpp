@@ -509,6 +509,21 @@ TEST_F(RenderTest, LabelDrawsItsTextOnceWhateverChangedBeforeItsFirstDraw) {
     stage->harness->director().setGraphics(stage->graphics);
 }
 
+// How many pixels two frames of the same size differ in, and the first of them.
+struct Differences {
+    int count = 0, firstX = -1, firstY = -1;
+};
+Differences differences(const SDL_Surface& a, const SDL_Surface& b) {
+    Differences d;
+    for (int y = 0; y < a.h; ++y)
+        for (int x = 0; x < a.w; ++x) {
+            const auto* p = static_cast<const Uint8*>(a.pixels) + y * a.pitch + 4 * x;
+            const auto* q = static_cast<const Uint8*>(b.pixels) + y * b.pitch + 4 * x;
+            if (std::memcmp(p, q, 4) != 0 && d.count++ == 0) d.firstX = x, d.firstY = y;
+        }
+    return d;
+}
+
 } // namespace
 
 TEST_F(RenderTest, PictureEmbeddedInAParticleFileIsDecodedFromMemory) {
@@ -690,17 +705,8 @@ TEST(RenderShortcuts, SameFramesAsDrawingEveryQuadAsGeometry) {
             stage.renderer->setShortcuts(true);
             stage.render();
             ASSERT_TRUE(reference && stage.frame);
-            int differing = 0, firstX = -1, firstY = -1;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const auto* a =
-                        static_cast<const Uint8*>(reference->pixels) + y * reference->pitch + 4 * x;
-                    const auto* b =
-                        static_cast<const Uint8*>(stage.frame->pixels) + y * stage.frame->pitch + 4 * x;
-                    if (std::memcmp(a, b, 4) == 0) continue;
-                    if (differing++ == 0) firstX = x, firstY = y;
-                }
-            EXPECT_EQ(differing, 0) << "first at pixel (" << firstX << ", " << firstY << ")";
+            const Differences d = differences(*reference, *stage.frame);
+            EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
         }
     resetAssetSearchPath();
 }
@@ -787,15 +793,8 @@ TEST(RenderShortcuts, SnapshotOfUnchangedBatchesGivesTheFramesDrawnInFull) {
         stage.renderer->submit(stage.list);
         SurfacePtr quick = stage.renderer->capture();
         ASSERT_TRUE(full && quick);
-        int differing = 0, firstX = -1, firstY = -1;
-        for (int y = 0; y < 768; ++y)
-            for (int x = 0; x < 1024; ++x) {
-                const auto* p = static_cast<const Uint8*>(full->pixels) + y * full->pitch + 4 * x;
-                const auto* q = static_cast<const Uint8*>(quick->pixels) + y * quick->pitch + 4 * x;
-                if (std::memcmp(p, q, 4) == 0) continue;
-                if (differing++ == 0) firstX = x, firstY = y;
-            }
-        EXPECT_EQ(differing, 0) << "first at pixel (" << firstX << ", " << firstY << ")";
+        const Differences d = differences(*full, *quick);
+        EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
     }
     resetAssetSearchPath();
 }
@@ -831,21 +830,6 @@ TEST(RenderShortcuts, StretchedCopyKeepsItsPlaceInItsBatch) {
 }
 
 namespace {
-
-// How many pixels two frames of the same size differ in, and the first of them.
-struct Differences {
-    int count = 0, firstX = -1, firstY = -1;
-};
-Differences differences(const SDL_Surface& a, const SDL_Surface& b) {
-    Differences d;
-    for (int y = 0; y < a.h; ++y)
-        for (int x = 0; x < a.w; ++x) {
-            const auto* p = static_cast<const Uint8*>(a.pixels) + y * a.pitch + 4 * x;
-            const auto* q = static_cast<const Uint8*>(b.pixels) + y * b.pitch + 4 * x;
-            if (std::memcmp(p, q, 4) != 0 && d.count++ == 0) d.firstX = x, d.firstY = y;
-        }
-    return d;
-}
 
 // A 400 x 300 decoration: a clear top (its pixels coloured but fully transparent), an opaque block at the
 // bottom left with a soft edge to its right, and a half-transparent ring across tile edges.

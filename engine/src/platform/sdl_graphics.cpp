@@ -320,7 +320,6 @@ struct SdlGraphics::Impl {
 
     void renderText(SdlTexture& t) {
         const LabelSpec& spec = t.spec;
-        if (!textRenderer) textRenderer = std::make_unique<TextRenderer>();
         TextStyle style;
         style.family = spec.font;
         style.size = spec.size;
@@ -431,7 +430,6 @@ Size SdlGraphics::textSize(const LabelSpec& spec) {
     // The sizes renderText() gives its texture.
     const int boxW = int(spec.box.width + 0.5f), boxH = int(spec.box.height + 0.5f);
     if (boxW > 0 && boxH > 0) return {float(boxW), float(boxH)};
-    if (!impl_->textRenderer) impl_->textRenderer = std::make_unique<TextRenderer>();
     TextStyle style;
     style.family = spec.font;
     style.size = spec.size;
@@ -551,9 +549,6 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
             if (std::find(m.sceneAsked.begin(), m.sceneAsked.end(), name) == m.sceneAsked.end())
                 m.sceneAsked.push_back(std::move(name));
         if (fadeOver) fadeEnded();
-        // Fontconfig's start (some milliseconds) in a frame of the first scene rather than in the first
-        // scene with a label.
-        if (!m.textRenderer && !m.sceneKey.empty()) m.textRenderer = std::make_unique<TextRenderer>();
         startAheadWhenDue();
         // Pictures made ahead: at least one a frame, more while they cost under 2 ms in all.
         const Uint64 start = SDL_GetPerformanceCounter(), budget = SDL_GetPerformanceFrequency() / 500;
