@@ -10,12 +10,17 @@
 #include "app/stored_values.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/render.h"
 #include "engine/settings_store.h"
 
 bool AppDelegate::didFinishLaunching() {
     prepareLaunch(true);
     eng::Director::get().runWithScene(SplashScreen::scene());
     return true;
+}
+
+std::vector<std::string> AppDelegate::firstScenePictures() {
+    return eng::scenePicturePlan().picturesOf("SplashScreen");
 }
 
 void AppDelegate::relaunch() {

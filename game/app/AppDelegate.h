@@ -15,6 +15,8 @@ class AppDelegate : public eng::ApplicationDelegate {
 
     // Settles the language, writes the first-launch defaults when the store has none, and runs the splash.
     bool didFinishLaunching() override;
+    // The splash's pictures, as the scene plan knows them.
+    std::vector<std::string> firstScenePictures() override;
     // The same launch again in a running program, the splash replacing the running scene at the end of the
     // next frame (scripted play between two scripts).
     void relaunch();

@@ -58,7 +58,10 @@ extern "C" int dlclose(void*) noexcept {
 }
 #endif
 
-int main(int argc, char** argv) {
+namespace {
+
+// The whole program but its exit; `window` tells whether it ran in a window.
+int runProgram(int argc, char** argv, bool& window) {
     eng::RunOptions run;
     ProgramSetup setup{run, {}, {}};
     // The narration in the child's language goes first: scripted play listens to the audio engine it makes.
@@ -118,6 +121,7 @@ int main(int argc, char** argv) {
     installExtraOptions(commandLine, setup);
 
     if (auto status = commandLine.parse(argc, argv)) return *status;
+    window = !run.headless;
 
     // The grown-ups' settings: the files, then the command line.
     ParentCorner& parents = ParentCorner::get();
@@ -144,5 +148,18 @@ int main(int argc, char** argv) {
     if (!setup.observers.empty()) observers.emplace(std::move(setup.observers));
     int status = eng::runApplication(delegate, run, observers ? &*observers : nullptr);
     if (status == 0 && observers) status = observers->exitStatus();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool window = false;
+    const int status = runProgram(argc, argv, window);
+    // Everything of the program's own is done by now (the store written and synced when the window closed,
+    // the observers' traces and figures written as they went away): in a window, what a normal exit would
+    // still do (the OpenGL driver's exit handlers, static objects) is left to the system, which ends the
+    // process at once.
+    if (window) eng::exitNow(status);
     return status;
 }

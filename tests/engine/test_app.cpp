@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -299,6 +300,25 @@ TEST_F(AppTest, QuitAfterRunsThatManyFramesWritesScreenshotsAndFlushesTheStore) 
         EXPECT_EQ(at(p.redColumn, row)[0], 255);
         EXPECT_EQ(at(p.redColumn, row)[1], 0);
     }
+}
+
+// exitNow skips what a normal exit runs, not the program's data: the store's changes not yet flushed reach
+// the disk, and so does what is still buffered in an open stream.
+TEST_F(AppTest, ExitNowWritesTheStoreAndTheBufferedStreamsFirst) {
+    const std::filesystem::path file = dir / "data" / "settings.plist", note = dir / "note.txt";
+    EXPECT_EXIT(
+        {
+            SettingsStore store(file);
+            setSettings(&store);
+            store.setInt("phase", 4);
+            std::FILE* f = std::fopen(note.c_str(), "w");
+            std::fputs("buffered", f);
+            exitNow(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    SettingsStore reread(file);
+    EXPECT_EQ(reread.getInt("phase"), 4);
+    EXPECT_EQ(test::readFile(note), "buffered");
 }
 
 // The data folder is held for the run: a second copy on it plays but writes nothing, and its data preparation

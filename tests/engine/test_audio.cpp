@@ -259,6 +259,27 @@ TEST_F(Mixer, DecodedSoundsStayWithinTheirBudget) {
     EXPECT_NE(audio->playEffect("long0.wav"), 0u);
 }
 
+// Opened on a worker: the volumes set while it opens are those heard, and the first sound played plays at
+// once (the call waits for the device).
+TEST_F(Mixer, OpenedOnAWorkerKeepsTheVolumesSetMeanwhileAndPlaysTheFirstSound) {
+    audio.reset();
+    audio = std::make_unique<eng::SdlMixerAudio>(true);
+    audio->setEffectsVolume(0.25f);
+    audio->setMusicVolume(0.5f);
+    audio->stopAllEffects();
+    audio->pauseMusic();
+    EXPECT_FALSE(audio->isMusicPlaying());
+    const unsigned id = audio->playEffect("tone.wav", true);
+    ASSERT_NE(id, 0u) << (log.lines().empty() ? "" : log.lines().back().text);
+    EXPECT_TRUE(audio->isOpen());
+    EXPECT_TRUE(audio->isEffectPlaying(id));
+    EXPECT_EQ(Mix_Volume(int(id & 1023u), -1), MIX_MAX_VOLUME / 4);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    audio->playMusic("tone.wav", true);
+    EXPECT_TRUE(audio->isMusicPlaying());
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+}
+
 TEST_F(Mixer, EffectPlaysAndStopsById) {
     const unsigned id = audio->playEffect("tone.wav", true);
     ASSERT_NE(id, 0u) << (log.lines().empty() ? "" : log.lines().back().text);

@@ -397,6 +397,57 @@ class SceneChangeTest : public PreloadTest {
     }
 };
 
+// The first scene's pictures are decoded on the workers from the start, while SDL and the renderer are made:
+// the launch finds them decoded (the file, gone from the disk since, still gives its picture).
+TEST_F(SceneChangeTest, TheFirstScenesPicturesAreDecodedBeforeTheLaunch) {
+    struct FirstScene : ApplicationDelegate {
+        std::filesystem::path file;
+        std::vector<std::string> first;
+        std::size_t decodedAhead = 0;
+        Size size;
+        std::vector<std::string> firstScenePictures() override { return first; }
+        bool didFinishLaunching() override {
+            graphics().waitForPreloads();
+            decodedAhead = graphics().preloadedBytes();
+            std::filesystem::remove(file);
+            auto scene = sceneWith({"b.png"});
+            size = graphics().texture("b.png")->size();
+            Director::get().runWithScene(scene);
+            return true;
+        }
+        void didEnterBackground() override {}
+        void willEnterForeground() override {}
+    };
+    struct Case {
+        std::vector<std::string> first;
+        std::size_t decodedAhead;
+        Size size;
+    };
+    const Case cases[] = {
+        {{"b.png"}, 48 * 48 * 4, {48, 48}},
+        // Not named: decoded when the scene asks, and gone by then (the placeholder).
+        {{}, 0, {float(SdlGraphics::kPlaceholderSize), float(SdlGraphics::kPlaceholderSize)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first.empty() ? "none named" : "b.png named");
+        writeFile(dir / "b.png", png(48, 48, 2, [](int x, int y) {
+                      return std::vector<uint8_t>{uint8_t('b'), uint8_t(x), uint8_t(y)};
+                  }));
+        FirstScene launch;
+        launch.file = dir / "b.png";
+        launch.first = c.first;
+        Script s;
+        s.frames = 2;
+        s.onFrame = [](int) {};
+        s.after = [](int) {};
+        RunOptions o;
+        o.headless = true;
+        EXPECT_EQ(runApplication(launch, o, &s), 0);
+        EXPECT_EQ(launch.decodedAhead, c.decodedAhead);
+        EXPECT_EQ(launch.size, c.size);
+    }
+}
+
 // At a scene change a picture that no node holds leaves the cache, unless the plan says that one of the next
 // two scenes asks for it; the next scenes' pictures are decoded and made into textures before they are
 // asked for, once the running scene has asked for all it always asks for.

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -27,6 +28,9 @@ class ApplicationDelegate {
   public:
     // False stops the program at once (exit status 1).
     virtual bool didFinishLaunching() = 0;
+    // The picture files the first scene shows: decoded on worker threads from the start, while SDL, the
+    // window and the renderer are made, so that didFinishLaunching finds them decoded.
+    virtual std::vector<std::string> firstScenePictures() { return {}; }
     virtual void didEnterBackground() = 0;
     virtual void willEnterForeground() = 0;
     virtual ~ApplicationDelegate() = default;
@@ -88,6 +92,13 @@ class FrameObserver {
 // Runs the program until it quits; returns its exit status (0: a normal quit).
 int runApplication(ApplicationDelegate& delegate, const RunOptions& options,
                    FrameObserver* observer = nullptr);
+
+// Ends the process with `status` without running what a normal exit runs (static objects' destructors,
+// exit handlers: in a window the OpenGL driver's, which take down its threads and contexts one by one), for a
+// program whose window has closed and that has nothing left to do. Nothing is lost: the settings store
+// installed (if any) is written and synced first, then the standard streams are flushed. A sanitizer build
+// exits normally, for its leak check.
+[[noreturn]] void exitNow(int status);
 
 // While runApplication runs (e.g. from FrameObserver::beforeFrame): go to the background or come back as if
 // the window had been minimised or restored. Applied before the frame is stepped; asking for the state the

@@ -18,6 +18,7 @@
 #include <vector>
 
 struct Mix_Chunk;
+struct SDL_Thread;
 
 namespace eng {
 
@@ -59,15 +60,23 @@ void setAudio(AudioEngine* engine);
 
 // SDL2_mixer backend. Opening the audio device may fail (no sound card); then every call is a silent no-op.
 // Under SDL_AUDIODRIVER=dummy it runs without a device, in real time.
+//
+// Opened on a worker thread (`openOnWorker`), the device is opened while the program goes on starting (SDL's
+// audio and a sound server can take tens of milliseconds). Volumes set meanwhile are kept and applied once it
+// is open; nothing can be playing yet, so stopping, pausing and asking what plays need no wait; the first
+// call that starts or loads a sound (and isOpen) waits for the opening to end.
 class SdlMixerAudio final : public AudioEngine {
   public:
-    SdlMixerAudio();
+    explicit SdlMixerAudio(bool openOnWorker = false);
     ~SdlMixerAudio() override;
     SdlMixerAudio(const SdlMixerAudio&) = delete;
     SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
 
     // False when the device could not be opened.
-    bool isOpen() const { return open_; }
+    bool isOpen() {
+        settle();
+        return open_;
+    }
     // For a program about to exit: the destructor halts every sound but leaves the device and SDL's audio
     // open, for the system to close, instead of waiting for SDL to drain and close them.
     void keepDeviceOpenAtExit() { closeDevice_ = false; }
@@ -125,8 +134,15 @@ class SdlMixerAudio final : public AudioEngine {
   private:
     void trimChunks();
     bool held(const Mix_Chunk* c) const; // a channel plays it (or has it paused)
+    // Opens SDL's audio and the mixer's device; true when it is open. Touches no member: it may run on the
+    // worker.
+    static bool openDevice();
+    // Waits for the worker's opening, if there is one, and applies the volumes set meanwhile.
+    void settle();
     std::uint64_t uses_ = 0;
 
+    SDL_Thread* opener_ = nullptr;
+    bool openedOnWorker_ = false; // written by the worker, read once it has been joined
     bool open_ = false;
     bool closeDevice_ = true;
     float musicVolume_ = 1.0f;

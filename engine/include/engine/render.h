@@ -126,7 +126,11 @@ class SdlGraphics final : public GraphicsBackend {
   public:
     static constexpr int kPlaceholderSize = 64;
 
+    // `renderer` may be null at first (pictures are then decoded ahead, never made into textures) and given
+    // with setRenderer before the first texture: a program starts decoding its first pictures while SDL and
+    // its window are still being made.
     explicit SdlGraphics(SDL_Renderer* renderer);
+    void setRenderer(SDL_Renderer* renderer);
     // Destroys every SDL texture it made; Texture objects still held elsewhere become empty and draw nothing.
     // Must run before the SDL_Renderer is destroyed.
     ~SdlGraphics() override;

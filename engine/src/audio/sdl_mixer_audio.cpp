@@ -53,25 +53,57 @@ struct SdlMixerAudio::Music {
     }
 };
 
-SdlMixerAudio::SdlMixerAudio() {
+bool SdlMixerAudio::openDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::error("audio disabled: cannot initialise SDL audio: %s", SDL_GetError());
-        return;
+        return false;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG | MIX_INIT_FLAC);
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log::error("audio disabled: cannot open the audio device: %s", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+SdlMixerAudio::SdlMixerAudio(bool openOnWorker) {
+    if (openOnWorker) {
+        // An SDL thread: SDL's own per-thread data (its error text) goes with it at its end.
+        opener_ = SDL_CreateThread(
+            [](void* self) {
+                static_cast<SdlMixerAudio*>(self)->openedOnWorker_ = openDevice();
+                return 0;
+            },
+            "audio open", this);
+        if (opener_) return;
+    }
+    open_ = openDevice();
+    if (!open_) return;
+    channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)));
+    Mix_Volume(-1, mixVolume(effectsVolume_));
+    Mix_VolumeMusic(mixVolume(musicVolume_));
+}
+
+void SdlMixerAudio::settle() {
+    if (!opener_) return;
+    SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
+    open_ = openedOnWorker_;
+    if (!open_) {
+        // A mixer without a device is silent and cheap, so it stays installed: the game needs no special
+        // case.
+        log::warn("no audio device: running without sound");
         return;
     }
-    open_ = true;
     channels_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)));
     Mix_Volume(-1, mixVolume(effectsVolume_));
     Mix_VolumeMusic(mixVolume(musicVolume_));
 }
 
 SdlMixerAudio::~SdlMixerAudio() {
+    settle();
     if (&audio() == this) setAudio(nullptr);
     if (!open_) return;
     Mix_HaltChannel(-1);
@@ -157,6 +189,7 @@ SdlMixerAudio::Music* SdlMixerAudio::music(std::string_view file) {
 }
 
 void SdlMixerAudio::playMusic(std::string_view file, bool loop) {
+    settle();
     if (!open_) return;
     Mix_HaltMusic();
     currentMusic_ = nullptr;
@@ -195,10 +228,12 @@ bool SdlMixerAudio::isMusicPlaying() const {
 }
 
 void SdlMixerAudio::preloadMusic(std::string_view file) {
+    settle();
     if (open_) music(file);
 }
 
 unsigned SdlMixerAudio::playEffect(std::string_view file, bool loop) {
+    settle();
     if (!open_) return 0;
     Chunk* c = chunk(file);
     if (!c->chunk) return 0;
@@ -273,6 +308,7 @@ void SdlMixerAudio::setEffectGain(unsigned id, float gain) {
 }
 
 void SdlMixerAudio::preloadEffect(std::string_view file) {
+    settle();
     if (open_) chunk(file);
 }
 

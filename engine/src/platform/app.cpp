@@ -17,10 +17,21 @@
 #include <cassert>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#if defined(__linux__)
+#include <csignal>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 #include <functional>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace eng {
@@ -45,6 +56,89 @@ double msSinceStart() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - gProgramStart)
         .count();
 }
+// A sanitizer build takes everything down at the end, so that its leak check at exit sees only what was
+// forgotten.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLeakChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kLeakChecked = true;
+#else
+constexpr bool kLeakChecked = false;
+#endif
+#else
+constexpr bool kLeakChecked = false;
+#endif
+
+// Where the time to the first frame goes, logged with it in a window: the end of each step of the start-up,
+// in ms after the start.
+class StartupSteps {
+  public:
+    void mark(const char* step) {
+        if (done_) return;
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%s %.1f", steps_.empty() ? "" : ", ", step, msSinceStart());
+        steps_ += text;
+    }
+    // The steps so far, once (later calls give an empty text and marks are no longer kept).
+    std::string take() {
+        done_ = true;
+        return std::exchange(steps_, {});
+    }
+
+  private:
+    std::string steps_;
+    bool done_ = false;
+};
+
+// Whether SDL will draw the window with OpenGL through Mesa's GLX on X11: its X11 video driver and its OpenGL
+// renderer, the ones it picks first when nothing else is asked for.
+bool glDriverLoadsOnX11() {
+    const char* video = SDL_getenv("SDL_VIDEODRIVER");
+    const char* render = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const char* display = SDL_getenv("DISPLAY");
+    return display && *display && (!video || !*video || SDL_strcasecmp(video, "x11") == 0) &&
+           (!render || !*render || SDL_strcasecmp(render, "opengl") == 0);
+}
+
+// Mesa's OpenGL driver takes 40 to 70 ms to load (its libraries, LLVM among them, are linked in as it loads),
+// and SDL loads it in the middle of making the renderer. A worker loads it while SDL starts instead, through
+// a connection of its own to the X server (SDL's is not made yet): the first GLX query on a display loads the
+// driver, which then stays loaded for SDL's connection. The worker's connection stays open until the end, so
+// that the driver is never unloaded between the two.
+class GlDriverWarmUp {
+  public:
+    ~GlDriverWarmUp() {
+        waitLoaded();
+        if (display_ && kLeakChecked) closeDisplay_(display_);
+    }
+    void start() {
+        worker_ = std::thread([this] { load(); });
+    }
+    void waitLoaded() {
+        if (worker_.joinable()) worker_.join();
+    }
+
+  private:
+    void load() {
+        // Through dlsym: the program does not link against Xlib or OpenGL (SDL loads them).
+        using OpenDisplay = void* (*)(const char*);
+        using DefaultScreen = int (*)(void*);
+        using QueryExtensions = const char* (*)(void*, int);
+        auto open = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+        auto screen = reinterpret_cast<DefaultScreen>(dlsym(RTLD_DEFAULT, "XDefaultScreen"));
+        closeDisplay_ = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+        void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
+        auto query = gl ? reinterpret_cast<QueryExtensions>(dlsym(gl, "glXQueryExtensionsString")) : nullptr;
+        if (!open || !screen || !closeDisplay_ || !query) return;
+        display_ = open(nullptr);
+        if (display_) query(display_, screen(display_));
+    }
+
+    std::thread worker_;
+    void* display_ = nullptr;
+    int (*closeDisplay_)(void*) = nullptr;
+};
 
 // The keys that move and act for the other ways to play (a second switch usually sends Return, a first one
 // Space or Tab); letters go to the key listener.
@@ -72,20 +166,6 @@ std::optional<Key> gameKey(SDL_Scancode code) {
 
 class App;
 App* gApp = nullptr;
-
-// A sanitizer build takes everything down at the end, so that its leak check at exit sees only what was
-// forgotten.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLeakChecked = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kLeakChecked = true;
-#else
-constexpr bool kLeakChecked = false;
-#endif
-#else
-constexpr bool kLeakChecked = false;
-#endif
 
 // What a program with a window leaves for the system to take down at its exit (see App::shutdown).
 struct LeftToTheSystem {
@@ -130,6 +210,8 @@ class App {
     const RunOptions& options_;
     FrameObserver* observer_;
 
+    StartupSteps startup_;
+    GlDriverWarmUp glWarmUp_;
     bool sdlReady_ = false, imageReady_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
@@ -176,7 +258,15 @@ bool App::startUp() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // A kiosk's window stays when its close button is pressed; a signal still ends the program.
     if (options_.kiosk) SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
+    if (!options_.headless && glDriverLoadsOnX11()) glWarmUp_.start();
+    // The first scene's pictures are decoded on the workers while SDL, the window and the renderer are made.
+    graphics_ = std::make_shared<SdlGraphics>(nullptr);
+    graphics_->preload(delegate_.firstScenePictures());
+    startup_.mark("pictures asked");
+    // In a window the sound device is opened on a worker once SDL's video runs (see SdlMixerAudio), so
+    // SDL's audio is not started here.
+    const Uint32 subsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | (options_.headless ? SDL_INIT_AUDIO : 0);
+    if (SDL_Init(subsystems) != 0) {
         // No sound card must not stop the game: try again without audio (the mixer then stays silent).
         log::warn("SDL audio unavailable (%s)", SDL_GetError());
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -185,6 +275,8 @@ bool App::startUp() {
         }
     }
     sdlReady_ = true;
+    startup_.mark("SDL");
+    if (!options_.headless) audio_ = std::make_unique<SdlMixerAudio>(true);
     for (const auto& root : assetSearchPath())
         log::info("assets: %s", root.string().c_str());
     imageReady_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
@@ -202,6 +294,10 @@ bool App::startUp() {
             log::error("cannot open a window: %s", SDL_GetError());
             return false;
         }
+        startup_.mark("window");
+        // The renderer finds the OpenGL driver loaded, or loads what is left of it.
+        glWarmUp_.waitLoaded();
+        startup_.mark("driver");
         // Without vsync: the loop keeps its own 60 Hz clock, and a present that also waits for the display's
         // refresh beats against it, showing every other frame twice when the two drift apart.
         renderer_ = SdlRenderer::createForWindow(window_, false);
@@ -212,14 +308,18 @@ bool App::startUp() {
         if (renderer_ && SDL_GetRendererInfo(renderer_->sdl(), &info) == 0 &&
             SDL_strcmp(info.name, "opengl") == 0)
             glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+        startup_.mark("renderer");
     }
     if (!renderer_) return false;
-    graphics_ = std::make_shared<SdlGraphics>(renderer_->sdl());
+    graphics_->setRenderer(renderer_->sdl());
     director_->setGraphics(graphics_);
 
-    audio_ = std::make_unique<SdlMixerAudio>();
-    // A mixer without a device is silent and cheap, so it stays installed: the game needs no special case.
-    if (!audio_->isOpen()) log::warn("no audio device: running without sound");
+    if (!audio_) {
+        audio_ = std::make_unique<SdlMixerAudio>();
+        // A mixer without a device is silent and cheap, so it stays installed: the game needs no special
+        // case.
+        if (!audio_->isOpen()) log::warn("no audio device: running without sound");
+    }
     setAudio(audio_.get());
 
     const std::filesystem::path file =
@@ -250,6 +350,7 @@ bool App::startUp() {
     setSettings(store_.get());
 
     if (options_.seed) random().seed(*options_.seed);
+    startup_.mark("store");
     return true;
 }
 
@@ -482,6 +583,7 @@ void App::drawFrame(FrameTiming& timing, const std::function<void()>& beforePres
     // Headless frames that nobody looks at are not drawn: that is most of a scripted play's cost.
     if (options_.headless && !screenshotDue() && !(observer_ && observer_->drawsEveryFrame())) return;
     const double t0 = nowSeconds();
+    if (!shownFirstFrame_) startup_.mark("first step");
     director_->draw(drawList_);
     renderer_->clear();
     renderer_->submit(drawList_);
@@ -499,10 +601,14 @@ void App::drawFrame(FrameTiming& timing, const std::function<void()>& beforePres
             renderer_->saveScreenshot(options_.screenshotDir / name);
         }
     }
+    if (!shownFirstFrame_) startup_.mark("first draw");
     beforePresent();
     renderer_->present();
-    if (!shownFirstFrame_ && !options_.headless)
-        log::info("first frame on screen %.1f ms after start", msSinceStart());
+    if (!shownFirstFrame_ && !options_.headless) {
+        const double ms = msSinceStart();
+        log::info("first frame on screen %.1f ms after start (steps done at: %s)", ms,
+                  startup_.take().c_str());
+    }
     shownFirstFrame_ = true;
 }
 
@@ -512,6 +618,7 @@ int App::run() {
         log::error("the game did not finish launching");
         return 1;
     }
+    startup_.mark("launched");
     const uint64_t quitSteps =
         options_.quitAfter ? uint64_t(std::llround(*options_.quitAfter / kStep)) : UINT64_MAX;
     // In a window, one frame on screen every 1/60 s on a grid of due times that never drifts; a frame that
@@ -603,6 +710,51 @@ int App::run() {
 int runApplication(ApplicationDelegate& delegate, const RunOptions& options, FrameObserver* observer) {
     App app(delegate, options, observer);
     return app.run();
+}
+
+namespace {
+
+#if defined(__linux__)
+// The helper of leaveMemoryToAHelper: it lets go of every file it was given a copy of (so that it holds
+// neither the window's connection nor the data directory's lock), waits for the program to end (the end of
+// its pipe then reads as closed) and ends. Raw system calls only: it runs on a stack of its own in the
+// program's memory, without a thread of the C library.
+int memoryHelper(void* pipeEnd) {
+    const auto readEnd = static_cast<unsigned>(reinterpret_cast<std::intptr_t>(pipeEnd));
+    if ((readEnd > 0 && syscall(SYS_close_range, 0u, readEnd - 1, 0u) != 0) ||
+        syscall(SYS_close_range, readEnd + 1, ~0u, 0u) != 0)
+        return 0;
+    char byte;
+    while (syscall(SYS_read, readEnd, &byte, 1) > 0) {
+    }
+    return 0;
+}
+
+// A process's memory is given back to the system by the last one to use it, as it ends, and freeing some
+// 60 MB of pages (the OpenGL driver's, the pictures') was most of the 20 to 30 ms from the close request to
+// the end of the program. A helper process sharing the memory, and nothing else, ends just after the program
+// and frees it then. When anything fails the program simply frees its memory itself.
+void leaveMemoryToAHelper() {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    alignas(64) static char stack[16 * 1024];
+    const pid_t helper = clone(memoryHelper, stack + sizeof stack, CLONE_VM | SIGCHLD,
+                               reinterpret_cast<void*>(std::intptr_t(ends[0])));
+    ::close(ends[0]);
+    if (helper < 0) ::close(ends[1]);
+}
+#endif
+
+} // namespace
+
+void exitNow(int status) {
+    settings().flush();
+    std::fflush(nullptr);
+    if (kLeakChecked) std::exit(status);
+#if defined(__linux__)
+    leaveMemoryToAHelper();
+#endif
+    std::_Exit(status);
 }
 
 void requestBackground() {

@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -187,6 +188,7 @@ struct SdlGraphics::Impl {
     // The renderer's part of loading a picture: pixels already converted and scanned become a texture.
     bool uploadPrepared(SdlTexture& t, const DecodedPicture& d) {
         SDL_Surface* argb = d.pixels.get();
+        assert(renderer && "a texture made before SdlGraphics::setRenderer");
         SDL_Texture* handle = argb ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                        SDL_TEXTUREACCESS_STATIC, argb->w, argb->h)
                                    : nullptr;
@@ -370,6 +372,11 @@ SdlGraphics::SdlGraphics(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(
 #endif
     // Its fontconfig start runs on a worker thread from here on, through start-up and the first scene.
     impl_->textRenderer = std::make_unique<TextRenderer>();
+}
+
+void SdlGraphics::setRenderer(SDL_Renderer* renderer) {
+    assert(impl_->all.empty() && "setRenderer: textures were made with another renderer");
+    impl_->renderer = renderer;
 }
 
 SdlGraphics::~SdlGraphics() {
