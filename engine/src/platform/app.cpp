@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 #if defined(__linux__)
 #include <csignal>
 #include <sched.h>
@@ -89,55 +88,6 @@ class StartupSteps {
   private:
     std::string steps_;
     bool done_ = false;
-};
-
-// Whether SDL will draw the window with OpenGL through Mesa's GLX on X11: its X11 video driver and its OpenGL
-// renderer, the ones it picks first when nothing else is asked for.
-bool glDriverLoadsOnX11() {
-    const char* video = SDL_getenv("SDL_VIDEODRIVER");
-    const char* render = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    const char* display = SDL_getenv("DISPLAY");
-    return display && *display && (!video || !*video || SDL_strcasecmp(video, "x11") == 0) &&
-           (!render || !*render || SDL_strcasecmp(render, "opengl") == 0);
-}
-
-// Mesa's OpenGL driver takes 40 to 70 ms to load (its libraries, LLVM among them, are linked in as it loads),
-// and SDL loads it in the middle of making the renderer. A worker loads it while SDL starts instead, through
-// a connection of its own to the X server (SDL's is not made yet): the first GLX query on a display loads the
-// driver, which then stays loaded for SDL's connection. The worker's connection stays open until the end, so
-// that the driver is never unloaded between the two.
-class GlDriverWarmUp {
-  public:
-    ~GlDriverWarmUp() {
-        waitLoaded();
-        if (display_ && kLeakChecked) closeDisplay_(display_);
-    }
-    void start() {
-        worker_ = std::thread([this] { load(); });
-    }
-    void waitLoaded() {
-        if (worker_.joinable()) worker_.join();
-    }
-
-  private:
-    void load() {
-        // Through dlsym: the program does not link against Xlib or OpenGL (SDL loads them).
-        using OpenDisplay = void* (*)(const char*);
-        using DefaultScreen = int (*)(void*);
-        using QueryExtensions = const char* (*)(void*, int);
-        auto open = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
-        auto screen = reinterpret_cast<DefaultScreen>(dlsym(RTLD_DEFAULT, "XDefaultScreen"));
-        closeDisplay_ = reinterpret_cast<int (*)(void*)>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
-        void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
-        auto query = gl ? reinterpret_cast<QueryExtensions>(dlsym(gl, "glXQueryExtensionsString")) : nullptr;
-        if (!open || !screen || !closeDisplay_ || !query) return;
-        display_ = open(nullptr);
-        if (display_) query(display_, screen(display_));
-    }
-
-    std::thread worker_;
-    void* display_ = nullptr;
-    int (*closeDisplay_)(void*) = nullptr;
 };
 
 // The keys that move and act for the other ways to play (a second switch usually sends Return, a first one
@@ -211,7 +161,6 @@ class App {
     FrameObserver* observer_;
 
     StartupSteps startup_;
-    GlDriverWarmUp glWarmUp_;
     bool sdlReady_ = false, imageReady_ = false;
     SDL_Window* window_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
@@ -258,7 +207,6 @@ bool App::startUp() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // A kiosk's window stays when its close button is pressed; a signal still ends the program.
     if (options_.kiosk) SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (!options_.headless && glDriverLoadsOnX11()) glWarmUp_.start();
     // The first scene's pictures are decoded on the workers while SDL, the window and the renderer are made.
     graphics_ = std::make_shared<SdlGraphics>(nullptr);
     graphics_->preload(delegate_.firstScenePictures());
@@ -295,9 +243,6 @@ bool App::startUp() {
             return false;
         }
         startup_.mark("window");
-        // The renderer finds the OpenGL driver loaded, or loads what is left of it.
-        glWarmUp_.waitLoaded();
-        startup_.mark("driver");
         // Without vsync: the loop keeps its own 60 Hz clock, and a present that also waits for the display's
         // refresh beats against it, showing every other frame twice when the two drift apart.
         renderer_ = SdlRenderer::createForWindow(window_, false);
