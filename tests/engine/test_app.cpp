@@ -18,8 +18,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <poll.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace eng;
@@ -303,11 +305,16 @@ TEST_F(AppTest, QuitAfterRunsThatManyFramesWritesScreenshotsAndFlushesTheStore) 
 }
 
 // exitNow skips what a normal exit runs, not the program's data: the store's changes not yet flushed reach
-// the disk, and so does what is still buffered in an open stream.
-TEST_F(AppTest, ExitNowWritesTheStoreAndTheBufferedStreamsFirst) {
+// the disk, and so does what is still buffered in an open stream. Nothing it leaves behind holds the
+// program's files: a pipe it held reads as closed once it has ended (as its window's connection and its data
+// directory's lock are let go).
+TEST_F(AppTest, ExitNowWritesTheStoreAndTheBufferedStreamsFirstAndLeavesNoFileOpen) {
     const std::filesystem::path file = dir / "data" / "settings.plist", note = dir / "note.txt";
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
     EXPECT_EXIT(
         {
+            ::close(ends[0]);
             SettingsStore store(file);
             setSettings(&store);
             store.setInt("phase", 4);
@@ -316,6 +323,12 @@ TEST_F(AppTest, ExitNowWritesTheStoreAndTheBufferedStreamsFirst) {
             exitNow(3);
         },
         ::testing::ExitedWithCode(3), "");
+    ::close(ends[1]);
+    pollfd end{ends[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&end, 1, 5000), 1) << "the program's end of the pipe is still open";
+    char byte;
+    EXPECT_EQ(::read(ends[0], &byte, 1), 0);
+    ::close(ends[0]);
     SettingsStore reread(file);
     EXPECT_EQ(reread.getInt("phase"), 4);
     EXPECT_EQ(test::readFile(note), "buffered");
