@@ -22,6 +22,7 @@
 #include <cstdlib>
 #if defined(__linux__)
 #include <csignal>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -682,6 +683,11 @@ int memoryHelper(void* pipeEnd) {
 void leaveMemoryToAHelper() {
     int ends[2];
     if (pipe(ends) != 0) return;
+    // The helper inherits this thread's signal mask: no handler of the program may run in it, on the memory
+    // the program is leaving (the program itself ends the moment after).
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
     alignas(64) static char stack[16 * 1024];
     const pid_t helper = clone(memoryHelper, stack + sizeof stack, CLONE_VM | SIGCHLD,
                                reinterpret_cast<void*>(std::intptr_t(ends[0])));
