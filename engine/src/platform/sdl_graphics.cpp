@@ -161,7 +161,13 @@ struct SdlGraphics::Impl {
     std::map<std::string, std::size_t, std::less<>> pictureBytes;
     int sceneFrames = 0; // and the frames it has run
 
-    explicit Impl(SDL_Renderer* r) : renderer(r) {}
+    explicit Impl(SDL_Renderer* r) : renderer(r) {
+        SDL_RendererInfo info;
+        software = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    // In software, pictures are streaming textures: the renderer reads their pixels to make stretched
+    // copies itself (SDL lets it lock no other kind), and SDL draws them as it draws static ones.
+    bool software = false;
 
     int madeSinceSweep = 0;
 
@@ -187,9 +193,9 @@ struct SdlGraphics::Impl {
     // The renderer's part of loading a picture: pixels already converted and scanned become a texture.
     bool uploadPrepared(SdlTexture& t, const DecodedPicture& d) {
         SDL_Surface* argb = d.pixels.get();
-        SDL_Texture* handle = argb ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                       SDL_TEXTUREACCESS_STATIC, argb->w, argb->h)
-                                   : nullptr;
+        const int access = software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+        SDL_Texture* handle =
+            argb ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, argb->w, argb->h) : nullptr;
         if (handle && SDL_UpdateTexture(handle, nullptr, argb->pixels, argb->pitch) != 0) {
             SDL_DestroyTexture(handle);
             handle = nullptr;
