@@ -203,8 +203,9 @@ struct SdlRenderer::Impl {
 
     // SDL's software renderer stretches a blended picture pixel by pixel on every frame, which makes a
     // scaled full-screen overlay cost many milliseconds. A picture asked for at the same size on consecutive
-    // frames (drawn, or hidden under a cover) is due a copy: from then on it is drawn from a texture of that
-    // size, stretched once, copied unscaled. The copy is made when a frame first paints it, so a picture
+    // frames (drawn, or hidden under a cover) is due a copy (a large one on whole pixels on its first frame,
+    // see prescaledCopy): from then on it is drawn from a copy of that size, stretched once, copied or
+    // blended unscaled. The copy is made when a frame first paints it, so a picture
     // that stays hidden costs nothing; once made, copies are kept within a byte budget, the least recently
     // painted dropped first and made again, the same bytes, when painted again.
     struct Prescaled {
@@ -218,7 +219,7 @@ struct SdlRenderer::Impl {
         SDL_Texture* scaled = nullptr;
         uint64_t lastFrame = 0;                            // asked for (painted or hidden)
         uint64_t lastPainted = 0;                          // drawn from its copy
-        bool due = false;                                  // asked for on two frames in a row
+        bool due = false;                                  // asked for on two frames in a row, or at once
         std::unique_ptr<std::uint32_t[]> pixels = nullptr; // w x h, rows of 4 w bytes
         bool made() const { return scaled || pixels; }
     };
@@ -1192,6 +1193,8 @@ bool SdlRenderer::ownBlend(const int* quad, SDL_Texture* tex, OwnBlend& out) con
     if (src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 || src.x + src.w > tw || src.y + src.h > th)
         return false;
     if (int(p1.x - p0.x) != src.w || int(p1.y - p0.y) != src.h) return false; // SDL would stretch it
+    // A small one is left to SDL: the flush before blending here would cost more than it saves.
+    if (src.w * src.h < 64 * 64) return false;
     out = {tex, src, int(p0.x), int(p0.y), c};
     return true;
 }
