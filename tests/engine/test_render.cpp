@@ -1125,3 +1125,192 @@ TEST(RenderShortcuts, PictureLargerThanTheScreenIsHiddenByALayerTheSizeOfTheScre
     }
     resetAssetSearchPath();
 }
+
+// The renderer's own blend of a stretched copy must give the bytes of SDL's blit with the same colour and
+// opacity: every channel value against every other (random pixels), into pixels with and without alpha,
+// rows whose width is no multiple of four, untinted and tinted, faint and at full opacity when tinted.
+TEST(RenderShortcuts, OwnBlendGivesTheBytesOfSdlsBlit) {
+    struct Case {
+        const char* name;
+        Color4 colour;
+        Uint32 target;
+    };
+    const Case cases[] = {
+        {"veil", {255, 255, 255, 150}, SDL_PIXELFORMAT_ARGB8888},
+        {"tinted, half opaque", {200, 90, 17, 128}, SDL_PIXELFORMAT_ARGB8888},
+        {"tinted, full opacity", {10, 250, 128, 255}, SDL_PIXELFORMAT_ARGB8888},
+        {"faintest", {255, 255, 255, 1}, SDL_PIXELFORMAT_ARGB8888},
+        {"invisible", {255, 255, 255, 0}, SDL_PIXELFORMAT_ARGB8888},
+        {"veil into pixels without alpha", {255, 255, 255, 150}, SDL_PIXELFORMAT_RGB888},
+        {"tinted into pixels without alpha", {60, 255, 200, 77}, SDL_PIXELFORMAT_RGB888},
+    };
+    constexpr int kW = 259, kH = 257; // every source alpha against every destination value, and a tail
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfacePtr src(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
+        SurfacePtr expected(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, c.target));
+        SurfacePtr own(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, c.target));
+        ASSERT_TRUE(src && expected && own);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                // Alpha runs through every value along each row, the rest at random.
+                const uint32_t alpha = uint32_t(x + y) % 256;
+                static_cast<uint32_t*>(src->pixels)[y * src->pitch / 4 + x] = alpha << 24 | (next() >> 8);
+                uint32_t under = next();
+                if (c.target == SDL_PIXELFORMAT_RGB888) under &= 0xffffff;
+                static_cast<uint32_t*>(expected->pixels)[y * expected->pitch / 4 + x] = under;
+                static_cast<uint32_t*>(own->pixels)[y * own->pitch / 4 + x] = under;
+            }
+        SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceColorMod(src.get(), c.colour.r, c.colour.g, c.colour.b);
+        SDL_SetSurfaceAlphaMod(src.get(), c.colour.a);
+        ASSERT_EQ(SDL_BlitSurface(src.get(), nullptr, expected.get(), nullptr), 0);
+        blendModulated(static_cast<const uint32_t*>(src->pixels), src->pitch,
+                       static_cast<uint32_t*>(own->pixels), own->pitch, kW, kH, c.colour,
+                       c.target == SDL_PIXELFORMAT_ARGB8888);
+        const Differences d = differences(*expected, *own);
+        EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
+    }
+}
+
+// A large stretched picture on whole pixels (a popup's veil, twice the screen's width, half of it off the
+// screen) is drawn from its copy from its first frame, and every frame is the one drawn as geometry. One of
+// a fractional size is drawn directly on its first frame, as geometry, and from its copy (whose size is
+// rounded, not truncated as SDL's own stretch is) from its second.
+TEST(RenderShortcuts, LargeVeilOnWholePixelsIsCopiedOnItsFirstFrame) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writeGroundAndVeil(dir);
+    struct Case {
+        const char* name;
+        float sx, sy;
+        Color4 colour;
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {"veil twice as wide, half off the screen", 8, 4, {255, 255, 255, 150}, true},
+        {"inside the screen, tinted", 3, 3, {250, 128, 30, 200}, true},
+        {"fractional size", 7.9f, 3.93f, {255, 255, 255, 150}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SurfacePtr> frames[2];
+        for (bool shortcuts : {false, true}) {
+            const StretchedCopies before = stretchedCopies();
+            Stage stage(1024, 768);
+            ASSERT_TRUE(stage.renderer);
+            stage.renderer->setShortcuts(shortcuts);
+            auto ground = Sprite::create("ground.png");
+            ground->setPosition(512, 384);
+            stage.scene->addChild(ground, 0);
+            auto veil = addStretched(*stage.scene, "veil.png", {512, 384}, c.sx, c.sy, 1);
+            veil->setColor({c.colour.r, c.colour.g, c.colour.b});
+            veil->setOpacity(c.colour.a);
+            for (int k = 0; k < 3; ++k) {
+                // The ground moves under the veil, so that each frame blends over other pixels.
+                ground->setPosition(512 + float(k), 384);
+                stage.render();
+                ASSERT_TRUE(stage.frame);
+                frames[shortcuts].push_back(std::move(stage.frame));
+                if (shortcuts) {
+                    EXPECT_EQ(stretchedCopies().count, before.count + (k > 0 || c.atOnce ? 1 : 0))
+                        << "frame " << k;
+                }
+            }
+        }
+        for (size_t k = 0; k < (c.atOnce ? frames[0].size() : 1); ++k) {
+            SCOPED_TRACE(testing::Message() << "frame " << k);
+            const Differences d = differences(*frames[0][k], *frames[1][k]);
+            EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
+        }
+    }
+    resetAssetSearchPath();
+}
+
+// The renderer's own bilinear stretch (made on several threads for a large copy) must give the bytes of
+// SDL's: enlarged, shrunk, stretched one way only, from part of a picture, from the smallest picture.
+TEST(RenderShortcuts, OwnStretchGivesTheBytesOfSdlsStretch) {
+    struct Case {
+        const char* name;
+        SDL_Rect from; // in a 300 x 200 picture
+        int w, h, threads;
+    };
+    const Case cases[] = {
+        {"doubled across only", {0, 0, 300, 200}, 600, 200, 1},
+        {"a popup's panel, wider by 17 %", {0, 0, 300, 200}, 351, 200, 3},
+        {"shrunk", {0, 0, 300, 200}, 97, 61, 2},
+        {"part, enlarged many times", {37, 51, 5, 3}, 401, 299, 4},
+        {"the smallest part", {299 - 2, 199 - 2, 2, 2}, 7, 5, 1},
+        {"more threads than rows", {10, 10, 200, 100}, 50, 3, 8},
+    };
+    uint32_t seed = 99;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    SurfacePtr picture(SDL_CreateRGBSurfaceWithFormat(0, 300, 200, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_TRUE(picture);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            static_cast<uint32_t*>(picture->pixels)[y * picture->pitch / 4 + x] = next();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfacePtr expected(SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        SurfacePtr own(SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_TRUE(expected && own);
+        ASSERT_EQ(SDL_SoftStretchLinear(picture.get(), &c.from, expected.get(), nullptr), 0);
+        const auto* first = reinterpret_cast<const uint32_t*>(static_cast<const Uint8*>(picture->pixels) +
+                                                              c.from.y * picture->pitch + 4 * c.from.x);
+        stretchLinear(first, picture->pitch, c.from.w, c.from.h, static_cast<uint32_t*>(own->pixels),
+                      own->pitch, c.w, c.h, c.threads);
+        const Differences d = differences(*expected, *own);
+        EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
+    }
+}
+
+// A faded or tinted picture at its own size is blended by the renderer itself: the frame must be the one
+// SDL draws, wherever the picture lies (on whole pixels or between them, across an edge of the screen,
+// part of its picture shown) and whatever its colour.
+TEST(RenderShortcuts, FadedPictureAtItsOwnSizeGivesSdlsPixels) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writeGroundAndVeil(dir);
+    struct Case {
+        const char* name;
+        Vec2 at;
+        Color4 colour;
+        float part; // the share of the picture shown (a progress bar's)
+    };
+    const Case cases[] = {
+        {"faded text on whole pixels", {512, 384}, {255, 255, 255, 120}, 1},
+        {"between pixels", {300.5f, 200.75f}, {255, 255, 255, 200}, 1},
+        {"across the left and bottom edges", {40.3f, 30.6f}, {255, 255, 255, 90}, 1},
+        {"across the right and top edges", {1000, 760}, {200, 100, 50, 255}, 1},
+        {"tinted and faded, part of it shown", {600, 300}, {30, 200, 250, 180}, 0.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfacePtr frames[2];
+        for (bool shortcuts : {false, true}) {
+            Stage stage(1024, 768);
+            ASSERT_TRUE(stage.renderer);
+            stage.renderer->setShortcuts(shortcuts);
+            auto ground = Sprite::create("ground.png");
+            ground->setPosition(512, 384);
+            stage.scene->addChild(ground, 0);
+            auto bar = ProgressTimer::create(Sprite::create("other.png"));
+            bar->setMidpoint({0, 0});
+            bar->setBarChangeRate({1, 0});
+            bar->setPercentage(c.part * 100);
+            bar->setPosition(c.at);
+            bar->setColor({c.colour.r, c.colour.g, c.colour.b});
+            bar->setOpacity(c.colour.a);
+            stage.scene->addChild(bar, 1);
+            stage.render();
+            frames[shortcuts] = std::move(stage.frame);
+            ASSERT_TRUE(frames[shortcuts]);
+        }
+        const Differences d = differences(*frames[0], *frames[1]);
+        EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
+    }
+    resetAssetSearchPath();
+}

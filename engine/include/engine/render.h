@@ -69,6 +69,9 @@ class SdlRenderer {
     // The bytes of stretched copies kept between frames (the least recently painted go first; one dropped is
     // made again, the same, when painted again).
     static constexpr long long kStretchedCopyBudget = 32LL << 20;
+    // A stretched picture is due a copy on its second frame in a row; one whose copy would have at least
+    // this many pixels, and would give the very pixels of drawing it directly, on its first.
+    static constexpr std::int64_t kCopyAtOnceFewestPixels = 512 * 512;
     void setStretchedCopyBudget(long long bytes);
     // Runs the queued drawing now (SDL batches it until present, a read-back or this call).
     void flush();
@@ -87,6 +90,10 @@ class SdlRenderer {
     void drawRange(const std::vector<int>& indices, int firstIndex, int count, SDL_Texture* texture);
     bool prescaledCopy(const int* quad, const Texture& texture, SDL_Texture* sdlTexture, CopyDraw& out,
                        bool paint);
+    bool blendCopy(const CopyDraw& copy);
+    struct OwnBlend;
+    bool ownBlend(const int* quad, SDL_Texture* sdlTexture, OwnBlend& out) const;
+    void blendPicture(const OwnBlend& own);
     struct Unscaled;
     bool unscaled(const int* quad, SDL_Texture* sdlTexture, Unscaled& out) const;
     void drawTiles(const PictureTiles& tiles, SDL_Texture* sdlTexture, const Unscaled& place,
@@ -229,6 +236,18 @@ struct PictureTiles {
     std::vector<std::uint8_t> kinds; // row by row
     Kind at(int column, int row) const { return Kind(kinds[size_t(row) * size_t(columns) + size_t(column)]); }
 };
+// Blends w x h ARGB8888 pixels over others as SDL's software blit does with a colour and an opacity below
+// full applied (each channel times the colour, the opacity times the pixel's, then the source weighted by
+// that opacity over the destination, every product divided by 255 and truncated), the very bytes. Into
+// pixels without alpha (`withAlpha` false) the alpha byte is left 0, as SDL leaves it.
+void blendModulated(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w, int h,
+                    Color4 colour, bool withAlpha);
+
+// Stretches sw x sh ARGB8888 pixels (at least 2 x 2) to dw x dh as SDL's bilinear stretch does (the very
+// bytes of SDL_SoftStretchLinear), the rows shared among `threads` threads.
+void stretchLinear(const std::uint32_t* src, int srcPitch, int sw, int sh, std::uint32_t* dst, int dstPitch,
+                   int dw, int dh, int threads = 1);
+
 // The tiles of ARGB8888 pixels; nullptr for other layouts and for small pictures.
 std::shared_ptr<const PictureTiles> findPictureTiles(const SDL_Surface* argb);
 // Those of a picture made by SdlGraphics; nullptr when it has none.

@@ -162,7 +162,15 @@ struct SdlGraphics::Impl {
     std::map<std::string, std::size_t, std::less<>> pictureBytes;
     int sceneFrames = 0; // and the frames it has run
 
-    explicit Impl(SDL_Renderer* r) : renderer(r) {}
+    explicit Impl(SDL_Renderer* r) { use(r); }
+    void use(SDL_Renderer* r) {
+        renderer = r;
+        SDL_RendererInfo info;
+        software = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    // In software, pictures are streaming textures: the renderer reads their pixels to make stretched
+    // copies itself (SDL lets it lock no other kind), and SDL draws them as it draws static ones.
+    bool software = false;
 
     int madeSinceSweep = 0;
 
@@ -189,9 +197,9 @@ struct SdlGraphics::Impl {
     bool uploadPrepared(SdlTexture& t, const DecodedPicture& d) {
         SDL_Surface* argb = d.pixels.get();
         assert(renderer && "a texture made before SdlGraphics::setRenderer");
-        SDL_Texture* handle = argb ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                       SDL_TEXTUREACCESS_STATIC, argb->w, argb->h)
-                                   : nullptr;
+        const int access = software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+        SDL_Texture* handle =
+            argb ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, argb->w, argb->h) : nullptr;
         if (handle && SDL_UpdateTexture(handle, nullptr, argb->pixels, argb->pitch) != 0) {
             SDL_DestroyTexture(handle);
             handle = nullptr;
@@ -376,7 +384,7 @@ SdlGraphics::SdlGraphics(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(
 
 void SdlGraphics::setRenderer(SDL_Renderer* renderer) {
     assert(impl_->all.empty() && "setRenderer: textures were made with another renderer");
-    impl_->renderer = renderer;
+    impl_->use(renderer);
 }
 
 SdlGraphics::~SdlGraphics() {

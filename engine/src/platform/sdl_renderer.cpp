@@ -10,17 +10,175 @@
 #include <climits>
 #include <cmath>
 #include <system_error>
+#include <thread>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace eng {
+
+void blendModulated(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w, int h,
+                    Color4 colour, bool withAlpha) {
+    // x / 255 truncated, for x up to 255 x 255.
+    auto div255 = [](std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
+    const std::uint32_t mod[4] = {colour.b, colour.g, colour.r, colour.a}; // the bytes' order in a pixel
+    const std::uint32_t keep = withAlpha ? 0xffffffffu : 0x00ffffffu;
+    for (int row = 0; row < h; ++row) {
+        const auto* s = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const Uint8*>(src) +
+                                                               size_t(row) * size_t(srcPitch));
+        auto* d =
+            reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(dst) + size_t(row) * size_t(dstPitch));
+        int x = 0;
+#ifdef __SSE2__
+        // Four pixels at a time, two to a register of 16-bit lanes (blue, green, red, alpha).
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+        const __m128i modulate = _mm_setr_epi16(short(mod[0]), short(mod[1]), short(mod[2]), short(mod[3]),
+                                                short(mod[0]), short(mod[1]), short(mod[2]), short(mod[3]));
+        const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+        const __m128i kept = _mm_set1_epi32(int(keep));
+        auto div = [&](__m128i v) {
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        };
+        auto blendTwo = [&](__m128i sp, __m128i dp) {
+            const __m128i m = div(_mm_mullo_epi16(sp, modulate));
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xff), 0xff);
+            __m128i c = div(_mm_mullo_epi16(m, a));
+            c = _mm_or_si128(_mm_andnot_si128(alphaLanes, c), _mm_and_si128(alphaLanes, a));
+            return _mm_add_epi16(c, div(_mm_mullo_epi16(_mm_sub_epi16(full, a), dp)));
+        };
+        for (; x + 4 <= w; x += 4) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            const __m128i lo = blendTwo(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+            const __m128i hi = blendTwo(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
+                             _mm_and_si128(_mm_packus_epi16(lo, hi), kept));
+        }
+#endif
+        for (; x < w; ++x) {
+            const std::uint32_t sp = s[x], dp = d[x];
+            const std::uint32_t a = div255((sp >> 24) * mod[3]);
+            std::uint32_t out = withAlpha ? (a + div255((255 - a) * (dp >> 24))) << 24 : 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const std::uint32_t c = div255(div255(((sp >> shift) & 255) * mod[shift / 8]) * a);
+                out |= (c + div255((255 - a) * ((dp >> shift) & 255))) << shift;
+            }
+            d[x] = out;
+        }
+    }
+}
+
+namespace {
+
+// Where output pixel i of a stretch from n pixels to m samples the source, in 16.16 fixed point: the start,
+// the step, and how many of the first (last) outputs lie before the first (past the last but one) source
+// pixel, which SDL's bilinear stretch clamps to the edge.
+struct StretchAxis {
+    int start, step, leftPad, rightPad;
+    StretchAxis(int n, int m) {
+        step = int((std::int64_t(n) << 16) / m);
+        // The first output's centre in source pixels (rounded as SDL rounds it), less half a pixel.
+        const std::int64_t half = std::int64_t(step) * 0x8000;
+        start = int((half + 0x8000) >> 16) - 0x8000;
+        leftPad = rightPad = 0;
+        int sum = start;
+        for (int i = 0; i < m; ++i, sum += step) {
+            if (sum < 0)
+                ++leftPad;
+            else if (int(Uint32(sum) >> 16) > n - 2)
+                ++rightPad;
+        }
+    }
+};
+
+// 7 bits of the fraction of a 16.16 position, as SDL takes them.
+inline int frac7(int fp) {
+    return int(Uint32(fp >> 9) & 127);
+}
+
+// Output rows [row0, row1) of the stretch (see stretchLinear).
+void stretchRows(const Uint8* src, int srcPitch, int sw, int sh, Uint8* dst, int dstPitch, int dw, int dh,
+                 const StretchAxis& across, const StretchAxis& down, int row0, int row1) {
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+#endif
+    for (int i = row0; i < row1; ++i) {
+        const int fpH = down.start + i * down.step;
+        const bool inside = !(i < down.leftPad || i > dh - 1 - down.rightPad);
+        const int index = inside ? int(Uint32(fpH) >> 16) : (i < down.leftPad ? 0 : sh - 1);
+        const int fracH0 = inside ? frac7(fpH) : 0, fracH1 = 128 - fracH0;
+        const auto* s0 = reinterpret_cast<const Uint32*>(src + size_t(index) * size_t(srcPitch));
+        const auto* s1 =
+            inside ? reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(s0) + srcPitch) : s0;
+        auto* out = reinterpret_cast<Uint32*>(dst + size_t(i) * size_t(dstPitch));
+        // Pixels c and c + 1 of both rows, weighted down then across by weights out of 128, the sum kept
+        // whole between the two (as SDL's SSE2 stretch keeps it) and divided by 128 x 128 at the end.
+#ifdef __SSE2__
+        const __m128i wh0 = _mm_set1_epi16(short(fracH1)), wh1 = _mm_set1_epi16(short(fracH0));
+        auto sample = [&](int c, int fracW) {
+            const __m128i a =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s0 + c)), zero);
+            const __m128i b =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s1 + c)), zero);
+            const __m128i v = _mm_add_epi16(_mm_mullo_epi16(a, wh0), _mm_mullo_epi16(b, wh1));
+            // Each channel of pixel c beside the same channel of pixel c + 1, times their weights, summed.
+            const __m128i pairs = _mm_unpackhi_epi16(_mm_unpacklo_epi64(v, v), v);
+            const short w0 = short(128 - fracW), w1 = short(fracW);
+            const __m128i sum = _mm_madd_epi16(pairs, _mm_setr_epi16(w0, w1, w0, w1, w0, w1, w0, w1));
+            const __m128i d = _mm_srli_epi32(sum, 14);
+            const __m128i e = _mm_packs_epi32(d, d);
+            return Uint32(_mm_cvtsi128_si32(_mm_packus_epi16(e, e)));
+        };
+#else
+        auto sample = [&](int c, int fracW) {
+            Uint32 px = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                auto down = [&](int k) {
+                    return Uint32(fracH1) * ((s0[k] >> shift) & 255) +
+                           Uint32(fracH0) * ((s1[k] >> shift) & 255);
+                };
+                px |= ((Uint32(128 - fracW) * down(c) + Uint32(fracW) * down(c + 1)) >> 14) << shift;
+            }
+            return px;
+        };
+#endif
+        int x = 0;
+        for (; x < across.leftPad; ++x)
+            out[x] = sample(0, 0);
+        int fpW = across.start + across.leftPad * across.step;
+        for (const int end = dw - across.rightPad; x < end; ++x, fpW += across.step)
+            out[x] = sample(int(Uint32(fpW) >> 16), frac7(fpW));
+        for (; x < dw; ++x)
+            out[x] = sample(sw - 2, 128);
+    }
+}
+
+} // namespace
+
+void stretchLinear(const std::uint32_t* src, int srcPitch, int sw, int sh, std::uint32_t* dst, int dstPitch,
+                   int dw, int dh, int threads) {
+    if (sw < 2 || sh < 2 || dw <= 0 || dh <= 0) return;
+    const StretchAxis across(sw, dw), down(sh, dh);
+    const auto* from = reinterpret_cast<const Uint8*>(src);
+    auto* to = reinterpret_cast<Uint8*>(dst);
+    threads = std::clamp(threads, 1, dh);
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(stretchRows, from, srcPitch, sw, sh, to, dstPitch, dw, dh, std::cref(across),
+                             std::cref(down), int(std::int64_t(dh) * t / threads),
+                             int(std::int64_t(dh) * (t + 1) / threads));
+    stretchRows(from, srcPitch, sw, sh, to, dstPitch, dw, dh, across, down, 0, int(dh / threads));
+    for (std::thread& h : helpers)
+        h.join();
+}
 
 namespace {
 // The stretched copies alive in the process and their bytes (the memory report of long runs).
 std::atomic<long> liveCopies = 0;
 std::atomic<long long> liveCopyBytes = 0;
 
-void destroyCopy(SDL_Texture* copy, int w, int h) {
-    SDL_DestroyTexture(copy);
+void copyGone(int w, int h) {
     --liveCopies;
     liveCopyBytes -= 4LL * w * h;
 }
@@ -37,6 +195,7 @@ void SurfaceDeleter::operator()(SDL_Surface* s) const {
 struct SdlRenderer::Impl {
     SDL_Renderer* renderer = nullptr;
     SDL_Surface* target = nullptr; // the off-screen surface of a headless renderer (owned)
+    SDL_Window* window = nullptr;  // the window a window renderer draws into
     bool software = false;
     // Scratch buffers kept between frames, so a frame allocates nothing once they have grown.
     std::vector<SDL_Vertex> vertices;
@@ -44,8 +203,9 @@ struct SdlRenderer::Impl {
 
     // SDL's software renderer stretches a blended picture pixel by pixel on every frame, which makes a
     // scaled full-screen overlay cost many milliseconds. A picture asked for at the same size on consecutive
-    // frames (drawn, or hidden under a cover) is due a copy: from then on it is drawn from a texture of that
-    // size, stretched once, copied unscaled. The copy is made when a frame first paints it, so a picture
+    // frames (drawn, or hidden under a cover) is due a copy (a large one on whole pixels on its first frame,
+    // see prescaledCopy): from then on it is drawn from a copy of that size, stretched once, copied or
+    // blended unscaled. The copy is made when a frame first paints it, so a picture
     // that stays hidden costs nothing; once made, copies are kept within a byte budget, the least recently
     // painted dropped first and made again, the same bytes, when painted again.
     struct Prescaled {
@@ -54,13 +214,17 @@ struct SdlRenderer::Impl {
         uint64_t serial;
         SDL_Rect src;
         int w, h;
+        // The copy: pixels of its own (stretched here), or a texture (stretched by SDL, or made of those
+        // pixels when SDL is to draw it, which then go).
         SDL_Texture* scaled = nullptr;
-        uint64_t lastFrame = 0;   // asked for (painted or hidden)
-        uint64_t lastPainted = 0; // drawn from its copy
-        bool due = false;         // asked for on two frames in a row
+        uint64_t lastFrame = 0;                            // asked for (painted or hidden)
+        uint64_t lastPainted = 0;                          // drawn from its copy
+        bool due = false;                                  // asked for on two frames in a row, or at once
+        std::unique_ptr<std::uint32_t[]> pixels = nullptr; // w x h, rows of 4 w bytes
+        bool made() const { return scaled || pixels; }
     };
     std::vector<Prescaled> prescaled;
-    long long copyBytes = 0; // of the copies made (prescaled[i].scaled)
+    long long copyBytes = 0; // of the copies made
     long long copyBudget = SdlRenderer::kStretchedCopyBudget;
     uint64_t frame = 0;
     bool shortcuts = true;
@@ -90,13 +254,18 @@ struct SdlRenderer::Impl {
     std::vector<size_t> shown;                // their indices in the frame's batches
     std::vector<bool> hidden;                 // per batch: every quad under a later cover
 
-    SDL_Texture* prescale(SDL_Texture* source, uint64_t serial, const SDL_Rect& src, int w, int h,
-                          bool paint);
+    Prescaled* prescale(SDL_Texture* source, uint64_t serial, const SDL_Rect& src, int w, int h, bool paint,
+                        bool dueAtOnce, bool forSdl);
+    void makeCopy(Prescaled& p, bool forSdl);
+    SDL_Texture* textureOf(Prescaled& p);
+    SDL_Surface* drawnSurface() const;
     void dropCopy(Prescaled& p) {
-        if (!p.scaled) return;
-        destroyCopy(p.scaled, p.w, p.h);
-        copyBytes -= 4LL * p.w * p.h;
+        if (!p.made()) return;
+        if (p.scaled) SDL_DestroyTexture(p.scaled);
         p.scaled = nullptr;
+        p.pixels.reset();
+        copyGone(p.w, p.h);
+        copyBytes -= 4LL * p.w * p.h;
     }
     void keepWithinBudget();
     void dropPrescaled() {
@@ -119,47 +288,124 @@ struct SdlRenderer::Impl {
 };
 
 // The stretched copy of part of a texture for a quad asked for now: due from the second frame in a row that
-// it is asked for (a picture whose size changes every frame, such as a pulsing button, is never copied), made
-// when painted. nullptr: drawn stretched (not yet due), or not painted.
-SDL_Texture* SdlRenderer::Impl::prescale(SDL_Texture* source, uint64_t serial, const SDL_Rect& src, int w,
-                                         int h, bool paint) {
-    for (auto& p : prescaled) {
-        if (p.source != source || p.serial != serial || p.w != w || p.h != h || p.src.x != src.x ||
-            p.src.y != src.y || p.src.w != src.w || p.src.h != src.h)
-            continue;
-        if (p.lastFrame + 1 == frame) p.due = true;
-        p.lastFrame = frame;
-        if (!p.due || !paint) return nullptr;
-        p.lastPainted = frame;
-        if (!p.scaled) {
-            p.scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-            if (p.scaled) ++liveCopies, liveCopyBytes += 4LL * w * h, copyBytes += 4LL * w * h;
-            SDL_Texture* before = SDL_GetRenderTarget(renderer);
-            if (p.scaled && SDL_SetRenderTarget(renderer, p.scaled) == 0) {
-                SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-                SDL_RenderClear(renderer);
-                Uint8 r, g, b, a;
-                SDL_BlendMode mode;
-                SDL_GetTextureColorMod(source, &r, &g, &b);
-                SDL_GetTextureAlphaMod(source, &a);
-                SDL_GetTextureBlendMode(source, &mode);
-                SDL_SetTextureColorMod(source, 255, 255, 255);
-                SDL_SetTextureAlphaMod(source, 255);
-                SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-                SDL_RenderCopy(renderer, source, &src, nullptr);
-                SDL_SetTextureColorMod(source, r, g, b);
-                SDL_SetTextureAlphaMod(source, a);
-                SDL_SetTextureBlendMode(source, mode);
-                SDL_SetRenderTarget(renderer, before);
-            } else {
-                dropCopy(p);
-            }
+// it is asked for (a picture whose size changes every frame, such as a pulsing button, is never copied), or
+// from its first when the copy gives the very pixels of drawing it directly (see prescaledCopy); made when
+// painted. nullptr: drawn stretched (not yet due), or not painted.
+SdlRenderer::Impl::Prescaled* SdlRenderer::Impl::prescale(SDL_Texture* source, uint64_t serial,
+                                                          const SDL_Rect& src, int w, int h, bool paint,
+                                                          bool dueAtOnce, bool forSdl) {
+    Prescaled* found = nullptr;
+    for (auto& p : prescaled)
+        if (p.source == source && p.serial == serial && p.w == w && p.h == h && p.src.x == src.x &&
+            p.src.y == src.y && p.src.w == src.w && p.src.h == src.h) {
+            found = &p;
+            break;
         }
-        return p.scaled;
+    if (!found) {
+        prescaled.push_back({source, serial, src, w, h, nullptr, frame, 0, dueAtOnce});
+        found = &prescaled.back();
+    } else {
+        if (found->lastFrame + 1 == frame || dueAtOnce) found->due = true;
+        found->lastFrame = frame;
     }
-    prescaled.push_back({source, serial, src, w, h, nullptr, frame, 0, false});
-    return nullptr;
+    Prescaled& p = *found;
+    if (!p.due || !paint) return nullptr;
+    p.lastPainted = frame;
+    if (!p.made()) {
+        makeCopy(p, forSdl);
+        if (p.made()) ++liveCopies, liveCopyBytes += 4LL * w * h, copyBytes += 4LL * w * h;
+    }
+    return p.made() ? &p : nullptr;
+}
+
+// Stretches part of a texture into a copy of its own, as SDL stretches a picture it draws scaled (the
+// whole of it at the size drawn, unblended, then blended in place). A picture whose pixels the renderer can
+// read (a streaming texture, as the software renderer's pictures are) is stretched here into pixels of the
+// copy's own, a large one on several threads (which also share the page faults of its new memory): the
+// renderer blends those itself (see blendCopy); or, for a copy SDL is to draw (`forSdl`: drawn untinted at
+// full opacity, or not blended), into a streaming texture. Another is stretched by SDL into a target
+// texture, whose pixels start clear, as a stretch into part of one leaves them.
+void SdlRenderer::Impl::makeCopy(Prescaled& p, bool forSdl) {
+    SDL_Texture* source = p.source;
+    const SDL_Rect& src = p.src;
+#ifdef __SSE2__
+    Uint32 format = 0;
+    int access = 0;
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    if (software && SDL_QueryTexture(source, &format, &access, nullptr, nullptr) == 0 &&
+        access == SDL_TEXTUREACCESS_STREAMING && format == SDL_PIXELFORMAT_ARGB8888 &&
+        SDL_GetTextureScaleMode(source, &scaleMode) == 0 && scaleMode != SDL_ScaleModeNearest && src.w >= 2 &&
+        src.h >= 2) {
+        void* from = nullptr;
+        int fromPitch = 0;
+        if (SDL_LockTexture(source, &src, &from, &fromPitch) != 0) return;
+        void* to = nullptr;
+        int toPitch = 4 * p.w;
+        if (forSdl) {
+            p.scaled =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, p.w, p.h);
+            if (p.scaled && SDL_LockTexture(p.scaled, nullptr, &to, &toPitch) != 0) {
+                SDL_DestroyTexture(p.scaled);
+                p.scaled = nullptr;
+            }
+        } else {
+            // Not cleared: the stretch writes every pixel.
+            p.pixels.reset(new std::uint32_t[size_t(p.w) * size_t(p.h)]);
+            to = p.pixels.get();
+        }
+        if (to) {
+            const int threads = int64_t(p.w) * p.h >= kCopyAtOnceFewestPixels ? 4 : 1;
+            stretchLinear(static_cast<const std::uint32_t*>(from), fromPitch, src.w, src.h,
+                          static_cast<std::uint32_t*>(to), toPitch, p.w, p.h, threads);
+        }
+        if (p.scaled) SDL_UnlockTexture(p.scaled);
+        SDL_UnlockTexture(source);
+        return;
+    }
+#endif
+    SDL_Texture* stretched =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, p.w, p.h);
+    if (!stretched) return;
+    SDL_Texture* before = SDL_GetRenderTarget(renderer);
+    if (SDL_SetRenderTarget(renderer, stretched) != 0) {
+        SDL_SetRenderTarget(renderer, before);
+        SDL_DestroyTexture(stretched);
+        return;
+    }
+    Uint8 r, g, b, a;
+    SDL_BlendMode mode;
+    SDL_GetTextureColorMod(source, &r, &g, &b);
+    SDL_GetTextureAlphaMod(source, &a);
+    SDL_GetTextureBlendMode(source, &mode);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer, source, &src, nullptr);
+    SDL_SetTextureColorMod(source, r, g, b);
+    SDL_SetTextureAlphaMod(source, a);
+    SDL_SetTextureBlendMode(source, mode);
+    SDL_SetRenderTarget(renderer, before);
+    p.scaled = stretched;
+}
+
+// The copy as a texture, for SDL to draw: made of its own pixels the first time (which then go).
+SDL_Texture* SdlRenderer::Impl::textureOf(Prescaled& p) {
+    if (p.scaled || !p.pixels) return p.scaled;
+    p.scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, p.w, p.h);
+    if (p.scaled && SDL_UpdateTexture(p.scaled, nullptr, p.pixels.get(), 4 * p.w) != 0) {
+        SDL_DestroyTexture(p.scaled);
+        p.scaled = nullptr;
+    }
+    if (p.scaled) p.pixels.reset();
+    return p.scaled;
+}
+
+// The surface SDL's software renderer draws into now: the headless target, or the window's own pixels;
+// nullptr while a render target is set or for another renderer.
+SDL_Surface* SdlRenderer::Impl::drawnSurface() const {
+    if (!software || SDL_GetRenderTarget(renderer)) return nullptr;
+    if (target) return target;
+    return window ? SDL_GetWindowSurface(window) : nullptr;
 }
 
 // Over the budget, the copies least recently painted go (never one this frame painted: a frame that paints
@@ -168,7 +414,7 @@ void SdlRenderer::Impl::keepWithinBudget() {
     while (copyBytes > copyBudget) {
         Prescaled* oldest = nullptr;
         for (auto& p : prescaled)
-            if (p.scaled && p.lastPainted < frame && (!oldest || p.lastPainted < oldest->lastPainted))
+            if (p.made() && p.lastPainted < frame && (!oldest || p.lastPainted < oldest->lastPainted))
                 oldest = &p;
         if (!oldest) return;
         dropCopy(*oldest);
@@ -221,6 +467,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     }
     auto impl = std::make_unique<Impl>();
     impl->renderer = r;
+    impl->window = window;
     impl->software = rendererIsSoftware(r);
     if (const Uint32 format = SDL_GetWindowPixelFormat(window); format != SDL_PIXELFORMAT_UNKNOWN)
         impl->targetFormat = SDL_PixelFormatEnum(format);
@@ -287,9 +534,19 @@ struct SdlRenderer::Unscaled {
     float rowAt(int t) const { return row0 + float(t) * rowStep; }
 };
 
+// A picture SDL would copy unscaled: an exactly axis-aligned quad of one colour, tinted or below full
+// opacity, SDL's rectangles (taken as it takes them from the quad's top left and bottom right corners, in
+// whole pixels, truncated) of the same size, drawn into the surface drawn now from a streaming texture.
+struct SdlRenderer::OwnBlend {
+    SDL_Texture* texture;
+    SDL_Rect src;
+    int x, y;
+    SDL_Color colour;
+};
+
 // A stretched picture drawn from its stretched copy.
 struct SdlRenderer::CopyDraw {
-    SDL_Texture* texture;
+    Impl::Prescaled* copy;
     SDL_FRect dst;
     SDL_Color colour;
     int flip;
@@ -524,6 +781,14 @@ void SdlRenderer::drawBatch(const DrawList& list, const DrawList::Batch& b, bool
         }
         CopyDraw copy;
         if (!prescaledCopy(quad, *b.texture, tex, copy, true)) {
+            // A faded or tinted picture at its own size: blended here, as SDL would blend it.
+            OwnBlend own;
+            if (mode == SDL_BLENDMODE_BLEND && ownBlend(quad, tex, own)) {
+                drawRange(idx, run, q - run, tex);
+                run = q + 6;
+                blendPicture(own);
+                continue;
+            }
             // A large blended picture drawn at its own size: what of it is not clear, in its place.
             const PictureTiles* tiles = b.blend == Blend::Alpha ? sdlPictureTiles(*b.texture) : nullptr;
             Unscaled place;
@@ -539,11 +804,13 @@ void SdlRenderer::drawBatch(const DrawList& list, const DrawList::Batch& b, bool
         // The quads of this batch queued before the copy go first: the copy is drawn in its place.
         drawRange(idx, run, q - run, tex);
         run = q + 6;
-        SDL_SetTextureColorMod(copy.texture, copy.colour.r, copy.colour.g, copy.colour.b);
-        SDL_SetTextureAlphaMod(copy.texture, copy.colour.a);
-        SDL_SetTextureBlendMode(copy.texture, mode);
-        SDL_RenderCopyExF(m.renderer, copy.texture, nullptr, &copy.dst, 0, nullptr,
-                          SDL_RendererFlip(copy.flip));
+        if (mode == SDL_BLENDMODE_BLEND && copy.flip == SDL_FLIP_NONE && blendCopy(copy)) continue;
+        SDL_Texture* copied = m.textureOf(*copy.copy);
+        if (!copied) continue;
+        SDL_SetTextureColorMod(copied, copy.colour.r, copy.colour.g, copy.colour.b);
+        SDL_SetTextureAlphaMod(copied, copy.colour.a);
+        SDL_SetTextureBlendMode(copied, mode);
+        SDL_RenderCopyExF(m.renderer, copied, nullptr, &copy.dst, 0, nullptr, SDL_RendererFlip(copy.flip));
     }
     drawRange(idx, run, b.firstIndex + b.indexCount - run, tex);
 }
@@ -652,11 +919,29 @@ bool SdlRenderer::prescaledCopy(const int* quad, const Texture& texture, SDL_Tex
     if (src.w <= 0 || src.h <= 0 || w <= 0 || h <= 0) return false;
     if (std::abs(w - src.w) <= 1 && std::abs(h - src.h) <= 1)
         return false; // unscaled: SDL's own copy is fast
-    SDL_Texture* scaled = m.prescale(tex, sdlTextureSerial(texture), src, w, h, paint);
-    if (!scaled) return false;
     int flip = SDL_FLIP_NONE;
     if ((br.position.x < bl.position.x) != (br.tex_coord.x < bl.tex_coord.x)) flip |= SDL_FLIP_HORIZONTAL;
     if ((tl.position.y > bl.position.y) != (tl.tex_coord.y > bl.tex_coord.y)) flip |= SDL_FLIP_VERTICAL;
+    // SDL draws a stretched picture by stretching the whole of the part shown to the quad's size in whole
+    // pixels (truncated), unblended, then blending that in place: the very copy made here when the quad
+    // lies on whole pixels and shows whole pixels of the picture, unflipped. Such a large copy is due on
+    // the picture's first frame (a popup's veil), since drawing from it then gives the same pixels.
+    const SDL_Vertex& tr = m.vertices[size_t(quad[4])];
+    auto whole = [](float f) { return f == std::floor(f); };
+    Uint32 format = 0;
+    const bool dueAtOnce =
+        flip == SDL_FLIP_NONE && int64_t(w) * h >= kCopyAtOnceFewestPixels &&
+        bl.position.y == br.position.y && tl.position.y == tr.position.y && bl.position.x == tl.position.x &&
+        br.position.x == tr.position.x && bl.tex_coord.x == tl.tex_coord.x &&
+        br.tex_coord.x == tr.tex_coord.x && bl.tex_coord.y == br.tex_coord.y &&
+        tl.tex_coord.y == tr.tex_coord.y && whole(dst.w) && whole(dst.h) && whole(u0 * float(tw)) &&
+        whole(u1 * float(tw)) && whole(v0 * float(th)) && whole(v1 * float(th)) &&
+        SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) == 0 && format == SDL_PIXELFORMAT_ARGB8888;
+    // Untinted at full opacity SDL blends it (see blendCopy).
+    const SDL_Color& c = bl.color;
+    const bool forSdl = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+    Impl::Prescaled* scaled = m.prescale(tex, sdlTextureSerial(texture), src, w, h, paint, dueAtOnce, forSdl);
+    if (!scaled) return false;
     out = {scaled, dst, bl.color, flip};
     return true;
 }
@@ -839,6 +1124,98 @@ void SdlRenderer::drawClipped(const PictureTiles& tiles, SDL_Texture* tex, const
         }
     }
     SDL_RenderSetClipRect(m.renderer, nullptr);
+}
+
+// A stretched copy blended at an opacity below full, unscaled and unflipped, into the surface drawn now: the
+// pixels SDL's blit of it gives (its generic blend of ARGB8888 with the colour and opacity applied), without
+// its per-pixel divisions. False when SDL is to draw it (a render target set, another renderer or layout,
+// a copy whose pixels the renderer cannot reach, or drawn at another size).
+bool SdlRenderer::blendCopy(const CopyDraw& copy) {
+    Impl& m = *impl_;
+    // Untinted at full opacity SDL blends by another formula.
+    const SDL_Color& c = copy.colour;
+    if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) return false;
+    SDL_Surface* target = m.drawnSurface();
+    if (!target || SDL_MUSTLOCK(target)) return false;
+    const Uint32 format = target->format->format;
+    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
+    Impl::Prescaled& p = *copy.copy;
+    // Where SDL would put it: the rectangle truncated to whole pixels, clipped to the surface.
+    const int x = int(copy.dst.x), y = int(copy.dst.y), cw = p.w, ch = p.h;
+    if (int(copy.dst.w) != cw || int(copy.dst.h) != ch) return false;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + cw, target->w), y1 = std::min(y + ch, target->h);
+    if (x0 >= x1 || y0 >= y1) return true;
+    // Its own pixels, or those of a streaming texture.
+    void* pixels = p.pixels.get();
+    int pitch = 4 * cw, access = 0;
+    if (!pixels &&
+        (SDL_QueryTexture(p.scaled, nullptr, &access, nullptr, nullptr) != 0 ||
+         access != SDL_TEXTUREACCESS_STREAMING || SDL_LockTexture(p.scaled, nullptr, &pixels, &pitch) != 0))
+        return false;
+    // What SDL queued before is drawn first.
+    SDL_RenderFlush(m.renderer);
+    const auto* from =
+        static_cast<const Uint8*>(pixels) + size_t(y0 - y) * size_t(pitch) + 4 * size_t(x0 - x);
+    auto* to = static_cast<Uint8*>(target->pixels) + size_t(y0) * size_t(target->pitch) + 4 * size_t(x0);
+    blendModulated(reinterpret_cast<const Uint32*>(from), pitch, reinterpret_cast<Uint32*>(to), target->pitch,
+                   x1 - x0, y1 - y0, {copy.colour.r, copy.colour.g, copy.colour.b, copy.colour.a},
+                   format == SDL_PIXELFORMAT_ARGB8888);
+    if (!p.pixels) SDL_UnlockTexture(p.scaled);
+    return true;
+}
+
+bool SdlRenderer::ownBlend(const int* quad, SDL_Texture* tex, OwnBlend& out) const {
+    const Impl& m = *impl_;
+    const SDL_Vertex &bl = m.vertices[size_t(quad[0])], &br = m.vertices[size_t(quad[1])];
+    const SDL_Vertex &tl = m.vertices[size_t(quad[2])], &tr = m.vertices[size_t(quad[4])];
+    if (quad[3] != quad[1] || quad[5] != quad[2] || !oneColour(m.vertices, quad)) return false;
+    const SDL_Color& c = bl.color;
+    if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) return false; // SDL's other formula
+    // SDL copies the two triangles as a rectangle only when they make one exactly.
+    const SDL_FPoint &p0 = tl.position, &p1 = br.position;
+    if (bl.position.x != p0.x || bl.position.y != p1.y || tr.position.x != p1.x || tr.position.y != p0.y ||
+        !(p0.x < p1.x) || !(p0.y < p1.y))
+        return false;
+    SDL_Surface* target = m.drawnSurface();
+    if (!target || SDL_MUSTLOCK(target) ||
+        (target->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+         target->format->format != SDL_PIXELFORMAT_RGB888))
+        return false;
+    Uint32 format = 0;
+    int access = 0, tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        access != SDL_TEXTUREACCESS_STREAMING)
+        return false;
+    SDL_Rect src{int(tl.tex_coord.x * float(tw)), int(tl.tex_coord.y * float(th)), 0, 0};
+    src.w = int(br.tex_coord.x * float(tw) - float(src.x));
+    src.h = int(br.tex_coord.y * float(th) - float(src.y));
+    if (src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 || src.x + src.w > tw || src.y + src.h > th)
+        return false;
+    if (int(p1.x - p0.x) != src.w || int(p1.y - p0.y) != src.h) return false; // SDL would stretch it
+    // A small one is left to SDL: the flush before blending here would cost more than it saves.
+    if (src.w * src.h < 64 * 64) return false;
+    out = {tex, src, int(p0.x), int(p0.y), c};
+    return true;
+}
+
+void SdlRenderer::blendPicture(const OwnBlend& own) {
+    Impl& m = *impl_;
+    SDL_Surface* target = m.drawnSurface();
+    const int x0 = std::max(own.x, 0), y0 = std::max(own.y, 0);
+    const int x1 = std::min(own.x + own.src.w, target->w), y1 = std::min(own.y + own.src.h, target->h);
+    if (x0 >= x1 || y0 >= y1) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    const SDL_Rect from{own.src.x + x0 - own.x, own.src.y + y0 - own.y, x1 - x0, y1 - y0};
+    if (SDL_LockTexture(own.texture, &from, &pixels, &pitch) != 0) return;
+    // What SDL queued before is drawn first.
+    SDL_RenderFlush(m.renderer);
+    auto* to = static_cast<Uint8*>(target->pixels) + size_t(y0) * size_t(target->pitch) + 4 * size_t(x0);
+    blendModulated(static_cast<const Uint32*>(pixels), pitch, reinterpret_cast<Uint32*>(to), target->pitch,
+                   x1 - x0, y1 - y0, {own.colour.r, own.colour.g, own.colour.b, own.colour.a},
+                   target->format->format == SDL_PIXELFORMAT_ARGB8888);
+    SDL_UnlockTexture(own.texture);
 }
 
 void SdlRenderer::dropCaches() {
