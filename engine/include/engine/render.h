@@ -159,6 +159,9 @@ class SdlGraphics final : public GraphicsBackend {
     static constexpr std::size_t kDefaultPictureBudget = 48u << 20;
     // The decoded pictures of the running scene and of the next ones that may be held (see endFrame).
     static constexpr std::size_t kAheadBudget = 32u << 20;
+    // What a next scene always shows, decoded ahead beyond that budget or however seldom it came, when it is
+    // this little (an equipment screen, the title: one full-screen picture and a few small ones).
+    static constexpr std::size_t kFewAhead = 4u << 20;
     void setPictureBudget(std::size_t bytes) { pictureBudget_ = bytes; }
     std::size_t cachedPictureBytes() const;
 
@@ -233,9 +236,10 @@ const PictureTiles* sdlPictureTiles(const Texture& texture);
 // Which pictures each scene asks for and which scene follows which, so that the scene after the running one
 // can be decoded ahead. Scenes are known by a key (by default the class of the scene's first child, the
 // game's own layer; the game may add what the class alone does not tell, such as the experiment). The plan
-// starts from a list made from the play-throughs and learns from the run: a scene seen again takes what it
-// asked for last time. A wrong or missing entry only costs time: a picture not decoded ahead is decoded when
-// asked for, and one decoded for nothing is dropped at the next scene change.
+// starts from a list made from the play-throughs and learns from the run: a scene seen again adds what it
+// asked for this time, and what it asked for before and not this time becomes asked for sometimes. A wrong or
+// missing entry only costs time: a picture not decoded ahead is decoded when asked for, and one decoded for
+// nothing is dropped at the next scene change.
 class ScenePicturePlan {
   public:
     // Lines "KEY<TAB>NEXT KEY<TAB>FILE<TAB>FILE..." (what the scene KEY asked for, and the scene after it);

@@ -95,11 +95,24 @@ void ScenePicturePlan::clear() {
 
 void ScenePicturePlan::record(const std::string& key, std::vector<std::string> pictures, int frames,
                               const std::string& next) {
-    Entry& e = entries_[key];
+    auto [at, fresh] = entries_.try_emplace(key);
+    Entry& e = at->second;
     if (!next.empty()) countNext(e.nexts, next, 1);
     e.frames = frames;
-    e.awaited = pictures;
-    e.pictures = std::move(pictures);
+    if (fresh) {
+        e.awaited = pictures;
+        e.pictures = std::move(pictures);
+        return;
+    }
+    // What it showed before and not this time stays, as shown sometimes (the map's language overlay, opened
+    // in one visit of the map, not in the next): a scene seen again asks for any of it again. What it showed
+    // this time for the first time is shown sometimes too.
+    auto has = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    std::erase_if(e.awaited, [&](const std::string& name) { return !has(pictures, name); });
+    for (std::string& name : pictures)
+        if (!has(e.pictures, name)) e.pictures.push_back(std::move(name));
 }
 
 std::string ScenePicturePlan::nextOf(const std::string& key) const {

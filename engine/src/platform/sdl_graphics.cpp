@@ -591,10 +591,31 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
     // little longer, not more than was held a moment ago, and the child going back to the map from it then
     // finds the map's pictures made (they cost 70 to 90 ms to decode again). Not a short scene that shows a
     // lab (the instruction popup): the map would then be held with the lab through all of it.
+    // A next scene left out below (seldom seen, or beyond the budget) still has what it always shows decoded
+    // ahead when that is little (kFewAhead): the equipment screen of another experiment than the likeliest
+    // while the map holds 30 MB, or the title after the map. The map's 30 MB count in the budget, and a
+    // full-screen picture decoded on the spot costs 12 to 19 ms at the scene change.
+    auto admitFew = [&](const std::string& next) {
+        std::vector<std::string> few;
+        std::size_t fewBytes = 0;
+        for (const std::string& name : plan.awaitedOf(next))
+            if (std::find(current.begin(), current.end(), name) == current.end() &&
+                std::find(ahead.begin(), ahead.end(), name) == ahead.end()) {
+                fewBytes += m.bytesOf(name);
+                few.push_back(name);
+            }
+        if (fewBytes > kFewAhead) return;
+        bytes += fewBytes;
+        ahead.insert(ahead.end(), few.begin(), few.end());
+    };
     const int frames = plan.framesOf(startedKey);
     const bool shortScene = frames >= 0 && frames < 120 && bytes <= kAheadBudget / 4;
     for (const auto& [next, count] : nexts) {
-        if (!ahead.empty() && count * 5 < total) break;
+        const bool likeliest = next == nexts.front().first;
+        if (!likeliest && count * 5 < total) {
+            admitFew(next);
+            continue;
+        }
         std::vector<std::string> names = plan.picturesOf(next);
         const std::string after = plan.nextOf(next);
         if (const int nextFrames = plan.framesOf(next);
@@ -609,7 +630,10 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
                 if (!shortScene || !holdsPicture(name)) moreBytes += m.bytesOf(name);
                 more.push_back(std::move(name));
             }
-        if (next != nexts.front().first && moreBytes > 0 && bytes + moreBytes > kAheadBudget) continue;
+        if (!likeliest && moreBytes > 0 && bytes + moreBytes > kAheadBudget) {
+            admitFew(next);
+            continue;
+        }
         bytes += moreBytes;
         ahead.insert(ahead.end(), more.begin(), more.end());
     }
