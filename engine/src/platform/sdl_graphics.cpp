@@ -571,12 +571,14 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
     m.sceneKey = startedKey;
     m.sceneAsked = std::move(asked);
     m.sceneFrames = 1;
-    // The likely next scenes, each with the one after it when it lasted under two seconds last time: the
-    // equipment screen's arrow can be tapped at once, and the popup after it shows the whole lab. Going
-    // further ahead would hold the pictures of a scene through the whole of a long one. The likeliest comes
-    // first and is always decoded ahead; the others (a child going back from the equipment screen, or on
-    // where the map was expected) while they are one time in five or more and all the pictures of the
-    // running scene and of those ahead (each once) fit in kAheadBudget.
+    // The likely next scenes, each with the one after it when it lasted under two seconds last time and what
+    // that one adds is little (kFewAhead): the title's map with the equipment screen after it. Not the lab of
+    // the popup after the equipment screen (12 MB): decoded while the equipment screen runs, it is ready when
+    // the popup opens (paced), where held with the map it made the map's first frames the peak of the
+    // play-through. Going further ahead would hold the pictures of a scene through the whole of a long one.
+    // The likeliest comes first and is always decoded ahead; the others (a child going back from the
+    // equipment screen, or on where the map was expected) while they are one time in five or more and all the
+    // pictures of the running scene and of those ahead (each once) fit in kAheadBudget.
     const auto nexts = plan.nextsOf(startedKey);
     int total = 0;
     for (const auto& n : nexts)
@@ -619,9 +621,17 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
         std::vector<std::string> names = plan.picturesOf(next);
         const std::string after = plan.nextOf(next);
         if (const int nextFrames = plan.framesOf(next);
-            nextFrames >= 0 && nextFrames < 120 && after != startedKey)
+            nextFrames >= 0 && nextFrames < 120 && after != startedKey) {
+            std::vector<std::string> afterNames;
+            std::size_t afterBytes = 0;
             for (const std::string& name : plan.picturesOf(after))
-                if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+                if (std::find(names.begin(), names.end(), name) == names.end() &&
+                    std::find(current.begin(), current.end(), name) == current.end()) {
+                    afterNames.push_back(name);
+                    afterBytes += m.bytesOf(name);
+                }
+            if (afterBytes <= kFewAhead) names.insert(names.end(), afterNames.begin(), afterNames.end());
+        }
         std::vector<std::string> more;
         std::size_t moreBytes = 0;
         for (std::string& name : names)
