@@ -158,7 +158,7 @@ class SdlGraphics final : public GraphicsBackend {
     // loads. Without it a long session would end up holding every picture of the game.
     static constexpr std::size_t kDefaultPictureBudget = 48u << 20;
     // The decoded pictures of the running scene and of the next ones that may be held (see endFrame).
-    static constexpr std::size_t kAheadBudget = 32u << 20;
+    static constexpr std::size_t kAheadBudget = 36u << 20;
     // What a next scene always shows, decoded ahead beyond that budget or however seldom it came, when it is
     // this little (an equipment screen, the title: one full-screen picture and a few small ones).
     static constexpr std::size_t kFewAhead = 4u << 20;

@@ -618,7 +618,9 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
             admitFew(next);
             continue;
         }
-        std::vector<std::string> names = plan.picturesOf(next);
+        // Of a next scene but the likeliest, what it always shows: what it shows sometimes (the map's
+        // language overlay) is decoded when that scene starts, long before a child opens it.
+        std::vector<std::string> names = likeliest ? plan.picturesOf(next) : plan.awaitedOf(next);
         const std::string after = plan.nextOf(next);
         if (const int nextFrames = plan.framesOf(next);
             nextFrames >= 0 && nextFrames < 120 && after != startedKey) {
