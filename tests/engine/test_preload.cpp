@@ -694,3 +694,44 @@ TEST_F(SceneChangeTest, WhatOneVisitOfASceneShowedIsMadeAheadForTheNextVisits) {
     EXPECT_TRUE(heldC[26]) << "b's scene again, before a third visit: the second visit did not unteach it";
     EXPECT_TRUE(heldC[30]);
 }
+
+// What is held ahead beside the next scenes' own pictures: the pictures of the scene after a short next one
+// only when they are few (the popup after the equipment screen shows the whole lab: decoded while the
+// equipment screen runs, not held with the map), and of a next scene but the likeliest only what it always
+// shows (the map's language overlay, shown sometimes, is decoded when the map starts).
+TEST_F(SceneChangeTest, WhatIsHeldAheadBesidesTheNextScenes) {
+    writeWide("f.png");
+    struct Case {
+        const char* name;
+        const char* after; // the scene after b.png's short one
+        bool heldAfter;    // whether its d.png is held during a.png's scene
+    };
+    const Case cases[] = {
+        {"the scene after the short next one shows a few pictures", "d.png\tx\td.png\n", true},
+        {"it shows more (4.4 MB)", "d.png\tx\td.png\tf.png\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scenePicturePlan().clear();
+        // After a's scene comes b's four times in five, then d's; c's the fifth time, sometimes showing
+        // e.png.
+        scenePicturePlan().seed(std::string("a.png\tb.png*4|c.png\ta.png\n"
+                                            "b.png\td.png\t=30\tb.png\n"
+                                            "c.png\tx\tc.png\t?e.png\n") +
+                                c.after);
+        std::vector<std::string> cached;
+        Script s;
+        s.frames = 8;
+        s.onFrame = [](int f) {
+            if (f == 2) Director::get().replaceScene(sceneWith({"a.png"}));
+            if (f == 4) graphics().waitForPreloads();
+        };
+        s.after = [&](int f) {
+            if (f == 6) cached = held({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"});
+        };
+        EXPECT_EQ(run(s), 0);
+        std::vector<std::string> expected = {"a.png", "b.png", "c.png"};
+        if (c.heldAfter) expected.push_back("d.png");
+        EXPECT_EQ(cached, expected) << "never e.png, which c's scene shows only sometimes";
+    }
+}
