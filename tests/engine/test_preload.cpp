@@ -301,13 +301,18 @@ TEST(ScenePicturePlan, ReadsWhatItWritesAndLearnsFromTheRun) {
     ScenePicturePlan again;
     again.seed(plan.text());
     EXPECT_EQ(again.text(), plan.text());
-    // A scene seen in the run adds what it asked for this time; what it asked for before and not this time
-    // stays, asked for sometimes, and so is what it asked for the first time now.
-    plan.record("title", {"d.png", "b.png"}, 12, "parents");
+    // A scene seen in the run takes what it asked for the first time; then adds what it asked for in each
+    // visit: what it asked for before and not this time stays, asked for sometimes, and so is what it asked
+    // for the first time now.
+    plan.record("title", {"a.png", "d.png"}, 12, "parents");
     EXPECT_EQ(plan.framesOf("title"), 12);
-    EXPECT_EQ(plan.picturesOf("title"), (std::vector<std::string>{"a.png", "b.png", "d.png"}));
-    EXPECT_TRUE(plan.awaitedOf("title").empty()) << "a.png not asked for this time, d.png only this time";
+    EXPECT_EQ(plan.picturesOf("title"), (std::vector<std::string>{"a.png", "d.png"})) << "not b.png";
+    EXPECT_EQ(plan.awaitedOf("title"), (std::vector<std::string>{"a.png", "d.png"}));
     EXPECT_EQ(plan.nextOf("title"), "parents");
+    plan.record("title", {"d.png", "b.png"}, 12, "parents");
+    EXPECT_EQ(plan.picturesOf("title"), (std::vector<std::string>{"a.png", "d.png", "b.png"}));
+    EXPECT_EQ(plan.awaitedOf("title"), (std::vector<std::string>{"d.png"}))
+        << "a.png not asked for this time";
     // A scene the plan did not know takes what it asked for, all of it awaited.
     plan.record("parents", {"p.png", "q.png"}, 40, "title");
     EXPECT_EQ(plan.picturesOf("parents"), (std::vector<std::string>{"p.png", "q.png"}));

@@ -236,8 +236,9 @@ const PictureTiles* sdlPictureTiles(const Texture& texture);
 // Which pictures each scene asks for and which scene follows which, so that the scene after the running one
 // can be decoded ahead. Scenes are known by a key (by default the class of the scene's first child, the
 // game's own layer; the game may add what the class alone does not tell, such as the experiment). The plan
-// starts from a list made from the play-throughs and learns from the run: a scene seen again adds what it
-// asked for this time, and what it asked for before and not this time becomes asked for sometimes. A wrong or
+// starts from a list made from the play-throughs and learns from the run: a scene seen in the run takes what
+// it asked for the first time, then adds what it asks for in each visit after (what it asked for in one visit
+// and not in another becomes asked for sometimes). A wrong or
 // missing entry only costs time: a picture not decoded ahead is decoded when asked for, and one decoded for
 // nothing is dropped at the next scene change.
 class ScenePicturePlan {
@@ -273,6 +274,7 @@ class ScenePicturePlan {
         std::vector<std::pair<std::string, int>> nexts;
         std::vector<std::string> pictures, awaited;
         int frames = -1;
+        bool learnt = false; // recorded in this run (see record)
     };
     // The entry of `key`; for a key "SCREEN DETAIL" not in the plan, that of another key of SCREEN (what
     // it asks for, not what follows it).
