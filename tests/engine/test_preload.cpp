@@ -380,11 +380,11 @@ class SceneChangeTest : public PreloadTest {
         return scene;
     }
     static SdlGraphics& graphics() { return dynamic_cast<SdlGraphics&>(Director::get().graphics()); }
-    // A real picture of 1100 x 1000 pixels, 4.4 MB decoded: more than the few pictures of a next scene that
+    // A real picture of 1400 x 1200 pixels, 6.7 MB decoded: more than the few pictures of a next scene that
     // are decoded ahead however seldom it came or whatever the budget says (kFewAhead).
     void writeWide(const char* name) {
         writeFile(dir / name,
-                  png(1100, 1000, 0, [](int x, int) { return std::vector<uint8_t>{uint8_t(x)}; }));
+                  png(1400, 1200, 0, [](int x, int) { return std::vector<uint8_t>{uint8_t(x)}; }));
     }
     // Those of `names` the picture cache holds, in their order.
     static std::vector<std::string> held(std::initializer_list<const char*> names) {
@@ -628,7 +628,7 @@ TEST_F(SceneChangeTest, AnUnexpectedSceneBeingMadeHasItsPicturesDecodedTogether)
         s.after = [](int) {};
         test::LogCapture log;
         EXPECT_EQ(run(s), 0);
-        EXPECT_EQ(dSize == (Size{1100, 1000}), c.decoded);
+        EXPECT_EQ(dSize == (Size{1400, 1200}), c.decoded);
         EXPECT_EQ(eSize == (Size{48, 48}), c.decoded);
     }
 }
@@ -674,7 +674,7 @@ TEST_F(SceneChangeTest, AFewPicturesOfAnyNextSceneAreMadeAhead) {
     test::LogCapture log;
     EXPECT_EQ(run(s), 0);
     EXPECT_EQ(cached, (std::vector<std::string>{"a.png", "b.png", "c.png", "big.png"}))
-        << "big.png the likeliest's; not d.png (sometimes), not e's (4.4 MB)";
+        << "big.png the likeliest's; not d.png (sometimes), not e's (6.7 MB)";
     EXPECT_EQ(bSize, (Size{48, 48})) << "b.png is its picture, not the placeholder";
 }
 
@@ -713,7 +713,7 @@ TEST_F(SceneChangeTest, WhatIsHeldAheadBesidesTheNextScenes) {
     };
     const Case cases[] = {
         {"the scene after the short next one shows a few pictures", "d.png\tx\td.png\n", true},
-        {"it shows more (4.4 MB)", "d.png\tx\td.png\tf.png\n", false},
+        {"it shows more (6.7 MB)", "d.png\tx\td.png\tf.png\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -161,7 +161,7 @@ class SdlGraphics final : public GraphicsBackend {
     static constexpr std::size_t kAheadBudget = 36u << 20;
     // What a next scene always shows, decoded ahead beyond that budget or however seldom it came, when it is
     // this little (an equipment screen, the title: one full-screen picture and a few small ones).
-    static constexpr std::size_t kFewAhead = 4u << 20;
+    static constexpr std::size_t kFewAhead = 6u << 20;
     void setPictureBudget(std::size_t bytes) { pictureBudget_ = bytes; }
     std::size_t cachedPictureBytes() const;
 
