@@ -301,12 +301,26 @@ TEST(ScenePicturePlan, ReadsWhatItWritesAndLearnsFromTheRun) {
     ScenePicturePlan again;
     again.seed(plan.text());
     EXPECT_EQ(again.text(), plan.text());
-    // A scene seen in the run takes what it asked for this time.
-    plan.record("title", {"d.png"}, 12, "parents");
+    // A scene seen in the run takes what it asked for the first time; then adds what it asked for in each
+    // visit: what it asked for before and not this time stays, asked for sometimes, and so is what it asked
+    // for the first time now.
+    plan.record("title", {"a.png", "d.png"}, 12, "parents");
     EXPECT_EQ(plan.framesOf("title"), 12);
-    EXPECT_EQ(plan.picturesOf("title"), (std::vector<std::string>{"d.png"}));
-    EXPECT_EQ(plan.awaitedOf("title"), (std::vector<std::string>{"d.png"}));
+    EXPECT_EQ(plan.picturesOf("title"), (std::vector<std::string>{"a.png", "d.png"})) << "not b.png";
+    EXPECT_EQ(plan.awaitedOf("title"), (std::vector<std::string>{"a.png", "d.png"}));
     EXPECT_EQ(plan.nextOf("title"), "parents");
+    plan.record("title", {"d.png", "b.png"}, 12, "parents");
+    EXPECT_EQ(plan.picturesOf("title"), (std::vector<std::string>{"a.png", "d.png", "b.png"}));
+    EXPECT_EQ(plan.awaitedOf("title"), (std::vector<std::string>{"d.png"}))
+        << "a.png not asked for this time";
+    // A scene the plan did not know takes what it asked for, all of it awaited.
+    plan.record("parents", {"p.png", "q.png"}, 40, "title");
+    EXPECT_EQ(plan.picturesOf("parents"), (std::vector<std::string>{"p.png", "q.png"}));
+    EXPECT_EQ(plan.awaitedOf("parents"), (std::vector<std::string>{"p.png", "q.png"}));
+    plan.record("parents", {"q.png"}, 40, "title");
+    EXPECT_EQ(plan.picturesOf("parents"), (std::vector<std::string>{"p.png", "q.png"}));
+    EXPECT_EQ(plan.awaitedOf("parents"), (std::vector<std::string>{"q.png"}));
+    EXPECT_NE(plan.text().find("parents\ttitle*2\t=40\t?p.png\tq.png\n"), std::string::npos) << plan.text();
 }
 
 // A scene is followed by one of a few scenes: each is counted, the likeliest first, the latest first among
@@ -366,6 +380,12 @@ class SceneChangeTest : public PreloadTest {
         return scene;
     }
     static SdlGraphics& graphics() { return dynamic_cast<SdlGraphics&>(Director::get().graphics()); }
+    // A real picture of 1400 x 1200 pixels, 6.7 MB decoded: more than the few pictures of a next scene that
+    // are decoded ahead however seldom it came or whatever the budget says (kFewAhead).
+    void writeWide(const char* name) {
+        writeFile(dir / name,
+                  png(1400, 1200, 0, [](int x, int) { return std::vector<uint8_t>{uint8_t(x)}; }));
+    }
     // Those of `names` the picture cache holds, in their order.
     static std::vector<std::string> held(std::initializer_list<const char*> names) {
         std::vector<std::string> out;
@@ -490,7 +510,7 @@ TEST_F(SceneChangeTest, TheCacheHoldsWhatTheRunningAndTheNextScenesAskFor) {
 
 // A scene followed by one of several: the pictures of each likely one are decoded ahead, each once; not those
 // of one that followed it less than one time in five, nor those of a second one that would take the pictures
-// held past the budget.
+// held past the budget, when they are more than a few.
 TEST_F(SceneChangeTest, ThePicturesOfEachLikelyNextSceneAreMadeAhead) {
     // Only a header: 4000 x 3000 pixels (48 MB decoded), which is all the budget reads of it.
     std::vector<uint8_t> big = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -506,7 +526,7 @@ TEST_F(SceneChangeTest, ThePicturesOfEachLikelyNextSceneAreMadeAhead) {
                             "b.png\tx\tb.png\td.png\n"
                             "c.png\tx\tc.png\td.png\n"
                             "big.png\tx\tbig.png\n"
-                            "e.png\tx\te.png\n");
+                            "e.png\tx\te.png\tbig.png\n");
     std::map<int, std::vector<std::string>> cached;
     Size cSize;
     Script s;
@@ -575,6 +595,8 @@ TEST_F(SceneChangeTest, AShortSceneKeepsWhatTheSceneBeforeHeldForGoingBack) {
     // 48 MB decoded, as the budget reads them; neither decodes.
     writeFile(dir / "big.png", big);
     writeFile(dir / "big2.png", big);
+    // a.png's scene then has more than a few pictures: only the rule for a short scene keeps them.
+    writeWide("d.png");
     struct Case {
         const char* name;
         const char* bScene; // b.png's scene: how long it lasts, what it shows
@@ -625,10 +647,12 @@ TEST_F(SceneChangeTest, AnUnexpectedSceneBeingMadeHasItsPicturesDecodedTogether)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const char* n : {"c.png", "d.png", "e.png", "f.png"})
+        for (const char* n : {"c.png", "e.png", "f.png"})
             writeFile(dir / n, png(48, 48, 2, [n](int x, int y) {
                           return std::vector<uint8_t>{uint8_t(n[0]), uint8_t(x), uint8_t(y)};
                       }));
+        // More than a few pictures: c's scene is not decoded ahead for being little.
+        writeWide("d.png");
         scenePicturePlan().clear();
         // After a.png's scene comes x nine times in ten; c.png's scene, with d and e, the tenth.
         scenePicturePlan().seed("a.png\tx*9|c.png\ta.png\tb.png\n"
@@ -655,8 +679,115 @@ TEST_F(SceneChangeTest, AnUnexpectedSceneBeingMadeHasItsPicturesDecodedTogether)
         s.after = [](int) {};
         test::LogCapture log;
         EXPECT_EQ(run(s), 0);
-        const Size picture{48, 48};
-        EXPECT_EQ(dSize == picture, c.decoded);
-        EXPECT_EQ(eSize == picture, c.decoded);
+        EXPECT_EQ(dSize == (Size{1400, 1200}), c.decoded);
+        EXPECT_EQ(eSize == (Size{48, 48}), c.decoded);
+    }
+}
+
+// A next scene left out of the budget (beyond it, or seldom seen) still has what it always shows decoded
+// ahead when that is little: the equipment screen of another experiment while the map holds its own 30 MB,
+// the title after the map. Not what it shows only sometimes, nor a scene whose own pictures are more.
+TEST_F(SceneChangeTest, AFewPicturesOfAnyNextSceneAreMadeAhead) {
+    // Only a header: 4000 x 3000 pixels (48 MB decoded), more than the budget by itself.
+    std::vector<uint8_t> big = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<uint8_t> ihdr;
+    put32(ihdr, 4000);
+    put32(ihdr, 3000);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    chunk(big, "IHDR", ihdr);
+    writeFile(dir / "big.png", big);
+    writeWide("f.png");
+    // After a's scene: big's (the likeliest), b's (two in ten: likely, but beyond the budget), c's and e's
+    // (one in ten each); b's scene sometimes shows d.png, e's shows a wide picture besides.
+    scenePicturePlan().seed("a.png\tbig.png*6|b.png*2|c.png|e.png\ta.png\n"
+                            "big.png\tx\tbig.png\n"
+                            "b.png\tx\tb.png\t?d.png\n"
+                            "c.png\tx\tc.png\n"
+                            "e.png\tx\te.png\tf.png\n");
+    std::vector<std::string> cached;
+    Size bSize;
+    Script s;
+    s.frames = 16;
+    s.onFrame = [&](int f) {
+        Director& d = Director::get();
+        if (f == 2) d.replaceScene(sceneWith({"a.png"}));
+        if (f == 4) graphics().waitForPreloads();
+        if (f == 12) {
+            // Gone from the disk: b.png can only come from what was made ahead.
+            std::filesystem::remove(dir / "b.png");
+            d.replaceScene(sceneWith({"b.png"}));
+        }
+    };
+    s.after = [&](int f) {
+        if (f == 10) cached = held({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png", "big.png"});
+        if (f == 12) bSize = graphics().texture("b.png")->size();
+    };
+    test::LogCapture log;
+    EXPECT_EQ(run(s), 0);
+    EXPECT_EQ(cached, (std::vector<std::string>{"a.png", "b.png", "c.png", "big.png"}))
+        << "big.png the likeliest's; not d.png (sometimes), not e's (6.7 MB)";
+    EXPECT_EQ(bSize, (Size{48, 48})) << "b.png is its picture, not the placeholder";
+}
+
+// What a scene showed in one visit and not in the next stays in what the run has learnt of it, shown
+// sometimes: the scenes before its next visit keep it made (the map's language overlay, opened in one visit
+// of the map; the next visit's overlay then opened without decoding its pictures).
+TEST_F(SceneChangeTest, WhatOneVisitOfASceneShowedIsMadeAheadForTheNextVisits) {
+    std::map<int, bool> heldC;
+    Script s;
+    s.frames = 40;
+    s.onFrame = [](int f) {
+        Director& d = Director::get();
+        if (f == 2 || f == 12 || f == 28) d.replaceScene(sceneWith({"a.png"}));
+        // The first visit opens its overlay (c.png); the others do not.
+        if (f == 4) d.runningScene()->addChild(Sprite::create("c.png"));
+        if (f == 8 || f == 20) d.replaceScene(sceneWith({"b.png"}));
+        if (f == 10 || f == 18 || f == 26) graphics().waitForPreloads();
+    };
+    s.after = [&](int f) { heldC[f] = graphics().holdsPicture("c.png"); };
+    EXPECT_EQ(run(s), 0);
+    EXPECT_TRUE(heldC[18]) << "the second visit of a's scene, which the first taught";
+    EXPECT_TRUE(heldC[26]) << "b's scene again, before a third visit: the second visit did not unteach it";
+    EXPECT_TRUE(heldC[30]);
+}
+
+// What is held ahead beside the next scenes' own pictures: the pictures of the scene after a short next one
+// only when they are few (the popup after the equipment screen shows the whole lab: decoded while the
+// equipment screen runs, not held with the map), and of a next scene but the likeliest only what it always
+// shows (the map's language overlay, shown sometimes, is decoded when the map starts).
+TEST_F(SceneChangeTest, WhatIsHeldAheadBesidesTheNextScenes) {
+    writeWide("f.png");
+    struct Case {
+        const char* name;
+        const char* after; // the scene after b.png's short one
+        bool heldAfter;    // whether its d.png is held during a.png's scene
+    };
+    const Case cases[] = {
+        {"the scene after the short next one shows a few pictures", "d.png\tx\td.png\n", true},
+        {"it shows more (6.7 MB)", "d.png\tx\td.png\tf.png\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scenePicturePlan().clear();
+        // After a's scene comes b's four times in five, then d's; c's the fifth time, sometimes showing
+        // e.png.
+        scenePicturePlan().seed(std::string("a.png\tb.png*4|c.png\ta.png\n"
+                                            "b.png\td.png\t=30\tb.png\n"
+                                            "c.png\tx\tc.png\t?e.png\n") +
+                                c.after);
+        std::vector<std::string> cached;
+        Script s;
+        s.frames = 8;
+        s.onFrame = [](int f) {
+            if (f == 2) Director::get().replaceScene(sceneWith({"a.png"}));
+            if (f == 4) graphics().waitForPreloads();
+        };
+        s.after = [&](int f) {
+            if (f == 6) cached = held({"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"});
+        };
+        EXPECT_EQ(run(s), 0);
+        std::vector<std::string> expected = {"a.png", "b.png", "c.png"};
+        if (c.heldAfter) expected.push_back("d.png");
+        EXPECT_EQ(cached, expected) << "never e.png, which c's scene shows only sometimes";
     }
 }

@@ -169,7 +169,10 @@ class SdlGraphics final : public GraphicsBackend {
     // loads. Without it a long session would end up holding every picture of the game.
     static constexpr std::size_t kDefaultPictureBudget = 48u << 20;
     // The decoded pictures of the running scene and of the next ones that may be held (see endFrame).
-    static constexpr std::size_t kAheadBudget = 32u << 20;
+    static constexpr std::size_t kAheadBudget = 36u << 20;
+    // What a next scene always shows, decoded ahead beyond that budget or however seldom it came, when it is
+    // this little (an equipment screen, the title: one full-screen picture and a few small ones).
+    static constexpr std::size_t kFewAhead = 6u << 20;
     void setPictureBudget(std::size_t bytes) { pictureBudget_ = bytes; }
     std::size_t cachedPictureBytes() const;
 
@@ -256,9 +259,11 @@ const PictureTiles* sdlPictureTiles(const Texture& texture);
 // Which pictures each scene asks for and which scene follows which, so that the scene after the running one
 // can be decoded ahead. Scenes are known by a key (by default the class of the scene's first child, the
 // game's own layer; the game may add what the class alone does not tell, such as the experiment). The plan
-// starts from a list made from the play-throughs and learns from the run: a scene seen again takes what it
-// asked for last time. A wrong or missing entry only costs time: a picture not decoded ahead is decoded when
-// asked for, and one decoded for nothing is dropped at the next scene change.
+// starts from a list made from the play-throughs and learns from the run: a scene seen in the run takes what
+// it asked for the first time, then adds what it asks for in each visit after (what it asked for in one visit
+// and not in another becomes asked for sometimes). A wrong or
+// missing entry only costs time: a picture not decoded ahead is decoded when asked for, and one decoded for
+// nothing is dropped at the next scene change.
 class ScenePicturePlan {
   public:
     // Lines "KEY<TAB>NEXT KEY<TAB>FILE<TAB>FILE..." (what the scene KEY asked for, and the scene after it);
@@ -292,6 +297,7 @@ class ScenePicturePlan {
         std::vector<std::pair<std::string, int>> nexts;
         std::vector<std::string> pictures, awaited;
         int frames = -1;
+        bool learnt = false; // recorded in this run (see record)
     };
     // The entry of `key`; for a key "SCREEN DETAIL" not in the plan, that of another key of SCREEN (what
     // it asks for, not what follows it).

@@ -75,6 +75,7 @@ void ScenePicturePlan::seed(std::string_view text) {
         e.pictures.clear();
         e.awaited.clear();
         e.frames = -1;
+        e.learnt = false;
         for (size_t i = 2; i < fields.size(); ++i) {
             if (fields[i].starts_with('=')) {
                 e.frames = std::atoi(fields[i].c_str() + 1);
@@ -98,8 +99,23 @@ void ScenePicturePlan::record(const std::string& key, std::vector<std::string> p
     Entry& e = entries_[key];
     if (!next.empty()) countNext(e.nexts, next, 1);
     e.frames = frames;
-    e.awaited = pictures;
-    e.pictures = std::move(pictures);
+    // The first time in the run, what it showed replaces what the list made from the play-throughs says: the
+    // title's words in the other languages go.
+    if (!e.learnt) {
+        e.learnt = true;
+        e.awaited = pictures;
+        e.pictures = std::move(pictures);
+        return;
+    }
+    // Then what it showed in a visit and not in the next stays, as shown sometimes (the map's language
+    // overlay, opened in one visit of the map): a scene seen again may ask for any of it again. What it
+    // showed for the first time now is shown sometimes too.
+    auto has = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    std::erase_if(e.awaited, [&](const std::string& name) { return !has(pictures, name); });
+    for (std::string& name : pictures)
+        if (!has(e.pictures, name)) e.pictures.push_back(std::move(name));
 }
 
 std::string ScenePicturePlan::nextOf(const std::string& key) const {

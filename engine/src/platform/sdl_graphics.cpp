@@ -586,12 +586,14 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
     m.sceneKey = startedKey;
     m.sceneAsked = std::move(asked);
     m.sceneFrames = 1;
-    // The likely next scenes, each with the one after it when it lasted under two seconds last time: the
-    // equipment screen's arrow can be tapped at once, and the popup after it shows the whole lab. Going
-    // further ahead would hold the pictures of a scene through the whole of a long one. The likeliest comes
-    // first and is always decoded ahead; the others (a child going back from the equipment screen, or on
-    // where the map was expected) while they are one time in five or more and all the pictures of the
-    // running scene and of those ahead (each once) fit in kAheadBudget.
+    // The likely next scenes, each with the one after it when it lasted under two seconds last time and what
+    // that one adds is little (kFewAhead): the title's map with the equipment screen after it. Not the lab of
+    // the popup after the equipment screen (12 MB): decoded while the equipment screen runs, it is ready when
+    // the popup opens (paced), where held with the map it made the map's first frames the peak of the
+    // play-through. Going further ahead would hold the pictures of a scene through the whole of a long one.
+    // The likeliest comes first and is always decoded ahead; the others (a child going back from the
+    // equipment screen, or on where the map was expected) while they are one time in five or more and all the
+    // pictures of the running scene and of those ahead (each once) fit in kAheadBudget.
     const auto nexts = plan.nextsOf(startedKey);
     int total = 0;
     for (const auto& n : nexts)
@@ -606,16 +608,47 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
     // little longer, not more than was held a moment ago, and the child going back to the map from it then
     // finds the map's pictures made (they cost 70 to 90 ms to decode again). Not a short scene that shows a
     // lab (the instruction popup): the map would then be held with the lab through all of it.
+    // A next scene left out below (seldom seen, or beyond the budget) still has what it always shows decoded
+    // ahead when that is little (kFewAhead): the equipment screen of another experiment than the likeliest
+    // while the map holds 30 MB, or the title after the map. The map's 30 MB count in the budget, and a
+    // full-screen picture decoded on the spot costs 12 to 19 ms at the scene change.
+    auto admitFew = [&](const std::string& next) {
+        std::vector<std::string> few;
+        std::size_t fewBytes = 0;
+        for (const std::string& name : plan.awaitedOf(next))
+            if (std::find(current.begin(), current.end(), name) == current.end() &&
+                std::find(ahead.begin(), ahead.end(), name) == ahead.end()) {
+                fewBytes += m.bytesOf(name);
+                few.push_back(name);
+            }
+        if (fewBytes > kFewAhead) return;
+        bytes += fewBytes;
+        ahead.insert(ahead.end(), few.begin(), few.end());
+    };
     const int frames = plan.framesOf(startedKey);
     const bool shortScene = frames >= 0 && frames < 120 && bytes <= kAheadBudget / 4;
     for (const auto& [next, count] : nexts) {
-        if (!ahead.empty() && count * 5 < total) break;
-        std::vector<std::string> names = plan.picturesOf(next);
+        const bool likeliest = next == nexts.front().first;
+        if (!likeliest && count * 5 < total) {
+            admitFew(next);
+            continue;
+        }
+        // Of a next scene but the likeliest, what it always shows: what it shows sometimes (the map's
+        // language overlay) is decoded when that scene starts, long before a child opens it.
+        std::vector<std::string> names = likeliest ? plan.picturesOf(next) : plan.awaitedOf(next);
         const std::string after = plan.nextOf(next);
         if (const int nextFrames = plan.framesOf(next);
-            nextFrames >= 0 && nextFrames < 120 && after != startedKey)
+            nextFrames >= 0 && nextFrames < 120 && after != startedKey) {
+            std::vector<std::string> afterNames;
+            std::size_t afterBytes = 0;
             for (const std::string& name : plan.picturesOf(after))
-                if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+                if (std::find(names.begin(), names.end(), name) == names.end() &&
+                    std::find(current.begin(), current.end(), name) == current.end()) {
+                    afterNames.push_back(name);
+                    afterBytes += m.bytesOf(name);
+                }
+            if (afterBytes <= kFewAhead) names.insert(names.end(), afterNames.begin(), afterNames.end());
+        }
         std::vector<std::string> more;
         std::size_t moreBytes = 0;
         for (std::string& name : names)
@@ -624,7 +657,10 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
                 if (!shortScene || !holdsPicture(name)) moreBytes += m.bytesOf(name);
                 more.push_back(std::move(name));
             }
-        if (next != nexts.front().first && moreBytes > 0 && bytes + moreBytes > kAheadBudget) continue;
+        if (!likeliest && moreBytes > 0 && bytes + moreBytes > kAheadBudget) {
+            admitFew(next);
+            continue;
+        }
         bytes += moreBytes;
         ahead.insert(ahead.end(), more.begin(), more.end());
     }
