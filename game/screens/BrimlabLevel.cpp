@@ -100,6 +100,23 @@ std::vector<BrimlabLevel::Item> BrimlabLevel::itemsOf(int phase) {
     return kItems[phase - 1];
 }
 
+void BrimlabLevel::prepareLabels(int experiment) {
+    Label::prepare({TessikMultiLanguageString("Equipments we use in this experiment"),
+                    kFont,
+                    33,
+                    {},
+                    TextAlign::Center});
+    for (const Item& item : itemsOf(experiment)) {
+        LabelSpec spec{TessikMultiLanguageString(item.key), kFont, item.size, {}, TextAlign::Center};
+        if (LanguageID == kEnglish && item.englishSize > 0 && item.englishSize != item.size) {
+            // init() makes it at its own size, which measures it there, then draws it at the English one.
+            Label::prepare(spec, false);
+            spec.size = item.englishSize;
+        }
+        Label::prepare(spec);
+    }
+}
+
 std::shared_ptr<BrimlabLevel> BrimlabLevel::create() {
     auto layer = std::make_shared<BrimlabLevel>();
     layer->init();
