@@ -258,6 +258,7 @@ TEST_F(MapTest, WithTheRealPicturesTheMapScrollsOverTheTilesHeight) {
 class TextRecorder final : public eng::GraphicsBackend {
   public:
     std::shared_ptr<eng::Texture> texture(std::string_view name) override {
+        pictures.emplace_back(name);
         return std::make_shared<eng::Texture>(std::string(name), 64, 64);
     }
     std::shared_ptr<eng::Texture> text(const eng::LabelSpec& spec) override {
@@ -271,18 +272,25 @@ class TextRecorder final : public eng::GraphicsBackend {
     void prepareText(const eng::LabelSpec& spec, bool drawnToo) override {
         (drawnToo ? preparedDrawn : preparedMeasured).push_back(spec);
     }
-    void clear() { drawn.clear(), measured.clear(), preparedDrawn.clear(), preparedMeasured.clear(); }
+    void preparePictures(const std::vector<std::string>& names) override {
+        preparedPictures.insert(preparedPictures.end(), names.begin(), names.end());
+    }
+    void clear() {
+        drawn.clear(), measured.clear(), preparedDrawn.clear(), preparedMeasured.clear();
+        pictures.clear(), preparedPictures.clear();
+    }
     std::vector<eng::LabelSpec> drawn, measured, preparedDrawn, preparedMeasured;
+    std::vector<std::string> pictures, preparedPictures;
 };
 
 bool among(const std::vector<eng::LabelSpec>& specs, const eng::LabelSpec& spec) {
     return std::find(specs.begin(), specs.end(), spec) != specs.end();
 }
 
-// Choosing an experiment hands on the equipment screen's labels, as it will make and draw them in that
-// language (English sizes included), a second before it opens: every label it measures or draws was
-// prepared, drawn ones to be drawn, and nothing prepared goes unused.
-TEST_F(MapTest, ChoosingAnExperimentPreparesTheEquipmentScreensLabels) {
+// Choosing an experiment hands on the equipment screen's pictures and labels, as it will make and draw them
+// in that language (English sizes included), a second before it opens: every picture it shows and label it
+// measures or draws was prepared, drawn ones to be drawn, and nothing prepared goes unused.
+TEST_F(MapTest, ChoosingAnExperimentPreparesTheEquipmentScreen) {
     struct Case {
         int experiment;
         int language;
@@ -298,8 +306,12 @@ TEST_F(MapTest, ChoosingAnExperimentPreparesTheEquipmentScreensLabels) {
         harness->tap(iconOnScreen(map, c.experiment));
         EXPECT_TRUE(recorder->drawn.empty() && recorder->measured.empty());
         ASSERT_FALSE(recorder->preparedDrawn.empty());
+        const size_t mapPictures = recorder->pictures.size();
         harness->advance(1.1f);
         ASSERT_NE(screen<BrimlabLevel>(), nullptr);
+        const std::vector<std::string> shown(recorder->pictures.begin() + std::ptrdiff_t(mapPictures),
+                                             recorder->pictures.end());
+        EXPECT_EQ(shown, recorder->preparedPictures);
         eng::DrawList list;
         harness->director().draw(list);
         ASSERT_EQ(recorder->drawn.size(), BrimlabLevel::itemsOf(c.experiment).size() + 1);

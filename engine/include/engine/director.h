@@ -39,6 +39,9 @@ class GraphicsBackend {
         (void)spec;
         (void)drawn;
     }
+    // A hint that these picture files are coming: a backend that can decode them ahead, off the caller's
+    // thread, does so; texture() then gives what it would have.
+    virtual void preparePictures(const std::vector<std::string>& names) { (void)names; }
     // A picture decoded from file bytes held in memory (e.g. embedded in a particle file), cached by key.
     virtual std::shared_ptr<Texture> textureFromMemory(std::string_view key,
                                                        const std::vector<uint8_t>& bytes) {

@@ -145,6 +145,8 @@ class SdlGraphics final : public GraphicsBackend {
     void prepareText(const LabelSpec& spec, bool drawn) override;
     // Blocks until the texts handed on by prepareText() are ready (for tests and benchmarks).
     void waitForPreparedTexts();
+    // As preload(names).
+    void preparePictures(const std::vector<std::string>& names) override { preload(names); }
     // A picture decoded from encoded file bytes (PNG and the other formats SDL_image reads), cached by key.
     std::shared_ptr<Texture> textureFromMemory(std::string_view key,
                                                const std::vector<uint8_t>& bytes) override;
