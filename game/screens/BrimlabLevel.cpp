@@ -21,6 +21,15 @@ namespace {
 constexpr const char* kFont = "Cambria";
 constexpr int kEnglish = 10;
 
+std::string pictureOf(int experiment) {
+    char file[40];
+    if (checkwinsize != 1)
+        std::snprintf(file, sizeof file, "export%d.png", experiment);
+    else
+        std::snprintf(file, sizeof file, "export_iphone5_%d.png", experiment);
+    return file;
+}
+
 // Key, size, x, y, English size (0: unchanged).
 const std::vector<BrimlabLevel::Item> kItems[12] = {
     {{"Beaker", 40, 343, 498, 0},
@@ -100,6 +109,26 @@ std::vector<BrimlabLevel::Item> BrimlabLevel::itemsOf(int phase) {
     return kItems[phase - 1];
 }
 
+void BrimlabLevel::prepare(int experiment) {
+    std::vector<std::string> pictures = {"next-privios.png"};
+    if (experiment >= 1 && experiment <= 12) pictures.insert(pictures.begin(), pictureOf(experiment));
+    Director::get().graphics().preparePictures(pictures);
+    Label::prepare({TessikMultiLanguageString("Equipments we use in this experiment"),
+                    kFont,
+                    33,
+                    {},
+                    TextAlign::Center});
+    for (const Item& item : itemsOf(experiment)) {
+        LabelSpec spec{TessikMultiLanguageString(item.key), kFont, item.size, {}, TextAlign::Center};
+        if (LanguageID == kEnglish && item.englishSize > 0 && item.englishSize != item.size) {
+            // init() makes it at its own size, which measures it there, then draws it at the English one.
+            Label::prepare(spec, false);
+            spec.size = item.englishSize;
+        }
+        Label::prepare(spec);
+    }
+}
+
 std::shared_ptr<BrimlabLevel> BrimlabLevel::create() {
     auto layer = std::make_shared<BrimlabLevel>();
     layer->init();
@@ -120,15 +149,8 @@ bool BrimlabLevel::init() {
     const float u = designScale();
 
     if (phase >= 1 && phase <= 12) {
-        char file[40];
-        if (checkwinsize != 1) {
-            std::snprintf(file, sizeof file, "export%d.png", phase);
-            picture_ = Sprite::create(file);
-            picture_->setScale(POSX, POSY);
-        } else {
-            std::snprintf(file, sizeof file, "export_iphone5_%d.png", phase);
-            picture_ = Sprite::create(file);
-        }
+        picture_ = Sprite::create(pictureOf(phase));
+        if (checkwinsize != 1) picture_->setScale(POSX, POSY);
         picture_->setPosition(512 * POSX, 384 * POSY);
         addChild(picture_);
     }

@@ -25,6 +25,10 @@ class BrimlabLevel : public eng::Layer {
 
     static std::shared_ptr<BrimlabLevel> create();
     static std::shared_ptr<eng::Scene> scene();
+    // Has what the screen shows for `experiment` made ready ahead, off the main thread: its picture decoded
+    // and its labels' texts, in the current language, laid out and drawn, so that the screen opens without
+    // doing it (the map calls it when an experiment is chosen, a second before the screen opens).
+    static void prepare(int experiment);
 
     void onTouchesBegan(const std::vector<eng::Touch*>& touches) override;
     void onTouchesMoved(const std::vector<eng::Touch*>& touches) override;

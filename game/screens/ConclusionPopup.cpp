@@ -116,6 +116,15 @@ bool ConclusionPopup::init() {
         panel_->setPosition(0, -win.height);
     } else {
         OpenInstruction(1);
+        // The instruction's text comes in a second and the conclusion's after the experiment, in a label as
+        // this one is made: both are laid out and drawn meanwhile, off the main thread.
+        LabelSpec instruction = label_->spec();
+        instruction.text = TessikMultiLanguageString(numbered("Instruction%d", phase));
+        Label::prepare(instruction);
+        LabelSpec conclusion = label_->spec();
+        conclusion.text = TessikMultiLanguageString(numbered("Conclusion%d", phase));
+        if (LanguageID != 0) conclusion.size -= 5;
+        Label::prepare(conclusion);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "app/host.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/files.h"
 #include "engine/plist.h"
 #include "engine/settings_store.h"
 #include "engine/sprite.h"
@@ -11,9 +12,43 @@
 #include "screens/HelloWorld.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+// The string table as the file found now holds it.
+const eng::PlistValue& stringTable() {
+    static constexpr const char* kFile = "BrimlabLevel.plist";
+    struct Read {
+        std::filesystem::path path;
+        std::filesystem::file_time_type time;
+        std::uintmax_t size = 0;
+        eng::PlistValue table;
+    };
+    static std::optional<Read> read;
+    static eng::PlistValue none;
+    const std::optional<std::filesystem::path> path = eng::resolveQuietly(kFile);
+    std::error_code timeError, sizeError;
+    const auto time =
+        path ? std::filesystem::last_write_time(*path, timeError) : std::filesystem::file_time_type{};
+    const std::uintmax_t size = path ? std::filesystem::file_size(*path, sizeError) : 0;
+    if (!path || timeError || sizeError) {
+        // Not there (or unreadable): read as ever, which logs why.
+        read.reset();
+        none = eng::loadPlist(kFile);
+        return none;
+    }
+    if (!read || read->path != *path || read->time != time || read->size != size)
+        read = Read{*path, time, size, eng::loadPlist(kFile)};
+    return read->table;
+}
+
+} // namespace
 
 std::string TessikMultiLanguageString(std::string_view key) {
-    eng::PlistValue table = eng::loadPlist("BrimlabLevel.plist");
+    const eng::PlistValue& table = stringTable();
     const eng::PlistValue* entry = table.find(key);
     if (!entry) return std::string(key);
     size_t index = LanguageID >= 0 && LanguageID <= 10 ? size_t(LanguageID) : 10;

@@ -13,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
-// The text of `key` in the language LanguageID, read from "BrimlabLevel.plist" at every call. Ids 11 and
-// above read English (index 10). A key the table lacks gives the key itself; an entry without a string for
-// the language gives its English string, or the key when it has none.
+// The text of `key` in the language LanguageID, read from "BrimlabLevel.plist" (parsed again whenever the
+// file found changes, its path, size or time; once otherwise: 70 KB of XML took some 0.3 ms a label). Ids 11
+// and above read English (index 10). A key the table lacks gives the key itself; an entry without a string
+// for the language gives its English string, or the key when it has none.
 std::string TessikMultiLanguageString(std::string_view key);
 
 class LanguageSelection : public eng::Layer {

@@ -285,6 +285,8 @@ void Levelscreen::onTouchesEnded(const std::vector<Touch*>& touches) {
         icon->runAction(
             decorative(Sequence::create(ScaleTo::create(0.2f, 0.9f * u), ScaleTo::create(0.2f, POSX, POSY))));
         chosen_ = n - 1;
+        // The equipment screen opens in a second: its picture and labels are made ready meanwhile.
+        BrimlabLevel::prepare(n);
         eng::audio().playEffect("particle.mp3");
         scheduleOnce(
             "Navigation", [this] { Navigation(); }, 1.0f);

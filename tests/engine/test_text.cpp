@@ -226,6 +226,140 @@ TEST(TextFaces, RendererGoesOrDrawsWhileFontconfigStarts) {
     EXPECT_GT(s->w, 0);
 }
 
+// ---- Texts prepared ahead on the worker
+// --------------------------------------------------------------------
+
+bool sameBytes(const SDL_Surface* a, const SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch,
+                        static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch, std::size_t(a->w) * 4))
+            return false;
+    return true;
+}
+
+struct PreparedCase {
+    const char* name;
+    std::string text;
+    eng::TextStyle style;
+};
+
+// Latin, kana and hanzi (one CJK collection, its one face set to each size in turn: the sizes alternate),
+// Arabic joined right to left and wrapped, Devanagari, a text wrapped and centred in a box.
+std::vector<PreparedCase> preparedCases() {
+    const std::string kana = "\xE3\x83\x93\xE3\x83\xBC\xE3\x82\xAB\xE3\x83\xBC";
+    const std::string hanzi = "\xE7\x83\xA7\xE6\x9D\xAF\xE5\x92\x8C\xE6\xB0\xB4";
+    const std::string arabic =
+        "\xD8\xA7\xD9\x84\xD9\x87\xD9\x88\xD8\xA7\xD8\xA1\x20\xD9\x8A\xD8\xAF\xD9\x81\xD8"
+        "\xB9\x20\xD8\xA7\xD9\x84\xD9\x85\xD8\xA7\xD8\xA1\x20\xD8\xA5\xD9\x84\xD9\x89\x20"
+        "\xD8\xA7\xD9\x84\xD8\xA3\xD8\xB9\xD9\x84\xD9\x89 12";
+    return {
+        {"latin", "Sodium Bicarbonate", style("Cambria", 27)},
+        {"kana 40", kana, style("Cambria", 40)},
+        {"hanzi 33", hanzi, style("Arial Rounded MT Bold", 33)},
+        {"kana 21", kana + hanzi, style("Cambria", 21)},
+        {"arabic", arabic, style("Arial Rounded MT Bold", 35, 300, Align::Right)},
+        {"devanagari",
+         "\xE0\xA4\x95\xE0\xA4\xAA\x20\xE0\xA4\x94\xE0\xA4\xB0\x20\xE0\xA4\xAA\xE0\xA4\xBE\xE0\xA4\xA8"
+         "\xE0\xA5\x80",
+         style("Cambria", 30)},
+        {"wrapped", "Fill a beaker. Cover it and poke holes. Then turn it over!",
+         style("Arial Rounded MT Bold", 40, 660, Align::Center)},
+    };
+}
+
+// A text prepared ahead is the very surface render() then gives, drawn once (render() draws nothing more),
+// and the same bytes as the text drawn on the spot by a renderer that prepared nothing; a text prepared
+// only to be measured measures as on the spot and draws nothing until render() asks.
+TEST(TextPrepared, APreparedTextIsTheTextDrawnOnTheSpot) {
+    const std::vector<PreparedCase> cases = preparedCases();
+    eng::TextRenderer onTheSpot;
+    eng::TextRenderer ahead;
+    for (const PreparedCase& c : cases)
+        ahead.prepare(c.text, c.style);
+    eng::TextStyle measuredOnly = style("Cambria", 44);
+    ahead.prepare("Hot Water", measuredOnly, false);
+    ahead.waitForPrepared();
+    EXPECT_EQ(ahead.cachedSurfaceCount(), cases.size());
+    for (const PreparedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto prepared = ahead.render(c.text, c.style);
+        const auto drawn = onTheSpot.render(c.text, c.style);
+        ASSERT_NE(prepared, nullptr);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_TRUE(sameBytes(prepared.get(), drawn.get()));
+        EXPECT_EQ(ahead.measure(c.text, c.style), onTheSpot.measure(c.text, c.style));
+    }
+    EXPECT_EQ(ahead.cachedSurfaceCount(), cases.size()) << "nothing drawn again";
+    EXPECT_EQ(ahead.measure("Hot Water", measuredOnly), onTheSpot.measure("Hot Water", measuredOnly));
+    EXPECT_EQ(ahead.cachedSurfaceCount(), cases.size()) << "measured, not drawn";
+    const auto hot = ahead.render("Hot Water", measuredOnly);
+    ASSERT_NE(hot, nullptr);
+    EXPECT_TRUE(sameBytes(hot.get(), onTheSpot.render("Hot Water", measuredOnly).get()));
+}
+
+// The main thread draws and measures texts in the same faces at other sizes while the worker prepares (the
+// CJK collection's one face is set to a size by each in turn): every surface is still the one a renderer
+// alone draws. Run under the sanitizers, this also shows no face is freed or resized under the other thread.
+TEST(TextPrepared, TheCallerDrawsWhileTheWorkerPrepares) {
+    const std::vector<PreparedCase> cases = preparedCases();
+    struct Asked {
+        std::string text;
+        eng::TextStyle style;
+    };
+    std::vector<Asked> prepared, onMain;
+    for (int round = 0; round < 6; ++round)
+        for (const PreparedCase& c : cases) {
+            eng::TextStyle a = c.style, b = c.style;
+            a.size = c.style.size + float(round);
+            b.size = c.style.size + float(round) + 7;
+            prepared.push_back({c.text + std::to_string(round), a});
+            onMain.push_back({c.text, b});
+        }
+    eng::TextRenderer reference;
+    eng::TextRenderer shared;
+    for (const Asked& t : prepared)
+        shared.prepare(t.text, t.style);
+    std::vector<std::shared_ptr<SDL_Surface>> mainDrawn;
+    for (const Asked& t : onMain) {
+        mainDrawn.push_back(shared.render(t.text, t.style));
+        shared.measure(t.text + "!", t.style);
+    }
+    shared.waitForPrepared();
+    for (std::size_t i = 0; i < onMain.size(); ++i) {
+        SCOPED_TRACE(onMain[i].text);
+        const auto want = reference.render(onMain[i].text, onMain[i].style);
+        ASSERT_NE(mainDrawn[i], nullptr);
+        EXPECT_TRUE(sameBytes(mainDrawn[i].get(), want.get()));
+    }
+    for (const Asked& t : prepared) {
+        SCOPED_TRACE(t.text);
+        const auto got = shared.render(t.text, t.style);
+        ASSERT_NE(got, nullptr);
+        EXPECT_TRUE(sameBytes(got.get(), reference.render(t.text, t.style).get()));
+    }
+}
+
+// A renderer that goes with texts still waiting to be prepared, or in the worker's hands, stops its worker
+// first; a text asked for twice, or drawn by the caller before its turn, is drawn once.
+TEST(TextPrepared, TheRendererGoesWithTextsStillToPrepare) {
+    for (int i = 0; i < 3; ++i) {
+        eng::TextRenderer gone;
+        for (int k = 0; k < 40; ++k)
+            gone.prepare("Water " + std::to_string(k), style("Cambria", float(20 + k)));
+    }
+    eng::TextRenderer once;
+    once.prepare("Jug", style());
+    once.prepare("Jug", style());
+    const auto drawn = once.render("Jug", style());
+    once.waitForPrepared();
+    EXPECT_EQ(once.render("Jug", style()), drawn);
+    EXPECT_EQ(once.cachedSurfaceCount(), 1u);
+    once.prepare("", style());
+    once.waitForPrepared();
+    EXPECT_EQ(once.cachedSurfaceCount(), 1u);
+}
+
 // ---- Every language renders -------------------------------------------------------------------------------
 
 struct LanguageCase {

@@ -122,6 +122,30 @@ TEST_F(TextLookupTest, ReadsTheCurrentLanguageOrFallsBack) {
     }
 }
 
+// The table is read once, and again whenever the file found changes: rewritten in place, or another file
+// found first on the search path, or none at all.
+TEST_F(TextLookupTest, AChangedTableIsReadAgain) {
+    LanguageID = 10;
+    EXPECT_EQ(TessikMultiLanguageString("Jug"), "Jug #10");
+    auto table = [](const char* english) {
+        std::string strings;
+        for (int id = 0; id < 10; ++id)
+            strings += "<string>x</string>";
+        return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>") +
+               "<key>Jug</key><array>" + strings + "<string>" + english +
+               "</string></array></dict></plist>\n";
+    };
+    assets.write("BrimlabLevel.plist", table("Pitcher"));
+    EXPECT_EQ(TessikMultiLanguageString("Jug"), "Pitcher");
+    EXPECT_EQ(TessikMultiLanguageString("Beaker"), "Beaker");
+    test::TempDir other;
+    other.write("BrimlabLevel.plist", table("Carafe jug"));
+    eng::prependAssetRoot(other.path());
+    EXPECT_EQ(TessikMultiLanguageString("Jug"), "Carafe jug");
+    eng::setAssetSearchPath({});
+    EXPECT_EQ(TessikMultiLanguageString("Jug"), "Jug");
+}
+
 TEST_F(TextLookupTest, WithoutATableEveryKeyIsItself) {
     eng::setAssetSearchPath({});
     LanguageID = 2;

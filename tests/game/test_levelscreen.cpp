@@ -254,4 +254,81 @@ TEST_F(MapTest, WithTheRealPicturesTheMapScrollsOverTheTilesHeight) {
     EXPECT_EQ(particleSoundsSince(mark), 1);
 }
 
+// Placeholder pictures and texts; records the labels' texts handed on to be prepared ahead and those made.
+class TextRecorder final : public eng::GraphicsBackend {
+  public:
+    std::shared_ptr<eng::Texture> texture(std::string_view name) override {
+        pictures.emplace_back(name);
+        return std::make_shared<eng::Texture>(std::string(name), 64, 64);
+    }
+    std::shared_ptr<eng::Texture> text(const eng::LabelSpec& spec) override {
+        drawn.push_back(spec);
+        return std::make_shared<eng::Texture>(spec.text, int(spec.size) * 5, int(spec.size));
+    }
+    eng::Size textSize(const eng::LabelSpec& spec) override {
+        measured.push_back(spec);
+        return {spec.size * 5, spec.size};
+    }
+    void prepareText(const eng::LabelSpec& spec, bool drawnToo) override {
+        (drawnToo ? preparedDrawn : preparedMeasured).push_back(spec);
+    }
+    void preparePictures(const std::vector<std::string>& names) override {
+        preparedPictures.insert(preparedPictures.end(), names.begin(), names.end());
+    }
+    void clear() {
+        drawn.clear(), measured.clear(), preparedDrawn.clear(), preparedMeasured.clear();
+        pictures.clear(), preparedPictures.clear();
+    }
+    std::vector<eng::LabelSpec> drawn, measured, preparedDrawn, preparedMeasured;
+    std::vector<std::string> pictures, preparedPictures;
+};
+
+bool among(const std::vector<eng::LabelSpec>& specs, const eng::LabelSpec& spec) {
+    return std::find(specs.begin(), specs.end(), spec) != specs.end();
+}
+
+// Choosing an experiment hands on the equipment screen's pictures and labels, as it will make and draw them
+// in that language (English sizes included), a second before it opens: every picture it shows and label it
+// measures or draws was prepared, drawn ones to be drawn, and nothing prepared goes unused.
+TEST_F(MapTest, ChoosingAnExperimentPreparesTheEquipmentScreen) {
+    struct Case {
+        int experiment;
+        int language;
+    };
+    for (const Case c : {Case{2, 10}, Case{2, 3}, Case{11, 10}, Case{1, 10}, Case{5, 0}}) {
+        SCOPED_TRACE(testing::Message() << "experiment " << c.experiment << " in " << c.language);
+        auto recorder = std::make_shared<TextRecorder>();
+        harness.reset();
+        harness = std::make_unique<eng::Harness>(recorder);
+        LanguageID = c.language;
+        Levelscreen* map = open(12, c.experiment);
+        recorder->clear();
+        harness->tap(iconOnScreen(map, c.experiment));
+        EXPECT_TRUE(recorder->drawn.empty() && recorder->measured.empty());
+        ASSERT_FALSE(recorder->preparedDrawn.empty());
+        const size_t mapPictures = recorder->pictures.size();
+        harness->advance(1.1f);
+        ASSERT_NE(screen<BrimlabLevel>(), nullptr);
+        const std::vector<std::string> shown(recorder->pictures.begin() + std::ptrdiff_t(mapPictures),
+                                             recorder->pictures.end());
+        EXPECT_EQ(shown, recorder->preparedPictures);
+        eng::DrawList list;
+        harness->director().draw(list);
+        ASSERT_EQ(recorder->drawn.size(), BrimlabLevel::itemsOf(c.experiment).size() + 1);
+        for (const eng::LabelSpec& spec : recorder->drawn) {
+            SCOPED_TRACE(spec.text);
+            EXPECT_TRUE(among(recorder->preparedDrawn, spec)) << "drawn, not prepared";
+        }
+        for (const eng::LabelSpec& spec : recorder->measured) {
+            SCOPED_TRACE(spec.text + " at " + std::to_string(spec.size));
+            EXPECT_TRUE(among(recorder->preparedDrawn, spec) || among(recorder->preparedMeasured, spec))
+                << "measured, not prepared";
+        }
+        for (const eng::LabelSpec& spec : recorder->preparedDrawn)
+            EXPECT_TRUE(among(recorder->drawn, spec)) << spec.text << " prepared, never drawn";
+        for (const eng::LabelSpec& spec : recorder->preparedMeasured)
+            EXPECT_TRUE(among(recorder->measured, spec)) << spec.text << " prepared, never measured";
+    }
+}
+
 } // namespace

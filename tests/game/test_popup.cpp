@@ -125,6 +125,50 @@ TEST_F(Popup, OnlyTheConclusionIsDrawnSmallerOutsideTheFirstLanguage) {
     EXPECT_FLOAT_EQ(find<ConclusionPopup>()->label()->fontSize(), 40);
 }
 
+// The built pictures' sizes; records the labels' texts handed on to be prepared ahead and those drawn.
+class TextRecorder final : public eng::GraphicsBackend {
+  public:
+    std::shared_ptr<eng::Texture> texture(std::string_view name) override { return sized.texture(name); }
+    std::shared_ptr<eng::Texture> text(const eng::LabelSpec& spec) override {
+        drawn.push_back(spec);
+        return sized.text(spec);
+    }
+    eng::Size textSize(const eng::LabelSpec& spec) override { return sized.text(spec)->size(); }
+    void prepareText(const eng::LabelSpec& spec, bool drawnToo) override {
+        if (drawnToo) prepared.push_back(spec);
+    }
+    labtest::AssetSizedGraphics sized;
+    std::vector<eng::LabelSpec> drawn, prepared;
+};
+
+// The instruction popup has its own text and the conclusion's laid out and drawn ahead, as the labels that
+// show them are then drawn, in every language's size and alignment.
+TEST_F(Popup, TheInstructionPreparesItsTextAndTheConclusions) {
+    for (int language : {10, 0, 8}) {
+        SCOPED_TRACE(language);
+        LanguageID = language;
+        auto recorder = std::make_shared<TextRecorder>();
+        harness.reset();
+        harness = std::make_unique<eng::Harness>(recorder);
+        openInstruction(3);
+        harness->step();
+        EXPECT_EQ(recorder->prepared.size(), 2u);
+        EXPECT_TRUE(recorder->drawn.empty());
+        eng::DrawList list;
+        harness->advance(1.1f);
+        harness->director().draw(list);
+        ASSERT_EQ(recorder->drawn.size(), 1u);
+        EXPECT_EQ(recorder->drawn[0].text, TessikMultiLanguageString("Instruction3"));
+        EXPECT_EQ(recorder->drawn[0], recorder->prepared[0]);
+        openConclusion(3);
+        harness->step(2);
+        harness->director().draw(list);
+        ASSERT_EQ(recorder->drawn.size(), 2u);
+        EXPECT_EQ(recorder->drawn[1].text, TessikMultiLanguageString("Conclusion3"));
+        EXPECT_EQ(recorder->drawn[1], recorder->prepared[1]);
+    }
+}
+
 TEST_F(Popup, ArabicTextStartsAtTheRightEdgeAndTheOthersAtTheLeft) {
     for (int language : {8, 0, 9, 10}) {
         LanguageID = language;

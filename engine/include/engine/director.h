@@ -33,6 +33,15 @@ class GraphicsBackend {
     virtual std::shared_ptr<Texture> text(const LabelSpec& spec) = 0;
     // The size text(spec) has; a backend that can measure text without drawing it does so.
     virtual Size textSize(const LabelSpec& spec) { return text(spec)->size(); }
+    // A hint that a label with this spec is coming: a backend that can lay its text out (and, `drawn`, draw
+    // it) ahead, off the caller's thread, does so; text() and textSize() then give what they would have.
+    virtual void prepareText(const LabelSpec& spec, bool drawn) {
+        (void)spec;
+        (void)drawn;
+    }
+    // A hint that these picture files are coming: a backend that can decode them ahead, off the caller's
+    // thread, does so; texture() then gives what it would have.
+    virtual void preparePictures(const std::vector<std::string>& names) { (void)names; }
     // A picture decoded from file bytes held in memory (e.g. embedded in a particle file), cached by key.
     virtual std::shared_ptr<Texture> textureFromMemory(std::string_view key,
                                                        const std::vector<uint8_t>& bytes) {

@@ -28,6 +28,10 @@ class Label : public Sprite {
     explicit Label(LabelSpec spec);
     static std::shared_ptr<Label> create(std::string text, std::string font, float size, Size box = {},
                                          TextAlign align = TextAlign::Center);
+    // A label with this spec will be made soon: its text is laid out and, `drawn`, drawn ahead off the main
+    // thread (where the graphics can), so that making and drawing it then costs little. A label made with
+    // another spec, or before that work is done, is the same as ever.
+    static void prepare(const LabelSpec& spec, bool drawn = true);
 
     const std::string& string() const { return spec_.text; }
     void setString(std::string text);

@@ -151,6 +151,13 @@ class SdlGraphics final : public GraphicsBackend {
     std::shared_ptr<Texture> text(const LabelSpec& spec) override;
     // The size text(spec) has (a texture held, the box, or the text laid out without drawing it).
     Size textSize(const LabelSpec& spec) override;
+    // Hands the label's text to the text renderer's worker (see TextRenderer::prepare); the texture itself is
+    // still made by text(), on this thread.
+    void prepareText(const LabelSpec& spec, bool drawn) override;
+    // Blocks until the texts handed on by prepareText() are ready (for tests and benchmarks).
+    void waitForPreparedTexts();
+    // As preload(names).
+    void preparePictures(const std::vector<std::string>& names) override { preload(names); }
     // A picture decoded from encoded file bytes (PNG and the other formats SDL_image reads), cached by key.
     std::shared_ptr<Texture> textureFromMemory(std::string_view key,
                                                const std::vector<uint8_t>& bytes) override;

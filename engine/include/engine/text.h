@@ -85,13 +85,23 @@ class TextRenderer {
     std::shared_ptr<SDL_Surface> render(std::string_view utf8, const TextStyle& style);
 
     // The size render() gives the text's surface, found by laying the text out without drawing it (cheaper:
-    // no glyph is drawn, no surface made); nullopt where render() gives nullptr.
+    // no glyph is drawn, no surface made) and remembered; nullopt where render() gives nullptr.
     std::optional<TextExtent> measure(std::string_view utf8, const TextStyle& style);
+
+    // Lays the text out and draws it ahead on the renderer's own worker thread, so that render() of the same
+    // text and style later finds its surface made (with `drawn` false, only lays it out, for measure()). The
+    // surface is the one render() would have drawn on the spot: the same code draws it, one text at a time in
+    // the order asked. A text asked for before its turn is drawn by the caller as ever (the worker then
+    // skips it); one in the worker's hands is waited for. Every call of the renderers that touches a font
+    // holds one lock, so that no face is ever used by two threads at once.
+    void prepare(std::string_view utf8, const TextStyle& style, bool drawn = true);
+    // Blocks until every text asked of prepare() is done (for tests and benchmarks).
+    void waitForPrepared();
 
     // The font chosen for `family`, or for the first character of `utf8` that the family's font lacks.
     std::optional<FontChoice> fontFor(std::string_view family, std::string_view utf8 = {});
 
-    // Drops rendered surfaces (fonts stay open).
+    // Drops rendered surfaces and measured sizes (fonts stay open).
     void clearCache();
     std::size_t cachedSurfaceCount() const;
     // Font faces open: one per font file (and face of a collection) and size drawn, but one whatever the

@@ -13,6 +13,11 @@ std::shared_ptr<Label> Label::create(std::string text, std::string font, float s
     return l;
 }
 
+void Label::prepare(const LabelSpec& spec, bool drawn) {
+    if (spec.text.empty()) return;
+    Director::get().graphics().prepareText(spec, drawn);
+}
+
 void Label::setString(std::string text) {
     if (text == spec_.text) return;
     spec_.text = std::move(text);

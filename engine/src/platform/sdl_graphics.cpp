@@ -141,6 +141,16 @@ TextStyle::Align styleAlign(TextAlign a) {
     return TextStyle::Align::Center;
 }
 
+// The text renderer's style of a label: white (sprites tint it), wrapped to its box's width.
+TextStyle styleOf(const LabelSpec& spec) {
+    TextStyle style;
+    style.family = spec.font;
+    style.size = spec.size;
+    style.wrapWidth = spec.box.width > 0 ? spec.box.width : 0;
+    style.align = styleAlign(spec.align);
+    return style;
+}
+
 } // namespace
 
 struct SdlGraphics::Impl {
@@ -330,12 +340,7 @@ struct SdlGraphics::Impl {
 
     void renderText(SdlTexture& t) {
         const LabelSpec& spec = t.spec;
-        TextStyle style;
-        style.family = spec.font;
-        style.size = spec.size;
-        style.wrapWidth = spec.box.width > 0 ? spec.box.width : 0;
-        style.align = styleAlign(spec.align);
-        std::shared_ptr<SDL_Surface> text = textRenderer->render(spec.text, style);
+        std::shared_ptr<SDL_Surface> text = textRenderer->render(spec.text, styleOf(spec));
         const int boxW = int(spec.box.width + 0.5f), boxH = int(spec.box.height + 0.5f);
         if (!text) {
             t.setPicture(nullptr, std::max(boxW, 0), std::max(boxH, 0), false);
@@ -445,14 +450,20 @@ Size SdlGraphics::textSize(const LabelSpec& spec) {
     // The sizes renderText() gives its texture.
     const int boxW = int(spec.box.width + 0.5f), boxH = int(spec.box.height + 0.5f);
     if (boxW > 0 && boxH > 0) return {float(boxW), float(boxH)};
-    TextStyle style;
-    style.family = spec.font;
-    style.size = spec.size;
-    style.wrapWidth = spec.box.width > 0 ? spec.box.width : 0;
-    style.align = styleAlign(spec.align);
-    const std::optional<TextExtent> text = impl_->textRenderer->measure(spec.text, style);
+    const std::optional<TextExtent> text = impl_->textRenderer->measure(spec.text, styleOf(spec));
     if (!text) return {float(std::max(boxW, 0)), float(std::max(boxH, 0))};
     return {float(boxW > 0 ? boxW : text->width), float(boxH > 0 ? boxH : text->height)};
+}
+
+void SdlGraphics::prepareText(const LabelSpec& spec, bool drawn) {
+    if (auto it = impl_->texts.find(keyOf(spec)); it != impl_->texts.end() && !it->second.expired()) return;
+    // The size of a label with a box is the box's: only drawing it is worth doing ahead.
+    if (!drawn && int(spec.box.width + 0.5f) > 0 && int(spec.box.height + 0.5f) > 0) return;
+    impl_->textRenderer->prepare(spec.text, styleOf(spec), drawn);
+}
+
+void SdlGraphics::waitForPreparedTexts() {
+    impl_->textRenderer->waitForPrepared();
 }
 
 bool SdlGraphics::handleEvent(const SDL_Event& event) {

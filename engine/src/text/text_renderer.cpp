@@ -1,5 +1,5 @@
 // Text layout and rendering. Sections: itemisation (script, direction, font per character), line breaking,
-// visual ordering of a line, drawing, the surface cache.
+// visual ordering of a line, drawing, the surface and size caches, preparing texts ahead on a worker.
 #include "engine/log.h"
 #include "engine/text.h"
 #include "text/font_library.h"
@@ -9,8 +9,12 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <fontconfig/fontconfig.h>
 #include <list>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace eng {
@@ -23,6 +27,14 @@ using text::Script;
 
 constexpr std::size_t kMaxCachedSurfaces = 256;
 constexpr std::size_t kMaxCachedBytes = 32u << 20;
+constexpr std::size_t kMaxCachedExtents = 1024;
+
+// Held by every renderer's font work, on any thread: an SDL_ttf face is not safe to use from two threads,
+// and FreeType's one library for all of SDL_ttf must not open or close two faces at once.
+std::mutex& fontWork() {
+    static std::mutex m;
+    return m;
+}
 
 // One character as laid out: its resolved script, bidi level and font.
 struct Glyph {
@@ -147,6 +159,21 @@ struct TextRenderer::Impl {
     std::list<Cached> lru; // most recent first
     std::unordered_map<std::string, std::list<Cached>::iterator> cache;
     std::size_t cachedBytes = 0;
+    // Sizes of texts laid out and not drawn, by the same key as the surfaces.
+    std::unordered_map<std::string, std::optional<TextExtent>> extents;
+
+    // Texts to prepare ahead, taken in order by the worker (started by the first of them).
+    struct Job {
+        std::string text;
+        TextStyle style;
+        bool drawn;
+    };
+    std::mutex jobsMutex;
+    std::condition_variable jobsChanged;
+    std::deque<Job> jobs;
+    bool preparing = false; // the worker holds a job
+    bool stopping = false;
+    std::thread worker;
 
     // State of one render call.
     std::string_view utf8;
@@ -164,8 +191,11 @@ struct TextRenderer::Impl {
     int measure(std::size_t begin, std::size_t end);
     void breakParagraph(std::size_t begin, std::size_t end, float wrap,
                         std::vector<std::pair<std::size_t, std::size_t>>& lines);
+    std::optional<TextExtent> extentOf(std::string_view text, const TextStyle& style);
     static std::string cacheKey(std::string_view text, const TextStyle& style);
     void store(std::string key, const std::shared_ptr<SDL_Surface>& surface);
+    void prepareLoop();
+    void stopPreparing();
 };
 
 // Resolves script, level and font of every glyph; returns the level (0 or 1) of each paragraph.
@@ -321,6 +351,19 @@ void TextRenderer::Impl::store(std::string key, const std::shared_ptr<SDL_Surfac
         cache.erase(lru.back().key);
         lru.pop_back();
     }
+}
+
+// The size of a drawn surface, or of one measured before, else the text laid out (and its size remembered).
+std::optional<TextExtent> TextRenderer::Impl::extentOf(std::string_view text, const TextStyle& style) {
+    std::string key = cacheKey(text, style);
+    if (auto it = cache.find(key); it != cache.end())
+        return TextExtent{it->second->surface->w, it->second->surface->h};
+    if (auto it = extents.find(key); it != extents.end()) return it->second;
+    std::optional<TextExtent> extent;
+    render(text, style, &extent);
+    if (extents.size() >= kMaxCachedExtents) extents.clear();
+    extents.emplace(std::move(key), extent);
+    return extent;
 }
 
 std::shared_ptr<SDL_Surface> TextRenderer::Impl::render(std::string_view text, const TextStyle& style,
@@ -486,20 +529,79 @@ std::shared_ptr<SDL_Surface> TextRenderer::Impl::render(std::string_view text, c
     return result;
 }
 
+void TextRenderer::Impl::prepareLoop() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(jobsMutex);
+            jobsChanged.wait(lock, [this] { return stopping || !jobs.empty(); });
+            if (stopping) return;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+            preparing = true;
+        }
+        {
+            // A text the caller has drawn or measured since it was asked for is found in the caches here.
+            std::lock_guard work(fontWork());
+            if (job.drawn)
+                render(job.text, job.style);
+            else
+                extentOf(job.text, job.style);
+        }
+        {
+            std::lock_guard lock(jobsMutex);
+            preparing = false;
+        }
+        jobsChanged.notify_all();
+    }
+}
+
+void TextRenderer::Impl::stopPreparing() {
+    {
+        std::lock_guard lock(jobsMutex);
+        stopping = true;
+        jobs.clear();
+    }
+    jobsChanged.notify_all();
+    if (worker.joinable()) worker.join();
+}
+
 TextRenderer::TextRenderer() : impl_(std::make_unique<Impl>()) {}
-TextRenderer::~TextRenderer() = default;
+
+TextRenderer::~TextRenderer() {
+    impl_->stopPreparing();
+    // Its faces close under the lock: another renderer's worker may be opening one.
+    std::lock_guard work(fontWork());
+    impl_.reset();
+}
 
 std::shared_ptr<SDL_Surface> TextRenderer::render(std::string_view utf8, const TextStyle& style) {
+    std::lock_guard work(fontWork());
     return impl_->render(utf8, style);
 }
 
 std::optional<TextExtent> TextRenderer::measure(std::string_view utf8, const TextStyle& style) {
-    std::optional<TextExtent> extent;
-    impl_->render(utf8, style, &extent);
-    return extent;
+    std::lock_guard work(fontWork());
+    return impl_->extentOf(utf8, style);
+}
+
+void TextRenderer::prepare(std::string_view utf8, const TextStyle& style, bool drawn) {
+    if (utf8.empty()) return;
+    {
+        std::lock_guard lock(impl_->jobsMutex);
+        impl_->jobs.push_back(Impl::Job{std::string(utf8), style, drawn});
+        if (!impl_->worker.joinable()) impl_->worker = std::thread([this] { impl_->prepareLoop(); });
+    }
+    impl_->jobsChanged.notify_all();
+}
+
+void TextRenderer::waitForPrepared() {
+    std::unique_lock lock(impl_->jobsMutex);
+    impl_->jobsChanged.wait(lock, [this] { return impl_->jobs.empty() && !impl_->preparing; });
 }
 
 std::optional<FontChoice> TextRenderer::fontFor(std::string_view family, std::string_view utf8) {
+    std::lock_guard work(fontWork());
     FontLibrary& fonts = impl_->fonts;
     int font = fonts.primary(family);
     if (font < 0) return std::nullopt;
@@ -517,16 +619,20 @@ std::optional<FontChoice> TextRenderer::fontFor(std::string_view family, std::st
 }
 
 void TextRenderer::clearCache() {
+    std::lock_guard work(fontWork());
     impl_->lru.clear();
     impl_->cache.clear();
     impl_->cachedBytes = 0;
+    impl_->extents.clear();
 }
 
 std::size_t TextRenderer::cachedSurfaceCount() const {
+    std::lock_guard work(fontWork());
     return impl_->lru.size();
 }
 
 std::size_t TextRenderer::openFaceCount() {
+    std::lock_guard work(fontWork());
     return impl_->fonts.openFaceCount();
 }
 
