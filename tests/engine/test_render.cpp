@@ -1313,67 +1313,68 @@ TEST(RenderShortcuts, FadedPictureAtItsOwnSizeGivesSdlsPixels) {
         EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
     }
     resetAssetSearchPath();
+}
 
-    // Labels whose texts were prepared ahead (laid out and drawn on the text worker, as the map does for the
-    // equipment screen) draw the very pixels of labels made on the spot: Latin, kana, hanzi and Arabic, one
-    // made at one size and set to another before it is drawn (measured ahead at the first), one in a box
-    // aligned right (the popup's), and one prepared and then drawn with another text (its own text on the
-    // spot).
-    TEST(RenderShortcuts, LabelsPreparedAheadDrawAsLabelsMadeOnTheSpot) {
-        struct Case {
-            LabelSpec made;
-            float drawnSize;
-            const char* drawnText; // nullptr: the text it was made with
-        };
-        const std::string arabic =
-            "\xD8\xA7\xD9\x84\xD9\x87\xD9\x88\xD8\xA7\xD8\xA1\x20\xD9\x8A\xD8\xAF\xD9\x81\xD8"
-            "\xB9\x20\xD8\xA7\xD9\x84\xD9\x85\xD8\xA7\xD8\xA1\x20\xD8\xA5\xD9\x84\xD9\x89";
-        const Case cases[] = {
-            {{"Sodium Bicarbonate", "Cambria", 27, {}, TextAlign::Center}, 30, nullptr},
-            {{"\xE3\x83\x93\xE3\x83\xBC\xE3\x82\xAB\xE3\x83\xBC", "Cambria", 40, {}, TextAlign::Center},
-             33,
-             nullptr},
-            {{"\xE7\x83\xA7\xE6\x9D\xAF\xE5\x92\x8C\xE6\xB0\xB4", "Cambria", 21, {}, TextAlign::Center},
-             21,
-             nullptr},
-            {{arabic, "Arial Rounded MT Bold", 35, {}, TextAlign::Center}, 35, nullptr},
-            {{arabic + " " + arabic, "Arial Rounded MT Bold", 40, {730, 300}, TextAlign::Right}, 35, nullptr},
-            {{"Jug", "Cambria", 40, {}, TextAlign::Center}, 40, "Glass Jar"},
-        };
-        auto frameOf = [&](bool ahead) {
-            Stage stage(1024, 768);
-            if (!stage.renderer) return SurfacePtr();
-            if (ahead) {
-                for (const Case& c : cases) {
-                    Label::prepare(c.made, c.drawnSize == c.made.size);
-                    LabelSpec drawn = c.made;
-                    drawn.size = c.drawnSize;
-                    if (c.drawnSize != c.made.size) Label::prepare(drawn);
-                }
-                stage.graphics->waitForPreparedTexts();
-            }
-            float y = 740;
+// Labels whose texts were prepared ahead (laid out and drawn on the text worker, as the map does for the
+// equipment screen) draw the very pixels of labels made on the spot: Latin, kana, hanzi and Arabic, one
+// made at one size and set to another before it is drawn (measured ahead at the first), one in a box
+// aligned right (the popup's), and one prepared and then drawn with another text (its own text on the
+// spot).
+TEST(RenderShortcuts, LabelsPreparedAheadDrawAsLabelsMadeOnTheSpot) {
+    struct Case {
+        LabelSpec made;
+        float drawnSize;
+        const char* drawnText; // nullptr: the text it was made with
+    };
+    const std::string arabic =
+        "\xD8\xA7\xD9\x84\xD9\x87\xD9\x88\xD8\xA7\xD8\xA1\x20\xD9\x8A\xD8\xAF\xD9\x81\xD8"
+        "\xB9\x20\xD8\xA7\xD9\x84\xD9\x85\xD8\xA7\xD8\xA1\x20\xD8\xA5\xD9\x84\xD9\x89";
+    const Case cases[] = {
+        {{"Sodium Bicarbonate", "Cambria", 27, {}, TextAlign::Center}, 30, nullptr},
+        {{"\xE3\x83\x93\xE3\x83\xBC\xE3\x82\xAB\xE3\x83\xBC", "Cambria", 40, {}, TextAlign::Center},
+         33,
+         nullptr},
+        {{"\xE7\x83\xA7\xE6\x9D\xAF\xE5\x92\x8C\xE6\xB0\xB4", "Cambria", 21, {}, TextAlign::Center},
+         21,
+         nullptr},
+        {{arabic, "Arial Rounded MT Bold", 35, {}, TextAlign::Center}, 35, nullptr},
+        {{arabic + " " + arabic, "Arial Rounded MT Bold", 40, {730, 300}, TextAlign::Right}, 35, nullptr},
+        {{"Jug", "Cambria", 40, {}, TextAlign::Center}, 40, "Glass Jar"},
+    };
+    auto frameOf = [&](bool ahead) {
+        Stage stage(1024, 768);
+        if (!stage.renderer) return SurfacePtr();
+        if (ahead) {
             for (const Case& c : cases) {
-                auto label = Label::create(c.made.text, c.made.font, c.made.size, c.made.box, c.made.align);
-                label->setFontSize(c.drawnSize);
-                if (c.drawnText) label->setString(c.drawnText);
-                label->setAnchor({0, 1});
-                label->setPosition(20, y);
-                y -= label->contentSize().height + 4;
-                stage.scene->addChild(label);
+                Label::prepare(c.made, c.drawnSize == c.made.size);
+                LabelSpec drawn = c.made;
+                drawn.size = c.drawnSize;
+                if (c.drawnSize != c.made.size) Label::prepare(drawn);
             }
-            stage.render();
-            return std::move(stage.frame);
-        };
-        const SurfacePtr onTheSpot = frameOf(false);
-        const SurfacePtr prepared = frameOf(true);
-        ASSERT_TRUE(onTheSpot && prepared);
-        const Differences d = differences(*onTheSpot, *prepared);
-        EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
-        // The frame has text in it.
-        int lit = 0;
-        for (int y = 0; y < prepared->h; ++y)
-            for (int x = 0; x < prepared->w; ++x)
-                lit += static_cast<const Uint8*>(prepared->pixels)[y * prepared->pitch + 4 * x] > 128;
-        EXPECT_GT(lit, 2000);
-    }
+            stage.graphics->waitForPreparedTexts();
+        }
+        float y = 740;
+        for (const Case& c : cases) {
+            auto label = Label::create(c.made.text, c.made.font, c.made.size, c.made.box, c.made.align);
+            label->setFontSize(c.drawnSize);
+            if (c.drawnText) label->setString(c.drawnText);
+            label->setAnchor({0, 1});
+            label->setPosition(20, y);
+            y -= label->contentSize().height + 4;
+            stage.scene->addChild(label);
+        }
+        stage.render();
+        return std::move(stage.frame);
+    };
+    const SurfacePtr onTheSpot = frameOf(false);
+    const SurfacePtr prepared = frameOf(true);
+    ASSERT_TRUE(onTheSpot && prepared);
+    const Differences d = differences(*onTheSpot, *prepared);
+    EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
+    // The frame has text in it.
+    int lit = 0;
+    for (int y = 0; y < prepared->h; ++y)
+        for (int x = 0; x < prepared->w; ++x)
+            lit += static_cast<const Uint8*>(prepared->pixels)[y * prepared->pitch + 4 * x] > 128;
+    EXPECT_GT(lit, 2000);
+}
