@@ -301,12 +301,13 @@ TEST(ScenePicturePlan, ReadsWhatItWritesAndLearnsFromTheRun) {
     ScenePicturePlan again;
     again.seed(plan.text());
     EXPECT_EQ(again.text(), plan.text());
-    // A scene seen in the run takes what it asked for the first time; then adds what it asked for in each
-    // visit: what it asked for before and not this time stays, asked for sometimes, and so is what it asked
-    // for the first time now.
+    // A scene seen in the run awaits what it asked for the first time, and keeps what the list says it asks
+    // for sometimes (an overlay the first visit did not open); then adds what it asked for in each visit:
+    // what it asked for before and not this time stays, asked for sometimes, and so is what it asked for
+    // the first time now.
     plan.record("title", {"a.png", "d.png"}, 12, "parents");
     EXPECT_EQ(plan.framesOf("title"), 12);
-    EXPECT_EQ(plan.picturesOf("title"), (std::vector<std::string>{"a.png", "d.png"})) << "not b.png";
+    EXPECT_EQ(plan.picturesOf("title"), (std::vector<std::string>{"a.png", "d.png", "b.png"}));
     EXPECT_EQ(plan.awaitedOf("title"), (std::vector<std::string>{"a.png", "d.png"}));
     EXPECT_EQ(plan.nextOf("title"), "parents");
     plan.record("title", {"d.png", "b.png"}, 12, "parents");

@@ -99,12 +99,20 @@ void ScenePicturePlan::record(const std::string& key, std::vector<std::string> p
     Entry& e = entries_[key];
     if (!next.empty()) countNext(e.nexts, next, 1);
     e.frames = frames;
-    // The first time in the run, what it showed replaces what the list made from the play-throughs says: the
-    // title's words in the other languages go.
+    // The first time in the run, what it showed is what it awaits, in place of what the list made from the
+    // play-throughs says; what the list says it shows sometimes and this visit did not show stays so (the
+    // map's language overlay, which a first visit seldom opens: decoded on the spot when a later visit
+    // opened it, 30 to 60 ms in one frame).
     if (!e.learnt) {
         e.learnt = true;
+        std::vector<std::string> sometimes;
+        for (const std::string& name : e.pictures)
+            if (std::find(e.awaited.begin(), e.awaited.end(), name) == e.awaited.end() &&
+                std::find(pictures.begin(), pictures.end(), name) == pictures.end())
+                sometimes.push_back(name);
         e.awaited = pictures;
         e.pictures = std::move(pictures);
+        e.pictures.insert(e.pictures.end(), sometimes.begin(), sometimes.end());
         return;
     }
     // Then what it showed in a visit and not in the next stays, as shown sometimes (the map's language
