@@ -20,6 +20,9 @@ namespace {
 
 constexpr const char* kFont = "Cambria";
 constexpr int kEnglish = 10;
+// The heading's key and size: made by init() and prepared ahead by prepare().
+constexpr const char* kHeading = "Equipments we use in this experiment";
+constexpr int kHeadingSize = 33;
 
 std::string pictureOf(int experiment) {
     char file[40];
@@ -113,11 +116,7 @@ void BrimlabLevel::prepare(int experiment) {
     std::vector<std::string> pictures = {"next-privios.png"};
     if (experiment >= 1 && experiment <= 12) pictures.insert(pictures.begin(), pictureOf(experiment));
     Director::get().graphics().preparePictures(pictures);
-    Label::prepare({TessikMultiLanguageString("Equipments we use in this experiment"),
-                    kFont,
-                    33,
-                    {},
-                    TextAlign::Center});
+    Label::prepare({TessikMultiLanguageString(kHeading), kFont, kHeadingSize, {}, TextAlign::Center});
     for (const Item& item : itemsOf(experiment)) {
         LabelSpec spec{TessikMultiLanguageString(item.key), kFont, item.size, {}, TextAlign::Center};
         if (LanguageID == kEnglish && item.englishSize > 0 && item.englishSize != item.size) {
@@ -162,7 +161,7 @@ bool BrimlabLevel::init() {
     next_->runAction(decorative(
         RepeatForever::create(Sequence::create(ScaleTo::create(0.3f, 1.1f * u), ScaleTo::create(0.3f, u)))));
 
-    heading_ = Label::create(TessikMultiLanguageString("Equipments we use in this experiment"), kFont, 33);
+    heading_ = Label::create(TessikMultiLanguageString(kHeading), kFont, kHeadingSize);
     heading_->setPosition(512 * POSX, 700 * POSY);
     heading_->setScale(POSX, POSY);
     heading_->setColor({255, 255, 255});

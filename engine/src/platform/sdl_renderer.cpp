@@ -400,12 +400,15 @@ SDL_Texture* SdlRenderer::Impl::textureOf(Prescaled& p) {
     return p.scaled;
 }
 
-// The surface SDL's software renderer draws into now: the headless target, or the window's own pixels;
-// nullptr while a render target is set or for another renderer.
+// The surface SDL's software renderer draws into now, when the renderer can blend into it itself: the
+// headless target, or the window's own pixels, unlocked, ARGB8888 or RGB888; nullptr while a render target
+// is set, for another renderer or another layout.
 SDL_Surface* SdlRenderer::Impl::drawnSurface() const {
     if (!software || SDL_GetRenderTarget(renderer)) return nullptr;
-    if (target) return target;
-    return window ? SDL_GetWindowSurface(window) : nullptr;
+    SDL_Surface* drawn = target ? target : window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!drawn || SDL_MUSTLOCK(drawn)) return nullptr;
+    const Uint32 format = drawn->format->format;
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ? drawn : nullptr;
 }
 
 // Over the budget, the copies least recently painted go (never one this frame painted: a frame that paints
@@ -564,6 +567,12 @@ bool axisAlignedRect(const std::vector<SDL_Vertex>& v, const int* quad, SDL_FRec
     if (!same(bl.y, br.y) || !same(tl.y, tr.y) || !same(bl.x, tl.x) || !same(br.x, tr.x)) return false;
     out = {std::min(bl.x, br.x), std::min(bl.y, tl.y), std::abs(br.x - bl.x), std::abs(bl.y - tl.y)};
     return true;
+}
+
+// Untinted at full opacity: SDL blends such a copy by another formula than a tinted or faded one's, so the
+// renderer leaves it to SDL.
+bool untintedOpaque(const SDL_Color& c) {
+    return c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
 }
 
 bool oneColour(const std::vector<SDL_Vertex>& v, const int* quad) {
@@ -939,7 +948,7 @@ bool SdlRenderer::prescaledCopy(const int* quad, const Texture& texture, SDL_Tex
         SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr) == 0 && format == SDL_PIXELFORMAT_ARGB8888;
     // Untinted at full opacity SDL blends it (see blendCopy).
     const SDL_Color& c = bl.color;
-    const bool forSdl = c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255;
+    const bool forSdl = untintedOpaque(c);
     Impl::Prescaled* scaled = m.prescale(tex, sdlTextureSerial(texture), src, w, h, paint, dueAtOnce, forSdl);
     if (!scaled) return false;
     out = {scaled, dst, bl.color, flip};
@@ -1132,13 +1141,10 @@ void SdlRenderer::drawClipped(const PictureTiles& tiles, SDL_Texture* tex, const
 // a copy whose pixels the renderer cannot reach, or drawn at another size).
 bool SdlRenderer::blendCopy(const CopyDraw& copy) {
     Impl& m = *impl_;
-    // Untinted at full opacity SDL blends by another formula.
-    const SDL_Color& c = copy.colour;
-    if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) return false;
+    if (untintedOpaque(copy.colour)) return false;
     SDL_Surface* target = m.drawnSurface();
-    if (!target || SDL_MUSTLOCK(target)) return false;
+    if (!target) return false;
     const Uint32 format = target->format->format;
-    if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) return false;
     Impl::Prescaled& p = *copy.copy;
     // Where SDL would put it: the rectangle truncated to whole pixels, clipped to the surface.
     const int x = int(copy.dst.x), y = int(copy.dst.y), cw = p.w, ch = p.h;
@@ -1171,17 +1177,13 @@ bool SdlRenderer::ownBlend(const int* quad, SDL_Texture* tex, OwnBlend& out) con
     const SDL_Vertex &tl = m.vertices[size_t(quad[2])], &tr = m.vertices[size_t(quad[4])];
     if (quad[3] != quad[1] || quad[5] != quad[2] || !oneColour(m.vertices, quad)) return false;
     const SDL_Color& c = bl.color;
-    if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) return false; // SDL's other formula
+    if (untintedOpaque(c)) return false;
     // SDL copies the two triangles as a rectangle only when they make one exactly.
     const SDL_FPoint &p0 = tl.position, &p1 = br.position;
     if (bl.position.x != p0.x || bl.position.y != p1.y || tr.position.x != p1.x || tr.position.y != p0.y ||
         !(p0.x < p1.x) || !(p0.y < p1.y))
         return false;
-    SDL_Surface* target = m.drawnSurface();
-    if (!target || SDL_MUSTLOCK(target) ||
-        (target->format->format != SDL_PIXELFORMAT_ARGB8888 &&
-         target->format->format != SDL_PIXELFORMAT_RGB888))
-        return false;
+    if (!m.drawnSurface()) return false;
     Uint32 format = 0;
     int access = 0, tw = 0, th = 0;
     if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
@@ -1202,6 +1204,7 @@ bool SdlRenderer::ownBlend(const int* quad, SDL_Texture* tex, OwnBlend& out) con
 void SdlRenderer::blendPicture(const OwnBlend& own) {
     Impl& m = *impl_;
     SDL_Surface* target = m.drawnSurface();
+    if (!target) return;
     const int x0 = std::max(own.x, 0), y0 = std::max(own.y, 0);
     const int x1 = std::min(own.x + own.src.w, target->w), y1 = std::min(own.y + own.src.h, target->h);
     if (x0 >= x1 || y0 >= y1) return;
