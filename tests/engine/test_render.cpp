@@ -5,6 +5,7 @@
 #include "engine/label.h"
 #include "engine/render.h"
 #include "engine/sprite.h"
+#include "engine/text.h"
 #include "support/log_capture.h"
 #include "support/temp_dir.h"
 
@@ -1265,6 +1266,229 @@ TEST(RenderShortcuts, OwnStretchGivesTheBytesOfSdlsStretch) {
         const Differences d = differences(*expected, *own);
         EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
     }
+}
+
+// A label with a box gets a texture of the box's size holding its text at the top, clear where the text
+// does not reach and cut where it goes beyond: the pixels SDL's own conversion of the text so placed gives.
+TEST(RenderText, BoxedLabelIsItsTextInItsBox) {
+    struct Case {
+        const char* name;
+        const char* text;
+        Size box;
+        TextAlign align;
+    };
+    const Case cases[] = {
+        {"box wider and taller than the text", "Salt", {300, 120}, TextAlign::Center},
+        {"box cutting the lines below", "one two three four five six seven", {110, 40}, TextAlign::Left},
+        {"box as tall as nothing is written", "A", {64, 200}, TextAlign::Right},
+    };
+    Stage stage(1024, 768);
+    ASSERT_TRUE(stage.renderer);
+    TextRenderer reference;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LabelSpec spec{c.text, "Arial Rounded MT Bold", 30, c.box, c.align};
+        std::shared_ptr<Texture> label = stage.graphics->text(spec);
+        SDL_Texture* tex = label ? sdlTextureOf(*label) : nullptr;
+        ASSERT_TRUE(tex);
+        int w = 0, h = 0;
+        ASSERT_EQ(SDL_QueryTexture(tex, nullptr, nullptr, &w, &h), 0);
+        ASSERT_EQ(w, int(c.box.width));
+        ASSERT_EQ(h, int(c.box.height));
+        TextStyle style;
+        style.family = spec.font;
+        style.size = spec.size;
+        style.wrapWidth = c.box.width;
+        style.align = c.align == TextAlign::Left    ? TextStyle::Align::Left
+                      : c.align == TextAlign::Right ? TextStyle::Align::Right
+                                                    : TextStyle::Align::Center;
+        std::shared_ptr<SDL_Surface> text = reference.render(c.text, style);
+        ASSERT_TRUE(text);
+        SurfacePtr boxed(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+        ASSERT_TRUE(boxed);
+        SDL_Rect all{0, 0, text->w, text->h};
+        SDL_SetSurfaceBlendMode(text.get(), SDL_BLENDMODE_NONE);
+        ASSERT_EQ(SDL_BlitSurface(text.get(), &all, boxed.get(), nullptr), 0);
+        SurfacePtr expected(SDL_ConvertSurfaceFormat(boxed.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        ASSERT_TRUE(expected);
+        void* pixels = nullptr;
+        int pitch = 0;
+        ASSERT_EQ(SDL_LockTexture(tex, nullptr, &pixels, &pitch), 0);
+        int wrong = 0, ink = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t got =
+                    static_cast<const uint32_t*>(pixels)[size_t(y) * size_t(pitch / 4) + size_t(x)];
+                const uint32_t want = static_cast<const uint32_t*>(
+                    expected->pixels)[size_t(y) * size_t(expected->pitch / 4) + size_t(x)];
+                wrong += got != want;
+                ink += (got >> 24) != 0;
+            }
+        SDL_UnlockTexture(tex);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(ink, 0) << "the text is drawn";
+        EXPECT_FALSE(label->opaque());
+    }
+}
+
+// Part of the renderer's own stretch gives those very pixels of the whole: parts at each edge, inside,
+// reaching beyond the whole (clipped to it), on several threads.
+TEST(RenderShortcuts, PartOfOwnStretchGivesThosePixelsOfTheWhole) {
+    struct Case {
+        const char* name;
+        SDL_Rect part; // of a 701 x 333 stretch of a 300 x 200 picture
+        int threads;
+    };
+    const Case cases[] = {
+        {"the left half", {0, 0, 350, 333}, 1},      {"the right edge", {500, 0, 201, 333}, 3},
+        {"the top rows", {0, 0, 701, 40}, 2},        {"the bottom rows", {0, 300, 701, 33}, 4},
+        {"inside", {123, 77, 211, 101}, 4},          {"the last column only", {700, 0, 1, 333}, 1},
+        {"beyond the whole", {650, 320, 90, 40}, 2},
+    };
+    constexpr int kW = 701, kH = 333;
+    uint32_t seed = 7;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    std::vector<uint32_t> picture(300 * 200);
+    for (uint32_t& p : picture)
+        p = next();
+    std::vector<uint32_t> whole(size_t(kW) * kH);
+    stretchLinear(picture.data(), 300 * 4, 300, 200, whole.data(), kW * 4, kW, kH, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int x0 = c.part.x, y0 = c.part.y;
+        const int w = std::min(c.part.w, kW - x0), h = std::min(c.part.h, kH - y0);
+        // A row longer than the part: what lies beyond it is left as it was.
+        const int pitch = w + 3;
+        std::vector<uint32_t> part(size_t(pitch) * size_t(h), 0xdeadbeef);
+        stretchLinear(picture.data(), 300 * 4, 300, 200, part.data(), pitch * 4, kW, kH, c.part.x, c.part.y,
+                      c.part.w, c.part.h, c.threads);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < pitch; ++x) {
+                const uint32_t want = x < w ? whole[size_t(y0 + y) * kW + size_t(x0 + x)] : 0xdeadbeef;
+                wrong += part[size_t(y) * size_t(pitch) + size_t(x)] != want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A large stretched picture on whole pixels partly off the output (a popup's veil twice the screen's width)
+// keeps only the part of its copy on the output, and every frame is the one drawn as geometry: off each
+// edge, off all of them, blended by the renderer (faded) or by SDL (at full opacity). Moved so that another
+// part shows, the copy is made again whole, with the frames still the same.
+TEST(RenderShortcuts, StretchedCopyHoldsOnlyWhatLiesOnTheOutput) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writeGroundAndVeil(dir);
+    struct Case {
+        const char* name;
+        float sx, sy; // of the 256 x 192 veil
+        Vec2 at, movedTo;
+        int opacity;
+        int shownW, shownH; // the part of the copy held, in pixels, before it moves
+    };
+    const Case cases[] = {
+        {"twice the screen's width, half of it off", 8, 4, {512, 384}, {512, 384}, 150, 1024, 768},
+        {"off the left edge", 4, 2, {212, 384}, {212, 384}, 150, 724, 384},
+        {"off the right edge", 4, 2, {812, 384}, {812, 384}, 150, 724, 384},
+        {"off the top", 2, 3, {512, 600}, {512, 600}, 150, 512, 456},
+        {"off the bottom", 2, 3, {512, 168}, {512, 168}, 150, 512, 456},
+        {"off every edge", 6, 5, {500, 380}, {500, 380}, 150, 1024, 768},
+        {"off the left edge at full opacity (SDL draws it)", 4, 2, {212, 384}, {212, 384}, 255, 724, 384},
+        {"on the screen: all of it", 3, 3, {512, 384}, {512, 384}, 150, 768, 576},
+        {"moved after its copy was made", 4, 2, {212, 384}, {262, 384}, 150, 724, 384},
+        {"moved at full opacity", 4, 2, {812, 300}, {712, 300}, 255, 724, 384},
+    };
+    constexpr int kFrames = 5, kMovesAt = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool moves = c.movedTo.x != c.at.x || c.movedTo.y != c.at.y;
+        std::vector<SurfacePtr> frames[2];
+        for (bool shortcuts : {false, true}) {
+            const StretchedCopies before = stretchedCopies();
+            Stage stage(1024, 768);
+            ASSERT_TRUE(stage.renderer);
+            stage.renderer->setShortcuts(shortcuts);
+            auto ground = Sprite::create("ground.png");
+            ground->setPosition(512, 384);
+            stage.scene->addChild(ground, 0);
+            auto veil = addStretched(*stage.scene, "veil.png", c.at, c.sx, c.sy, 1);
+            veil->setOpacity(uint8_t(c.opacity));
+            for (int k = 0; k < kFrames; ++k) {
+                // The ground moves under the veil, so that each frame blends over other pixels.
+                ground->setPosition(512 + float(k), 384);
+                if (k == kMovesAt) veil->setPosition(c.movedTo);
+                stage.render();
+                ASSERT_TRUE(stage.frame);
+                frames[shortcuts].push_back(std::move(stage.frame));
+                if (!shortcuts) continue;
+                const long long whole = 4LL * int(256 * c.sx) * int(192 * c.sy);
+                const long long held = moves && k >= kMovesAt ? whole : 4LL * c.shownW * c.shownH;
+                EXPECT_EQ(stretchedCopies().count, before.count + 1) << "frame " << k;
+                EXPECT_EQ(stretchedCopies().bytes, before.bytes + held) << "frame " << k;
+            }
+        }
+        for (size_t k = 0; k < frames[0].size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "frame " << k);
+            const Differences d = differences(*frames[0][k], *frames[1][k]);
+            EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
+        }
+    }
+    resetAssetSearchPath();
+}
+
+// A picture that grows by a pixel every two frames, then shrinks back (a title coming in and going out), is
+// drawn from a new copy at each size from its second frame there: the copies of the sizes it has left go
+// as soon as it is two frames past them, not seconds later, and back at a size it is drawn from a copy made
+// again at once, the frames those its first copy gave. One drawn at a size of its own on every frame keeps
+// its copy.
+TEST(RenderShortcuts, CopiesOfSizesAGrowingPictureHasLeftGo) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writeGroundAndVeil(dir);
+    struct Case {
+        const char* name;
+        bool twin;     // a second sprite of the same picture at a size of its own, on every frame
+        long mostHeld; // copies alive at once, at most
+    };
+    const Case cases[] = {{"growing alone", false, 2}, {"growing beside a still twin", true, 3}};
+    constexpr int kSizes = 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StretchedCopies before = stretchedCopies();
+        Stage stage(1024, 768);
+        ASSERT_TRUE(stage.renderer);
+        auto ground = Sprite::create("ground.png");
+        ground->setPosition(512, 384);
+        stage.scene->addChild(ground, 0);
+        auto title = addStretched(*stage.scene, "other.png", {400.3f, 300.6f}, 1.5f, 1.5f, 1);
+        if (c.twin) addStretched(*stage.scene, "other.png", {700.3f, 500.6f}, 2.1f, 1.7f, 1);
+        // Each size for two frames, out to the largest and back: sizes 0 .. 5 .. 0.
+        std::vector<int> sizes;
+        for (int k = 0; k < 2 * kSizes - 1; ++k)
+            sizes.push_back(k < kSizes ? k : 2 * kSizes - 2 - k);
+        std::vector<SurfacePtr> fromCopy(kSizes); // the second frame at each size on the way out
+        long most = 0, last = 0;
+        for (size_t k = 0; k < sizes.size(); ++k)
+            for (int twice = 0; twice < 2; ++twice) {
+                SCOPED_TRACE(testing::Message()
+                             << "size " << sizes[k] << (k < kSizes ? " growing" : " back"));
+                title->setScale(1.5f + float(sizes[k]) / 200.f); // a pixel wider at each size
+                stage.render();
+                ASSERT_TRUE(stage.frame);
+                last = stretchedCopies().count - before.count;
+                most = std::max(most, last);
+                if (k < kSizes) {
+                    if (twice == 1) fromCopy[size_t(sizes[k])] = std::move(stage.frame);
+                    continue;
+                }
+                const Differences d = differences(*fromCopy[size_t(sizes[k])], *stage.frame);
+                EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
+            }
+        EXPECT_LE(most, c.mostHeld);
+        EXPECT_GE(last, c.twin ? 2 : 1) << "the copy drawn now is kept";
+    }
+    resetAssetSearchPath();
 }
 
 // A faded or tinted picture at its own size is blended by the renderer itself: the frame must be the one

@@ -257,6 +257,10 @@ void blendModulated(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, 
 // bytes of SDL_SoftStretchLinear), the rows shared among `threads` threads.
 void stretchLinear(const std::uint32_t* src, int srcPitch, int sw, int sh, std::uint32_t* dst, int dstPitch,
                    int dw, int dh, int threads = 1);
+// Only the part partW x partH from (partX, partY) of that stretch (clipped to it), its first pixel at `dst`:
+// the very bytes those pixels have in the whole.
+void stretchLinear(const std::uint32_t* src, int srcPitch, int sw, int sh, std::uint32_t* dst, int dstPitch,
+                   int dw, int dh, int partX, int partY, int partW, int partH, int threads = 1);
 
 // The tiles of ARGB8888 pixels; nullptr for other layouts and for small pictures.
 std::shared_ptr<const PictureTiles> findPictureTiles(const SDL_Surface* argb);

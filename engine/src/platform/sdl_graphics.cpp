@@ -352,18 +352,69 @@ struct SdlGraphics::Impl {
         }
         // A label with a box is as large as its box; the text sits at its top and is cut at its bottom.
         const int w = boxW > 0 ? boxW : text->w, h = boxH > 0 ? boxH : text->h;
-        SurfacePtr boxed(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
-        if (!boxed) {
-            t.setPicture(nullptr, w, h, false);
-            return;
+        if (!uploadBoxed(t, *text, w, h)) t.setPicture(nullptr, w, h, false);
+    }
+
+    // The text's RGBA32 pixels put into a w x h texture of the textures' layout (ARGB8888), clear where the
+    // text does not reach, in one pass and with no other copy of the box on the way (a conclusion's 730 x
+    // 540 label was held three times over for a moment, 4.5 MB): in software straight into the texture's
+    // own pixels, otherwise through one surface of that layout.
+    bool uploadBoxed(SdlTexture& t, const SDL_Surface& text, int w, int h) {
+        assert(renderer && "a texture made before SdlGraphics::setRenderer");
+        const int copyW = std::min(w, text.w), copyH = std::min(h, text.h);
+        Uint32 all = 0xff000000u;
+        // The renderer's surfaces are shared and read-only: read row by row.
+        auto fill = [&](void* pixels, int pitch) {
+            for (int y = 0; y < h; ++y) {
+                auto* out =
+                    reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) + size_t(y) * size_t(pitch));
+                int x = 0;
+                if (y < copyH) {
+                    const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(text.pixels) +
+                                                                     size_t(y) * size_t(text.pitch));
+                    for (; x < copyW; ++x) {
+                        const Uint32 p = in[x];
+                        all &= p;
+                        out[x] = (p & 0xff00ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+                    }
+                }
+                if (x < w) {
+                    all = 0;
+                    std::memset(out + x, 0, size_t(w - x) * 4);
+                }
+            }
+        };
+        SDL_Texture* handle = nullptr;
+        if (software) {
+            handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+            void* pixels = nullptr;
+            int pitch = 0;
+            if (handle && SDL_LockTexture(handle, nullptr, &pixels, &pitch) == 0) {
+                fill(pixels, pitch);
+                SDL_UnlockTexture(handle);
+            } else if (handle) {
+                SDL_DestroyTexture(handle);
+                handle = nullptr;
+            }
+        } else {
+            SurfacePtr argb(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+            if (!argb) return false;
+            fill(argb->pixels, argb->pitch);
+            handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (handle && SDL_UpdateTexture(handle, nullptr, argb->pixels, argb->pitch) != 0) {
+                SDL_DestroyTexture(handle);
+                handle = nullptr;
+            }
         }
-        std::memset(boxed->pixels, 0, size_t(boxed->pitch) * size_t(h));
-        const int copyW = std::min(w, text->w), copyH = std::min(h, text->h);
-        // The renderer's surfaces are shared and read-only: copied row by row rather than blitted.
-        for (int y = 0; y < copyH; ++y)
-            std::memcpy(static_cast<Uint8*>(boxed->pixels) + y * boxed->pitch,
-                        static_cast<const Uint8*>(text->pixels) + y * text->pitch, size_t(copyW) * 4);
-        if (!upload(t, boxed.get())) t.setPicture(nullptr, w, h, false);
+        if (!handle) {
+            log::errorOnce("texture-create:" + t.name(), "cannot make a texture of \"%s\": %s",
+                           t.name().c_str(), SDL_GetError());
+            return false;
+        }
+        t.setPicture(handle, w, h, (all & 0xff000000u) == 0xff000000u);
+        t.opaqueInside = SdlRect{0, 0, 0, 0};
+        t.tiles = nullptr;
+        return true;
     }
 
     void reload(SdlTexture& t) {

@@ -97,9 +97,11 @@ inline int frac7(int fp) {
     return int(Uint32(fp >> 9) & 127);
 }
 
-// Output rows [row0, row1) of the stretch (see stretchLinear).
+// Output rows [row0, row1) of the stretch, columns [col0, col1), written from `dst` on (the pixel of row
+// `top`, column col0; see stretchLinear).
 void stretchRows(const Uint8* src, int srcPitch, int sw, int sh, Uint8* dst, int dstPitch, int dw, int dh,
-                 const StretchAxis& across, const StretchAxis& down, int row0, int row1) {
+                 const StretchAxis& across, const StretchAxis& down, int top, int col0, int col1, int row0,
+                 int row1) {
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
 #endif
@@ -111,7 +113,7 @@ void stretchRows(const Uint8* src, int srcPitch, int sw, int sh, Uint8* dst, int
         const auto* s0 = reinterpret_cast<const Uint32*>(src + size_t(index) * size_t(srcPitch));
         const auto* s1 =
             inside ? reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(s0) + srcPitch) : s0;
-        auto* out = reinterpret_cast<Uint32*>(dst + size_t(i) * size_t(dstPitch));
+        auto* out = reinterpret_cast<Uint32*>(dst + size_t(i - top) * size_t(dstPitch)) - col0;
         // Pixels c and c + 1 of both rows, weighted down then across by weights out of 128, the sum kept
         // whole between the two (as SDL's SSE2 stretch keeps it) and divided by 128 x 128 at the end.
 #ifdef __SSE2__
@@ -143,13 +145,14 @@ void stretchRows(const Uint8* src, int srcPitch, int sw, int sh, Uint8* dst, int
             return px;
         };
 #endif
-        int x = 0;
-        for (; x < across.leftPad; ++x)
+        int x = col0;
+        for (; x < std::min(across.leftPad, col1); ++x)
             out[x] = sample(0, 0);
-        int fpW = across.start + across.leftPad * across.step;
-        for (const int end = dw - across.rightPad; x < end; ++x, fpW += across.step)
+        // The position of output x is the first one plus x steps, however many columns are left out.
+        int fpW = across.start + x * across.step;
+        for (const int end = std::min(dw - across.rightPad, col1); x < end; ++x, fpW += across.step)
             out[x] = sample(int(Uint32(fpW) >> 16), frac7(fpW));
-        for (; x < dw; ++x)
+        for (; x < col1; ++x)
             out[x] = sample(sw - 2, 128);
     }
 }
@@ -158,17 +161,27 @@ void stretchRows(const Uint8* src, int srcPitch, int sw, int sh, Uint8* dst, int
 
 void stretchLinear(const std::uint32_t* src, int srcPitch, int sw, int sh, std::uint32_t* dst, int dstPitch,
                    int dw, int dh, int threads) {
+    stretchLinear(src, srcPitch, sw, sh, dst, dstPitch, dw, dh, 0, 0, dw, dh, threads);
+}
+
+void stretchLinear(const std::uint32_t* src, int srcPitch, int sw, int sh, std::uint32_t* dst, int dstPitch,
+                   int dw, int dh, int partX, int partY, int partW, int partH, int threads) {
     if (sw < 2 || sh < 2 || dw <= 0 || dh <= 0) return;
+    const int x0 = std::max(partX, 0), x1 = std::min(partX + partW, dw);
+    const int y0 = std::max(partY, 0), y1 = std::min(partY + partH, dh);
+    if (x0 >= x1 || y0 >= y1) return;
     const StretchAxis across(sw, dw), down(sh, dh);
     const auto* from = reinterpret_cast<const Uint8*>(src);
-    auto* to = reinterpret_cast<Uint8*>(dst);
-    threads = std::clamp(threads, 1, dh);
+    auto* to = reinterpret_cast<Uint8*>(dst) + size_t(x0 - partX) * 4 + size_t(y0 - partY) * size_t(dstPitch);
+    const int rows = y1 - y0;
+    threads = std::clamp(threads, 1, rows);
     std::vector<std::thread> helpers;
     for (int t = 1; t < threads; ++t)
         helpers.emplace_back(stretchRows, from, srcPitch, sw, sh, to, dstPitch, dw, dh, std::cref(across),
-                             std::cref(down), int(std::int64_t(dh) * t / threads),
-                             int(std::int64_t(dh) * (t + 1) / threads));
-    stretchRows(from, srcPitch, sw, sh, to, dstPitch, dw, dh, across, down, 0, int(dh / threads));
+                             std::cref(down), y0, x0, x1, y0 + int(std::int64_t(rows) * t / threads),
+                             y0 + int(std::int64_t(rows) * (t + 1) / threads));
+    stretchRows(from, srcPitch, sw, sh, to, dstPitch, dw, dh, across, down, y0, x0, x1, y0,
+                y0 + int(rows / threads));
     for (std::thread& h : helpers)
         h.join();
 }
@@ -178,9 +191,9 @@ namespace {
 std::atomic<long> liveCopies = 0;
 std::atomic<long long> liveCopyBytes = 0;
 
-void copyGone(int w, int h) {
+void copyGone(long long bytes) {
     --liveCopies;
-    liveCopyBytes -= 4LL * w * h;
+    liveCopyBytes -= bytes;
 }
 } // namespace
 
@@ -207,7 +220,9 @@ struct SdlRenderer::Impl {
     // see prescaledCopy): from then on it is drawn from a copy of that size, stretched once, copied or
     // blended unscaled. The copy is made when a frame first paints it, so a picture
     // that stays hidden costs nothing; once made, copies are kept within a byte budget, the least recently
-    // painted dropped first and made again, the same bytes, when painted again.
+    // painted dropped first and made again, the same bytes, when painted again. A copy on whole pixels holds
+    // only the part of it that lies on the output (a veil twice the screen's width: half of it); should
+    // another part be asked for (the picture moved), it is made again whole, and stays whole.
     struct Prescaled {
         SDL_Texture* source;
         // A freed texture's address may come back for another picture; the serial number does not.
@@ -220,8 +235,17 @@ struct SdlRenderer::Impl {
         uint64_t lastFrame = 0;                            // asked for (painted or hidden)
         uint64_t lastPainted = 0;                          // drawn from its copy
         bool due = false;                                  // asked for on two frames in a row, or at once
-        std::unique_ptr<std::uint32_t[]> pixels = nullptr; // w x h, rows of 4 w bytes
+        std::unique_ptr<std::uint32_t[]> pixels = nullptr; // part.w x part.h, rows of 4 part.w bytes
+        SDL_Rect part{0, 0, 0, 0};                         // what of the w x h copy is held, once made
+        bool wholeOnly = false; // another part was asked for: made whole from then on
         bool made() const { return scaled || pixels; }
+        long long bytes() const { return 4LL * part.w * part.h; }
+        // Where the part held goes for a copy of the whole drawn at `dst` (on whole pixels when it is a
+        // part).
+        SDL_FRect placed(const SDL_FRect& dst) const {
+            if (part.w == w && part.h == h) return dst;
+            return {dst.x + float(part.x), dst.y + float(part.y), float(part.w), float(part.h)};
+        }
     };
     std::vector<Prescaled> prescaled;
     long long copyBytes = 0; // of the copies made
@@ -255,7 +279,7 @@ struct SdlRenderer::Impl {
     std::vector<bool> hidden;                 // per batch: every quad under a later cover
 
     Prescaled* prescale(SDL_Texture* source, uint64_t serial, const SDL_Rect& src, int w, int h, bool paint,
-                        bool dueAtOnce, bool forSdl);
+                        bool dueAtOnce, bool forSdl, const SDL_Rect& shown);
     void makeCopy(Prescaled& p, bool forSdl);
     SDL_Texture* textureOf(Prescaled& p);
     SDL_Surface* drawnSurface() const;
@@ -264,8 +288,8 @@ struct SdlRenderer::Impl {
         if (p.scaled) SDL_DestroyTexture(p.scaled);
         p.scaled = nullptr;
         p.pixels.reset();
-        copyGone(p.w, p.h);
-        copyBytes -= 4LL * p.w * p.h;
+        copyGone(p.bytes());
+        copyBytes -= p.bytes();
     }
     void keepWithinBudget();
     void dropPrescaled() {
@@ -290,10 +314,12 @@ struct SdlRenderer::Impl {
 // The stretched copy of part of a texture for a quad asked for now: due from the second frame in a row that
 // it is asked for (a picture whose size changes every frame, such as a pulsing button, is never copied), or
 // from its first when the copy gives the very pixels of drawing it directly (see prescaledCopy); made when
-// painted. nullptr: drawn stretched (not yet due), or not painted.
+// painted. nullptr: drawn stretched (not yet due), or not painted. `shown`: the part of the copy that is
+// drawn (the whole, or what of a copy on whole pixels lies on the output).
 SdlRenderer::Impl::Prescaled* SdlRenderer::Impl::prescale(SDL_Texture* source, uint64_t serial,
                                                           const SDL_Rect& src, int w, int h, bool paint,
-                                                          bool dueAtOnce, bool forSdl) {
+                                                          bool dueAtOnce, bool forSdl,
+                                                          const SDL_Rect& shown) {
     Prescaled* found = nullptr;
     for (auto& p : prescaled)
         if (p.source == source && p.serial == serial && p.w == w && p.h == h && p.src.x == src.x &&
@@ -311,9 +337,24 @@ SdlRenderer::Impl::Prescaled* SdlRenderer::Impl::prescale(SDL_Texture* source, u
     Prescaled& p = *found;
     if (!p.due || !paint) return nullptr;
     p.lastPainted = frame;
+    const bool inside = shown.x >= p.part.x && shown.y >= p.part.y &&
+                        shown.x + shown.w <= p.part.x + p.part.w && shown.y + shown.h <= p.part.y + p.part.h;
+    if (p.made() && !inside) {
+        dropCopy(p);
+        p.wholeOnly = true;
+    }
     if (!p.made()) {
+        // A picture growing or shrinking (a title coming in) asks for a new size every frame or two: the
+        // copies of the sizes it has left, not asked for on the last two frames, go now rather than after
+        // seconds unused (some 40 copies of a title at once).
+        for (auto& other : prescaled)
+            if (&other != &p && other.made() && other.source == source && other.serial == serial &&
+                other.src.x == src.x && other.src.y == src.y && other.src.w == src.w &&
+                other.src.h == src.h && other.lastFrame + 2 < frame)
+                dropCopy(other); // still due: back at that size, it is drawn from a copy made again at once
+        p.part = p.wholeOnly ? SDL_Rect{0, 0, w, h} : shown;
         makeCopy(p, forSdl);
-        if (p.made()) ++liveCopies, liveCopyBytes += 4LL * w * h, copyBytes += 4LL * w * h;
+        if (p.made()) ++liveCopies, liveCopyBytes += p.bytes(), copyBytes += p.bytes();
     }
     return p.made() ? &p : nullptr;
 }
@@ -340,29 +381,33 @@ void SdlRenderer::Impl::makeCopy(Prescaled& p, bool forSdl) {
         int fromPitch = 0;
         if (SDL_LockTexture(source, &src, &from, &fromPitch) != 0) return;
         void* to = nullptr;
-        int toPitch = 4 * p.w;
+        const SDL_Rect& part = p.part;
+        int toPitch = 4 * part.w;
         if (forSdl) {
-            p.scaled =
-                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, p.w, p.h);
+            p.scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         part.w, part.h);
             if (p.scaled && SDL_LockTexture(p.scaled, nullptr, &to, &toPitch) != 0) {
                 SDL_DestroyTexture(p.scaled);
                 p.scaled = nullptr;
             }
         } else {
             // Not cleared: the stretch writes every pixel.
-            p.pixels.reset(new std::uint32_t[size_t(p.w) * size_t(p.h)]);
+            p.pixels.reset(new std::uint32_t[size_t(part.w) * size_t(part.h)]);
             to = p.pixels.get();
         }
         if (to) {
-            const int threads = int64_t(p.w) * p.h >= kCopyAtOnceFewestPixels ? 4 : 1;
+            const int threads = int64_t(part.w) * part.h >= kCopyAtOnceFewestPixels ? 4 : 1;
             stretchLinear(static_cast<const std::uint32_t*>(from), fromPitch, src.w, src.h,
-                          static_cast<std::uint32_t*>(to), toPitch, p.w, p.h, threads);
+                          static_cast<std::uint32_t*>(to), toPitch, p.w, p.h, part.x, part.y, part.w, part.h,
+                          threads);
         }
         if (p.scaled) SDL_UnlockTexture(p.scaled);
         SDL_UnlockTexture(source);
         return;
     }
 #endif
+    // SDL stretches the whole.
+    p.part = {0, 0, p.w, p.h};
     SDL_Texture* stretched =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, p.w, p.h);
     if (!stretched) return;
@@ -391,8 +436,9 @@ void SdlRenderer::Impl::makeCopy(Prescaled& p, bool forSdl) {
 // The copy as a texture, for SDL to draw: made of its own pixels the first time (which then go).
 SDL_Texture* SdlRenderer::Impl::textureOf(Prescaled& p) {
     if (p.scaled || !p.pixels) return p.scaled;
-    p.scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, p.w, p.h);
-    if (p.scaled && SDL_UpdateTexture(p.scaled, nullptr, p.pixels.get(), 4 * p.w) != 0) {
+    p.scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, p.part.w,
+                                 p.part.h);
+    if (p.scaled && SDL_UpdateTexture(p.scaled, nullptr, p.pixels.get(), 4 * p.part.w) != 0) {
         SDL_DestroyTexture(p.scaled);
         p.scaled = nullptr;
     }
@@ -819,7 +865,8 @@ void SdlRenderer::drawBatch(const DrawList& list, const DrawList::Batch& b, bool
         SDL_SetTextureColorMod(copied, copy.colour.r, copy.colour.g, copy.colour.b);
         SDL_SetTextureAlphaMod(copied, copy.colour.a);
         SDL_SetTextureBlendMode(copied, mode);
-        SDL_RenderCopyExF(m.renderer, copied, nullptr, &copy.dst, 0, nullptr, SDL_RendererFlip(copy.flip));
+        const SDL_FRect at = copy.copy->placed(copy.dst);
+        SDL_RenderCopyExF(m.renderer, copied, nullptr, &at, 0, nullptr, SDL_RendererFlip(copy.flip));
     }
     drawRange(idx, run, b.firstIndex + b.indexCount - run, tex);
 }
@@ -931,12 +978,21 @@ bool SdlRenderer::prescaledCopy(const int* quad, const Texture& texture, SDL_Tex
     int flip = SDL_FLIP_NONE;
     if ((br.position.x < bl.position.x) != (br.tex_coord.x < bl.tex_coord.x)) flip |= SDL_FLIP_HORIZONTAL;
     if ((tl.position.y > bl.position.y) != (tl.tex_coord.y > bl.tex_coord.y)) flip |= SDL_FLIP_VERTICAL;
+    auto whole = [](float f) { return f == std::floor(f); };
+    // On whole pixels and unflipped, column i of the copy lands on column x + i of the output however it is
+    // drawn: only what lies on the output is needed.
+    SDL_Rect shown{0, 0, w, h};
+    if (flip == SDL_FLIP_NONE && whole(dst.x) && whole(dst.y) && whole(dst.w) && whole(dst.h)) {
+        const int x = int(dst.x), y = int(dst.y);
+        const int x0 = std::max(0, -x), y0 = std::max(0, -y);
+        const int x1 = std::min(w, int(m.outW) - x), y1 = std::min(h, int(m.outH) - y);
+        if (x0 < x1 && y0 < y1) shown = {x0, y0, x1 - x0, y1 - y0};
+    }
     // SDL draws a stretched picture by stretching the whole of the part shown to the quad's size in whole
     // pixels (truncated), unblended, then blending that in place: the very copy made here when the quad
     // lies on whole pixels and shows whole pixels of the picture, unflipped. Such a large copy is due on
     // the picture's first frame (a popup's veil), since drawing from it then gives the same pixels.
     const SDL_Vertex& tr = m.vertices[size_t(quad[4])];
-    auto whole = [](float f) { return f == std::floor(f); };
     Uint32 format = 0;
     const bool dueAtOnce =
         flip == SDL_FLIP_NONE && int64_t(w) * h >= kCopyAtOnceFewestPixels &&
@@ -949,7 +1005,8 @@ bool SdlRenderer::prescaledCopy(const int* quad, const Texture& texture, SDL_Tex
     // Untinted at full opacity SDL blends it (see blendCopy).
     const SDL_Color& c = bl.color;
     const bool forSdl = untintedOpaque(c);
-    Impl::Prescaled* scaled = m.prescale(tex, sdlTextureSerial(texture), src, w, h, paint, dueAtOnce, forSdl);
+    Impl::Prescaled* scaled =
+        m.prescale(tex, sdlTextureSerial(texture), src, w, h, paint, dueAtOnce, forSdl, shown);
     if (!scaled) return false;
     out = {scaled, dst, bl.color, flip};
     return true;
@@ -1146,9 +1203,10 @@ bool SdlRenderer::blendCopy(const CopyDraw& copy) {
     if (!target) return false;
     const Uint32 format = target->format->format;
     Impl::Prescaled& p = *copy.copy;
-    // Where SDL would put it: the rectangle truncated to whole pixels, clipped to the surface.
-    const int x = int(copy.dst.x), y = int(copy.dst.y), cw = p.w, ch = p.h;
-    if (int(copy.dst.w) != cw || int(copy.dst.h) != ch) return false;
+    // Where SDL would put it: the rectangle truncated to whole pixels, clipped to the surface; of it, the
+    // part the copy holds.
+    if (int(copy.dst.w) != p.w || int(copy.dst.h) != p.h) return false;
+    const int x = int(copy.dst.x) + p.part.x, y = int(copy.dst.y) + p.part.y, cw = p.part.w, ch = p.part.h;
     const int x0 = std::max(x, 0), y0 = std::max(y, 0);
     const int x1 = std::min(x + cw, target->w), y1 = std::min(y + ch, target->h);
     if (x0 >= x1 || y0 >= y1) return true;
