@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes game/app/scene_plan.inc, the game's list of which pictures each scene asks for and which scene comes
 after it (the few that have, with how often), from every scripted play-through in tests/replays/ (headless, nothing drawn). The program decodes
-the next scene's pictures ahead from it; a stale list only costs time (what it misses is decoded when asked
+the next scene's pictures ahead from it, but for a scene marked "!", whose pictures the game prepares itself
+in the scene before; a stale list only costs time (what it misses is decoded when asked
 for), so run this again when scenes change what they show.
 
     bench/scene_plan.py [--build build/release] [--out game/app/scene_plan.inc]
@@ -30,6 +31,7 @@ def main():
     pictures = collections.defaultdict(list)
     runs = collections.defaultdict(list)  # per scene, the set of pictures of each play of it
     frames = {}  # per scene, the fewest frames it lasted
+    prepared = collections.defaultdict(list)  # per scene, whether the game had prepared it, each play
     nexts = collections.defaultdict(collections.Counter)
     seen = 0
     last = {}  # (scene, next) -> when last seen, to break ties in favour of the latest, as the run learns
@@ -47,6 +49,9 @@ def main():
                 if files and files[0].startswith("="):
                     n = int(files.pop(0)[1:])
                     frames[key] = min(frames.get(key, n), n)
+                prepared[key].append(bool(files) and files[0] == "!")
+                if prepared[key][-1]:
+                    files.pop(0)
                 nexts[key][nxt] += 1
                 seen += 1
                 last[key, nxt] = seen
@@ -59,7 +64,9 @@ def main():
         # The few scenes that followed it, likeliest first (the latest first among equals), with how often.
         order = sorted(nexts[key], key=lambda n: (nexts[key][n], last[key, n]), reverse=True)[:4]
         following = "|".join(n if nexts[key][n] == 1 else f"{n}*{nexts[key][n]}" for n in order)
-        lines.append("\t".join([key, following, f"={frames[key]}"] + files))
+        # "!": every play of it found its pictures prepared by the game in the scene before.
+        mark = ["!"] if all(prepared[key]) else []
+        lines.append("\t".join([key, following, f"={frames[key]}"] + mark + files))
     lines.append(')plan"')
     pathlib.Path(args.out).write_text("\n".join(lines) + "\n")
     print(f"{args.out}: {len(pictures)} scenes")

@@ -322,6 +322,20 @@ TEST(ScenePicturePlan, ReadsWhatItWritesAndLearnsFromTheRun) {
     EXPECT_EQ(plan.picturesOf("parents"), (std::vector<std::string>{"p.png", "q.png"}));
     EXPECT_EQ(plan.awaitedOf("parents"), (std::vector<std::string>{"q.png"}));
     EXPECT_NE(plan.text().find("parents\ttitle*2\t=40\t?p.png\tq.png\n"), std::string::npos) << plan.text();
+    // A scene the game prepares itself ("!"), and one of the same screen with another detail; the run's first
+    // visit replaces the mark, and one visit not prepared takes it off for good.
+    plan.seed("equip 1\tlab 1\t=7\t!\te.png\n");
+    EXPECT_TRUE(plan.preparedOf("equip 1"));
+    EXPECT_TRUE(plan.preparedOf("equip 6"));
+    EXPECT_EQ(plan.picturesOf("equip 1"), (std::vector<std::string>{"e.png"})) << "! names no picture";
+    EXPECT_NE(plan.text().find("equip 1\tlab 1\t=7\t!\te.png\n"), std::string::npos) << plan.text();
+    EXPECT_FALSE(plan.preparedOf("menu 2"));
+    plan.record("menu 2", {"menu.png"}, 12, "credits", true);
+    EXPECT_TRUE(plan.preparedOf("menu 2")) << "the run's first visit of a scene seeded unprepared";
+    plan.record("equip 1", {"e.png"}, 7, "lab 1", false);
+    EXPECT_FALSE(plan.preparedOf("equip 1"));
+    plan.record("equip 1", {"e.png"}, 7, "lab 1", true);
+    EXPECT_FALSE(plan.preparedOf("equip 1")) << "not prepared once: it may come unprepared again";
 }
 
 // A scene is followed by one of a few scenes: each is counted, the likeliest first, the latest first among
@@ -790,5 +804,59 @@ TEST_F(SceneChangeTest, WhatIsHeldAheadBesidesTheNextScenes) {
         std::vector<std::string> expected = {"a.png", "b.png", "c.png"};
         if (c.heldAfter) expected.push_back("d.png");
         EXPECT_EQ(cached, expected) << "never e.png, which c's scene shows only sometimes";
+    }
+}
+
+// A scene whose pictures the game prepares itself in the scene before (the equipment screen, in the map's
+// second after a tap) is marked so in the plan and is not decoded ahead: what the game prepares is decoded
+// and made into textures during its wait, and the scene finds it made. The run keeps the mark while every
+// visit finds its pictures prepared.
+TEST_F(SceneChangeTest, AScenePreparedByTheGameIsMadeInItsWaitNotAhead) {
+    struct Case {
+        const char* name;
+        bool gamePrepares; // the game prepares b's pictures before b's scene starts
+    };
+    const Case cases[] = {{"prepared in the wait", true}, {"the game forgot to prepare", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir / "b.png", png(48, 48, 2, [](int x, int y) {
+                      return std::vector<uint8_t>{uint8_t('b'), uint8_t(x), uint8_t(y)};
+                  }));
+        scenePicturePlan().clear();
+        scenePicturePlan().seed("a.png\tb.png*2|c.png\ta.png\n"
+                                "b.png\tx\t=30\t!\tb.png\td.png\n"
+                                "c.png\tx\tc.png\n");
+        std::map<int, std::vector<std::string>> cached;
+        Size bSize;
+        Script s;
+        s.frames = 16;
+        s.onFrame = [&](int f) {
+            Director& d = Director::get();
+            if (f == 2) d.replaceScene(sceneWith({"a.png"}));
+            if (f == 4 || f == 8) graphics().waitForPreloads();
+            if (f == 7 && c.gamePrepares) graphics().preparePictures({"b.png", "d.png"});
+            if (f == 10) {
+                // Gone from the disk: b.png can only come from what was prepared.
+                std::filesystem::remove(dir / "b.png");
+                d.replaceScene(sceneWith({"b.png", "d.png"}));
+            }
+            if (f == 14) d.replaceScene(sceneWith({"c.png"}));
+        };
+        s.after = [&](int f) {
+            cached[f] = held({"a.png", "b.png", "c.png", "d.png"});
+            if (f == 10) bSize = graphics().texture("b.png")->size();
+        };
+        EXPECT_EQ(run(s), 0);
+        using V = std::vector<std::string>;
+        EXPECT_EQ(cached[6], (V{"a.png", "c.png"})) << "c's scene ahead, not b's";
+        if (c.gamePrepares) {
+            EXPECT_EQ(cached[9], (V{"a.png", "b.png", "c.png", "d.png"})) << "made in the wait";
+            EXPECT_EQ(bSize, (Size{48, 48})) << "b.png is its picture, not the placeholder";
+        } else {
+            EXPECT_EQ(cached[9], (V{"a.png", "c.png"}));
+            EXPECT_EQ(bSize.width, float(SdlGraphics::kPlaceholderSize));
+        }
+        EXPECT_EQ(scenePicturePlan().preparedOf("b.png"), c.gamePrepares);
+        EXPECT_FALSE(scenePicturePlan().preparedOf("a.png"));
     }
 }

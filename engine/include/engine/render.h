@@ -156,8 +156,11 @@ class SdlGraphics final : public GraphicsBackend {
     void prepareText(const LabelSpec& spec, bool drawn) override;
     // Blocks until the texts handed on by prepareText() are ready (for tests and benchmarks).
     void waitForPreparedTexts();
-    // As preload(names).
-    void preparePictures(const std::vector<std::string>& names) override { preload(names); }
+    // As preload(names), and made into textures between frames while the running scene lasts: the game
+    // prepares the next scene in a wait of its own (the map's second before the equipment screen). A scene
+    // that asks for nothing else on its first frame is one the game prepares: the plan notes it, and it is
+    // not decoded ahead (see endFrame).
+    void preparePictures(const std::vector<std::string>& names) override;
     // A picture decoded from encoded file bytes (PNG and the other formats SDL_image reads), cached by key.
     std::shared_ptr<Texture> textureFromMemory(std::string_view key,
                                                const std::vector<uint8_t>& bytes) override;
@@ -280,14 +283,19 @@ class ScenePicturePlan {
     // Lines "KEY<TAB>NEXT KEY<TAB>FILE<TAB>FILE..." (what the scene KEY asked for, and the scene after it);
     // the next field may name several scenes that followed it, "NEXT*COUNT|NEXT*COUNT", likeliest first;
     // a file written "?FILE" was asked for in some plays of the scene only, and is not awaited (see
-    // awaitedOf); a field "=N" says that the scene lasted N frames. Blank lines and lines starting with # are
-    // skipped; later lines replace earlier ones.
+    // awaitedOf); a field "=N" says that the scene lasted N frames; a field "!" that the game prepared its
+    // pictures itself before it started (see preparedOf). Blank lines and lines starting with # are skipped;
+    // later lines replace earlier ones.
     void seed(std::string_view text);
     void clear();
     // The scene `key` asked for `pictures` in its life of `frames` frames and was followed by `next` (counted
-    // among the few scenes that have followed it).
+    // among the few scenes that have followed it); `prepared`: what it asked for on its first frame had
+    // been prepared by the game (SdlGraphics::preparePictures).
     void record(const std::string& key, std::vector<std::string> pictures, int frames,
-                const std::string& next);
+                const std::string& next, bool prepared = false);
+    // Whether the game prepares the scene's pictures itself before it starts, every time it has been seen
+    // (the first visit in the run in place of what the list says): its pictures need not be decoded ahead.
+    bool preparedOf(const std::string& key) const;
     // How many frames the scene lasted (-1: not known).
     int framesOf(const std::string& key) const;
     // What follows the scene `key` (empty when the plan does not know), and what it asks for.
@@ -308,7 +316,8 @@ class ScenePicturePlan {
         std::vector<std::pair<std::string, int>> nexts;
         std::vector<std::string> pictures, awaited;
         int frames = -1;
-        bool learnt = false; // recorded in this run (see record)
+        bool learnt = false;   // recorded in this run (see record)
+        bool prepared = false; // see preparedOf
     };
     // The entry of `key`; for a key "SCREEN DETAIL" not in the plan, that of another key of SCREEN (what
     // it asks for, not what follows it).

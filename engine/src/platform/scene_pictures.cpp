@@ -76,7 +76,12 @@ void ScenePicturePlan::seed(std::string_view text) {
         e.awaited.clear();
         e.frames = -1;
         e.learnt = false;
+        e.prepared = false;
         for (size_t i = 2; i < fields.size(); ++i) {
+            if (fields[i] == "!") {
+                e.prepared = true;
+                continue;
+            }
             if (fields[i].starts_with('=')) {
                 e.frames = std::atoi(fields[i].c_str() + 1);
                 continue;
@@ -95,10 +100,11 @@ void ScenePicturePlan::clear() {
 }
 
 void ScenePicturePlan::record(const std::string& key, std::vector<std::string> pictures, int frames,
-                              const std::string& next) {
+                              const std::string& next, bool prepared) {
     Entry& e = entries_[key];
     if (!next.empty()) countNext(e.nexts, next, 1);
     e.frames = frames;
+    e.prepared = (e.prepared || !e.learnt) && prepared;
     // The first time in the run, what it showed is what it awaits, in place of what the list made from the
     // play-throughs says; what the list says it shows sometimes and this visit did not show stays so (the
     // map's language overlay, which a first visit seldom opens: decoded on the spot when a later visit
@@ -171,6 +177,11 @@ const std::vector<std::string>& ScenePicturePlan::picturesOf(const std::string& 
     return e ? e->pictures : kNone;
 }
 
+bool ScenePicturePlan::preparedOf(const std::string& key) const {
+    const Entry* e = find(key);
+    return e && e->prepared;
+}
+
 int ScenePicturePlan::framesOf(const std::string& key) const {
     auto it = entries_.find(key);
     return it == entries_.end() ? -1 : it->second.frames;
@@ -191,6 +202,7 @@ std::string ScenePicturePlan::text() const {
             if (e.nexts[i].second != 1) out.append("*").append(std::to_string(e.nexts[i].second));
         }
         if (e.frames >= 0) out.append("\t=").append(std::to_string(e.frames));
+        if (e.prepared) out.append("\t!");
         for (const std::string& p : e.pictures) {
             const bool sometimes = std::find(e.awaited.begin(), e.awaited.end(), p) == e.awaited.end();
             out.append(sometimes ? "\t?" : "\t").append(p);

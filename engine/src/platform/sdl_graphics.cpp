@@ -168,6 +168,8 @@ struct SdlGraphics::Impl {
     std::vector<std::string> awaited, ahead;    // see startAheadWhenDue
     bool aheadAsked = false;                    // whether `ahead` has been given to the decoder
     std::vector<std::string> sceneAsked;        // the picture files it has asked for
+    std::vector<std::string> prepared;          // those the game prepared while it ran (preparePictures)
+    bool scenePrepared = false;                 // what it asked for on its first frame had been prepared
     // Decoded bytes of every picture file seen in the run (or read from its header), for the ahead budget.
     std::map<std::string, std::size_t, std::less<>> pictureBytes;
     int sceneFrames = 0; // and the frames it has run
@@ -557,6 +559,16 @@ void SdlGraphics::preload(const std::vector<std::string>& names) {
     }
 }
 
+void SdlGraphics::preparePictures(const std::vector<std::string>& names) {
+    Impl& m = *impl_;
+    for (const std::string& name : names) {
+        if (std::find(m.prepared.begin(), m.prepared.end(), name) == m.prepared.end())
+            m.prepared.push_back(name);
+        if (std::find(m.keep.begin(), m.keep.end(), name) == m.keep.end()) m.keep.push_back(name);
+    }
+    preload(names);
+}
+
 void SdlGraphics::dropPreloadedBut(const std::vector<std::string>& keep) {
     impl_->decoder.dropAllBut(keep);
 }
@@ -637,14 +649,20 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
     if (!m.sceneKey.empty()) {
         if (const char* out = std::getenv("BRIMLAB_SCENE_PLAN"); out && *out) {
             ScenePicturePlan one;
-            one.record(m.sceneKey, m.sceneAsked, m.sceneFrames, startedKey);
+            one.record(m.sceneKey, m.sceneAsked, m.sceneFrames, startedKey, m.scenePrepared);
             if (std::FILE* f = std::fopen(out, "a")) {
                 std::fputs(one.text().c_str(), f);
                 std::fclose(f);
             }
         }
-        plan.record(m.sceneKey, std::move(m.sceneAsked), m.sceneFrames, startedKey);
+        plan.record(m.sceneKey, std::move(m.sceneAsked), m.sceneFrames, startedKey, m.scenePrepared);
     }
+    // A scene all of whose first pictures the game had prepared in the scene before (the equipment screen's,
+    // in the map's second after a tap).
+    m.scenePrepared = !asked.empty() && std::all_of(asked.begin(), asked.end(), [&](const std::string& name) {
+        return std::find(m.prepared.begin(), m.prepared.end(), name) != m.prepared.end();
+    });
+    m.prepared.clear();
     m.sceneKey = startedKey;
     m.sceneAsked = std::move(asked);
     m.sceneFrames = 1;
@@ -690,6 +708,9 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
     const int frames = plan.framesOf(startedKey);
     const bool shortScene = frames >= 0 && frames < 120 && bytes <= kAheadBudget / 4;
     for (const auto& [next, count] : nexts) {
+        // Its pictures come in the game's own wait before it (the map's three likely equipment screens held
+        // ahead took 9 MB through the whole map).
+        if (plan.preparedOf(next)) continue;
         const bool likeliest = next == nexts.front().first;
         if (!likeliest && count * 5 < total) {
             admitFew(next);
