@@ -860,3 +860,50 @@ TEST_F(SceneChangeTest, AScenePreparedByTheGameIsMadeInItsWaitNotAhead) {
         EXPECT_FALSE(scenePicturePlan().preparedOf("a.png"));
     }
 }
+
+// The likeliest next scene has what it shows sometimes (the map's language overlay) decoded ahead with the
+// rest when the plan knows that very scene; when it knows it only from its screen with another detail (the
+// map after experiment 3, known from the map after experiment 1), only what that one always shows: the rest
+// is decoded when the scene starts.
+TEST_F(SceneChangeTest, WhatAnotherDetailOfTheNextScreenShowsSometimesWaitsForItsStart) {
+    struct Case {
+        const char* name;
+        const char* mapEntry; // the plan's line for the map
+        bool overlayAhead;    // the overlay held while the lab runs
+    };
+    const Case cases[] = {
+        {"the map after this lab known", "map 4\tx\tmap-4.png\tbg.png\t?overlay.png\n", true},
+        {"known from another map only", "map 1\tx\tmap-1.png\tbg.png\t?overlay.png\n", false},
+    };
+    for (const char* n : {"lab-3.png", "map-1.png", "map-4.png", "bg.png", "overlay.png"})
+        writeFile(dir / n, png(48, 48, 2, [n](int x, int y) {
+                      return std::vector<uint8_t>{uint8_t(n[0]), uint8_t(x), uint8_t(y)};
+                  }));
+    // "lab-3.png" shown first: the scene "lab 3".
+    setSceneKeyFunction([](const Scene& s) {
+        auto* first = s.children().empty() ? nullptr : dynamic_cast<Sprite*>(s.children().front().get());
+        std::string name = first && first->texture() ? first->texture()->name() : std::string("empty");
+        if (const size_t dash = name.find('-'); dash != std::string::npos) name[dash] = ' ';
+        return name.substr(0, name.find('.'));
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scenePicturePlan().clear();
+        scenePicturePlan().seed(std::string("lab 3\tmap 4\tlab-3.png\n") + c.mapEntry);
+        std::map<int, std::vector<std::string>> cached;
+        Script s;
+        s.frames = 12;
+        s.onFrame = [](int f) {
+            Director& d = Director::get();
+            if (f == 2) d.replaceScene(sceneWith({"lab-3.png"}));
+            if (f == 4 || f == 9) graphics().waitForPreloads();
+            if (f == 8) d.replaceScene(sceneWith({"map-4.png", "bg.png"}));
+        };
+        s.after = [&](int f) { cached[f] = held({"lab-3.png", "bg.png", "overlay.png"}); };
+        EXPECT_EQ(run(s), 0);
+        using V = std::vector<std::string>;
+        EXPECT_EQ(cached[6],
+                  c.overlayAhead ? (V{"lab-3.png", "bg.png", "overlay.png"}) : (V{"lab-3.png", "bg.png"}));
+        EXPECT_EQ(cached[10], (V{"bg.png", "overlay.png"})) << "decoded when the map starts, either way";
+    }
+}

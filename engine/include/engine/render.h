@@ -305,6 +305,8 @@ class ScenePicturePlan {
     static constexpr std::size_t kNexts = 4;
     std::vector<std::pair<std::string, int>> nextsOf(const std::string& key) const;
     const std::vector<std::string>& picturesOf(const std::string& key) const;
+    // Whether the plan has an entry of this very key (not only one of its screen with another detail).
+    bool knows(const std::string& key) const;
     // The pictures the scene asked for every time: once it has asked for all of them, it is in its last
     // part, and the pictures of the scenes after it are decoded.
     const std::vector<std::string>& awaitedOf(const std::string& key) const;

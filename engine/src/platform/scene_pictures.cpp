@@ -177,6 +177,10 @@ const std::vector<std::string>& ScenePicturePlan::picturesOf(const std::string& 
     return e ? e->pictures : kNone;
 }
 
+bool ScenePicturePlan::knows(const std::string& key) const {
+    return entries_.find(key) != entries_.end();
+}
+
 bool ScenePicturePlan::preparedOf(const std::string& key) const {
     const Entry* e = find(key);
     return e && e->prepared;

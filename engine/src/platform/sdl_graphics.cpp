@@ -717,8 +717,11 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
             continue;
         }
         // Of a next scene but the likeliest, what it always shows: what it shows sometimes (the map's
-        // language overlay) is decoded when that scene starts, long before a child opens it.
-        std::vector<std::string> names = likeliest ? plan.picturesOf(next) : plan.awaitedOf(next);
+        // language overlay) is decoded when that scene starts, long before a child opens it. So too for the
+        // likeliest when the plan knows it only from that screen with another detail (the map after
+        // experiment 3, known from the map after the title: its overlay held through the lab, 4 MB).
+        std::vector<std::string> names =
+            likeliest && plan.knows(next) ? plan.picturesOf(next) : plan.awaitedOf(next);
         const std::string after = plan.nextOf(next);
         if (const int nextFrames = plan.framesOf(next);
             nextFrames >= 0 && nextFrames < 120 && after != startedKey) {
