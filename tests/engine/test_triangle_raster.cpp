@@ -186,15 +186,22 @@ Texture makeTexture(int w, int h, Random& rnd) {
     return t;
 }
 
+// Random pixels, their alpha bytes too (SDL writes 0 there into pixels without alpha, and leaves the rest).
 Surface background(Uint32 format, Random& rnd) {
     Surface s(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format));
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) {
-            std::uint32_t under = rnd.next();
-            if (format == SDL_PIXELFORMAT_RGB888) under &= 0xffffff;
-            static_cast<std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] = under;
-        }
+        for (int x = 0; x < kW; ++x)
+            static_cast<std::uint32_t*>(s->pixels)[y * s->pitch / 4 + x] = rnd.next();
     return s;
+}
+
+// A copy, byte for byte.
+Surface copyOf(const SDL_Surface& s) {
+    Surface c(SDL_CreateRGBSurfaceWithFormat(0, s.w, s.h, 32, s.format->format));
+    for (int y = 0; y < s.h; ++y)
+        std::memcpy(static_cast<Uint8*>(c->pixels) + y * c->pitch,
+                    static_cast<const Uint8*>(s.pixels) + y * s.pitch, size_t(4 * s.w));
+    return c;
 }
 
 // SDL's software renderer drawing `vertices` onto `target`.
@@ -293,7 +300,7 @@ TEST(TriangleRaster, GivesTheBytesOfSdlsSoftwareRenderer) {
                                 v.color = vertices[0].color;
                         const Texture texture = makeTexture(size.w, size.h, rnd);
                         Surface expected = background(format, rnd);
-                        Surface own(SDL_ConvertSurfaceFormat(expected.get(), format, 0));
+                        Surface own = copyOf(*expected);
                         const SDL_Rect* clipped = g.clipped ? &clip : nullptr;
                         drawWithSdl(expected.get(), texture, b.sdl, vertices, clipped);
                         drawOwn(own.get(), texture, b.own, vertices, clipped, 1);
@@ -372,7 +379,7 @@ TEST(TriangleRaster, BandsOnSeveralThreadsKeepTheTrianglesOrder) {
         const Texture texture = makeTexture(45, 31, rnd);
         Surface expected(SDL_CreateRGBSurfaceWithFormat(0, kBigW, kBigH, 32, format));
         SDL_FillRect(expected.get(), nullptr, SDL_MapRGB(expected->format, 30, 60, 90));
-        Surface own(SDL_ConvertSurfaceFormat(expected.get(), format, 0));
+        Surface own = copyOf(*expected);
         drawWithSdl(expected.get(), texture, SDL_BLENDMODE_BLEND, vertices, nullptr);
         drawOwn(own.get(), texture, RasterBlend::Blend, vertices, nullptr, 4);
         const Mismatch m = compare(*expected, *own);

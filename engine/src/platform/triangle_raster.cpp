@@ -100,6 +100,7 @@ inline std::uint32_t shade(std::uint32_t s, const Modulate& m, std::uint32_t d) 
         sr = div255(sr * sa), sg = div255(sg * sa), sb = div255(sb * sa);
         const std::uint32_t dr = (d >> 16) & 255, dg = (d >> 8) & 255, db = d & 255, da = d >> 24;
         if constexpr (kBlend == RasterBlend::Blend) {
+            if (sa == 0) return kAlpha ? d : d & 0xffffff; // the pixel below, as it was
             const std::uint32_t k = 255 - sa;
             return (kAlpha ? (sa + div255(k * da)) << 24 : 0) | (sr + div255(k * dr)) << 16 |
                    (sg + div255(k * dg)) << 8 | (sb + div255(k * db));
@@ -109,6 +110,50 @@ inline std::uint32_t shade(std::uint32_t s, const Modulate& m, std::uint32_t d) 
         }
     }
 }
+
+#ifdef __SSE2__
+// Pixels [from, to) of a row blended four at a time, as shade() blends each (see blendModulated), the texels
+// fetched where the stepped texture coordinates fall. Returns where it stopped: the last few pixels are left.
+template <bool kAlpha>
+int blendFour(const std::uint32_t* texels, int texPitch, Quotient& u, Quotient& v, const Modulate& m,
+              std::uint32_t* out, int from, int to) {
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    const __m128i modulate = _mm_setr_epi16(short(m.b), short(m.g), short(m.r), short(m.a), short(m.b),
+                                            short(m.g), short(m.r), short(m.a));
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    const __m128i kept = _mm_set1_epi32(kAlpha ? -1 : 0x00ffffff);
+    auto div = [&](__m128i x) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    auto blendTwo = [&](__m128i sp, __m128i dp) {
+        const __m128i mod = div(_mm_mullo_epi16(sp, modulate));
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(mod, 0xff), 0xff);
+        __m128i c = div(_mm_mullo_epi16(mod, a));
+        c = _mm_or_si128(_mm_andnot_si128(alphaLanes, c), _mm_and_si128(alphaLanes, a));
+        return _mm_add_epi16(c, div(_mm_mullo_epi16(_mm_sub_epi16(full, a), dp)));
+    };
+    int x = from;
+    for (; x + 4 <= to; x += 4) {
+        std::uint32_t t[4];
+        for (std::uint32_t& texel : t) {
+            texel = texels[size_t(v.q) * size_t(texPitch) + size_t(u.q)];
+            u.step(), v.step();
+        }
+        const __m128i sv = _mm_setr_epi32(int(t[0]), int(t[1]), int(t[2]), int(t[3]));
+        auto* at = reinterpret_cast<__m128i*>(out + x);
+        const __m128i dv = _mm_loadu_si128(at);
+        // Four clear texels leave the pixels as they were.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), zero)) == 0xffff) {
+            if (!kAlpha) _mm_storeu_si128(at, _mm_and_si128(dv, kept));
+            continue;
+        }
+        const __m128i lo = blendTwo(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+        const __m128i hi = blendTwo(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+        _mm_storeu_si128(at, _mm_and_si128(_mm_packus_epi16(lo, hi), kept));
+    }
+    return x;
+}
+#endif
 
 // Rows [row0, row1) of one triangle.
 template <RasterBlend kBlend, bool kAlpha>
@@ -135,7 +180,12 @@ void drawRows(const RasterTarget& target, const RasterTexture& texture, const Ra
                                                      size_t(y) * size_t(target.pitch));
         if (t.uniform) {
             const Modulate m{t.c[0].r, t.c[0].g, t.c[0].b, t.c[0].a};
-            for (int x = from; x < to; ++x) {
+            int x = from;
+#ifdef __SSE2__
+            if constexpr (kBlend == RasterBlend::Blend)
+                x = blendFour<kAlpha>(texture.pixels, texPitch, u, v, m, out, from, to);
+#endif
+            for (; x < to; ++x) {
                 out[x] = shade<kBlend, kAlpha>(texture.pixels[size_t(v.q) * size_t(texPitch) + size_t(u.q)],
                                                m, out[x]);
                 u.step(), v.step();
