@@ -260,6 +260,13 @@ struct SdlRenderer::Impl {
     void makeCopy(Prescaled& p, bool forSdl);
     SDL_Texture* textureOf(Prescaled& p);
     SDL_Surface* drawnSurface() const;
+    // A texture whose triangles are drawn here (see ownTriangles), its size and blending, and the surface.
+    struct OwnTexture {
+        SDL_Surface* surface;
+        int w, h;
+        RasterBlend blend;
+    };
+    bool trianglesHere(SDL_Texture* tex, OwnTexture& out) const;
     bool ownTriangles(const int* first, int count, int lo, int hi, SDL_Texture* tex);
     // Scratch for ownTriangles.
     struct Piece {
@@ -432,25 +439,34 @@ constexpr int kTriangleThreads = 4;
 // (an ARGB8888 streaming texture) and it is blended, added or copied. SDL first pairs the triangles and
 // copies a pair that makes an axis-aligned rectangle of one colour as a rectangle: such pairs are found as
 // it finds them and still given to it, in their place. False (nothing drawn): SDL is to draw them all.
-bool SdlRenderer::Impl::ownTriangles(const int* first, int count, int lo, int hi, SDL_Texture* tex) {
-    if (!shortcuts || !software || !tex || count % 3 != 0 || count == 0) return false;
-    SDL_Surface* surface = drawnSurface();
-    if (!surface) return false;
+bool SdlRenderer::Impl::trianglesHere(SDL_Texture* tex, OwnTexture& out) const {
+    if (!shortcuts || !software || !tex) return false;
+    out.surface = drawnSurface();
+    if (!out.surface) return false;
     Uint32 format = 0;
-    int access = 0, tw = 0, th = 0;
+    int access = 0;
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
-    if (SDL_QueryTexture(tex, &format, &access, &tw, &th) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+    if (SDL_QueryTexture(tex, &format, &access, &out.w, &out.h) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
         access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureBlendMode(tex, &mode) != 0)
         return false;
     if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+    out.blend = mode == SDL_BLENDMODE_NONE    ? RasterBlend::None
+                : mode == SDL_BLENDMODE_BLEND ? RasterBlend::Blend
+                                              : RasterBlend::Add;
     // Pixels of the renderer are pixels of the surface, from its top left.
     float scaleX = 0, scaleY = 0;
     SDL_RenderGetScale(renderer, &scaleX, &scaleY);
     SDL_Rect viewport;
     SDL_RenderGetViewport(renderer, &viewport);
-    if (scaleX != 1.f || scaleY != 1.f || viewport.x != 0 || viewport.y != 0 || viewport.w != surface->w ||
-        viewport.h != surface->h)
-        return false;
+    return scaleX == 1.f && scaleY == 1.f && viewport.x == 0 && viewport.y == 0 &&
+           viewport.w == out.surface->w && viewport.h == out.surface->h;
+}
+
+bool SdlRenderer::Impl::ownTriangles(const int* first, int count, int lo, int hi, SDL_Texture* tex) {
+    OwnTexture own;
+    if (count % 3 != 0 || count == 0 || !trianglesHere(tex, own)) return false;
+    SDL_Surface* surface = own.surface;
+    const int tw = own.w, th = own.h;
     // SDL refuses the whole call when any vertex given has texture coordinates outside [0, 1].
     for (int i = lo; i <= hi; ++i) {
         const SDL_FPoint& t = vertices[size_t(i)].tex_coord;
@@ -529,9 +545,7 @@ bool SdlRenderer::Impl::ownTriangles(const int* first, int count, int lo, int hi
         SDL_RenderGetClipRect(renderer, &clip);
         if (!SDL_IntersectRect(&clip, &target.clip, &target.clip)) target.clip = {0, 0, 0, 0};
     }
-    const RasterBlend blend = mode == SDL_BLENDMODE_NONE    ? RasterBlend::None
-                              : mode == SDL_BLENDMODE_BLEND ? RasterBlend::Blend
-                                                            : RasterBlend::Add;
+    const RasterBlend blend = own.blend;
     // Triangles [drawn, upTo) are set up and not yet drawn.
     size_t drawn = 0, upTo = 0;
     auto drawPending = [&] {
@@ -959,6 +973,10 @@ void SdlRenderer::drawBatch(const DrawList& list, const DrawList::Batch& b, bool
             const PictureTiles* tiles = b.blend == Blend::Alpha ? sdlPictureTiles(*b.texture) : nullptr;
             Unscaled place;
             if (!tiles || !unscaled(quad, tex, place)) continue;
+            // Drawn here as triangles, clear texels cost next to nothing: one draw of the whole on a few
+            // threads costs less than one for each run of tiles.
+            Impl::OwnTexture here;
+            if (!place.exact && m.trianglesHere(tex, here)) continue;
             drawRange(idx, run, q - run, tex);
             run = q + 6;
             if (place.exact)
