@@ -37,6 +37,10 @@ struct RasterTriangle {
     std::int64_t s0[2], s1[2], s2Area[2];  // per texture axis: s0 - s2, s1 - s2, and s2 times the area
     SDL_Color c[3];
     bool uniform;
+    // Per step across, the quotient and remainder added to each stepped value (the texture's two axes, then
+    // the colour's red, green, blue and alpha), and the reciprocals that estimate quotients without dividing.
+    int stepQ[6], stepR[6];
+    double inverseArea, inverseStep[3];
 };
 
 enum class TriangleSetUp {

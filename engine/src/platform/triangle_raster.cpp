@@ -42,29 +42,36 @@ std::int64_t floorDiv(std::int64_t n, std::int64_t d) { // d > 0
     const std::int64_t q = n / d;
     return q * d > n ? q - 1 : q;
 }
-std::int64_t ceilDiv(std::int64_t n, std::int64_t d) { // d > 0
-    const std::int64_t q = n / d;
-    return q * d < n ? q + 1 : q;
-}
 
 // x / 255 truncated, for x up to 255 x 255.
 inline std::uint32_t div255(std::uint32_t x) {
     return (x + 1 + (x >> 8)) >> 8;
 }
 
-// n / area truncated, stepped by d per pixel: n stays at least 0 along a run inside a triangle (it is a sum
-// of the edge functions, each at least 0 there, times texture coordinates or colours), so the truncation is a
-// floor and the remainder can be carried.
+// floor(n / d) for d > 0, from a floating-point estimate made exact (no integer division).
+inline std::int64_t floorQuotient(std::int64_t n, std::int64_t d, double inverse) {
+    std::int64_t q = std::int64_t(double(n) * inverse); // truncated: one off at most, put right below
+    while (q * d > n)
+        --q;
+    while ((q + 1) * d <= n)
+        ++q;
+    return q;
+}
+
+// n / area truncated, stepped by a constant per pixel (the quotient dq and remainder dr of that step, see
+// setUpTriangle): n stays at least 0 along a run inside a triangle (it is a sum of the edge functions, each
+// at least 0 there, times texture coordinates or colours), so the truncation is a floor and the remainder can
+// be carried.
 struct Quotient {
     int q, r, dq, dr, area;
-    Quotient(std::int64_t n, std::int64_t d, std::int64_t a) {
-        q = int(n / a), r = int(n % a), area = int(a);
-        const std::int64_t fq = floorDiv(d, a);
-        dq = int(fq), dr = int(d - fq * a);
+    Quotient(std::int64_t n, int stepQ, int stepR, const RasterTriangle& t) {
+        const std::int64_t whole = floorQuotient(n, t.area, t.inverseArea);
+        q = int(whole), r = int(n - whole * t.area), dq = stepQ, dr = stepR, area = int(t.area);
     }
     void step() {
         q += dq, r += dr;
-        if (r >= area) r -= area, ++q;
+        const int carry = r >= area;
+        q += carry, r -= area & -carry;
     }
 };
 
@@ -72,15 +79,21 @@ struct Quotient {
 // its bias is at least 0.
 void rowRun(const RasterTriangle& t, const std::int64_t* w, int x0, int x1, int& from, int& to) {
     std::int64_t lo = x0, hi = x1;
-    for (int i = 0; i < 3; ++i) {
+    const std::int64_t n = x1 - x0;
+    for (int i = 0; i < 3 && lo < hi; ++i) {
         const std::int64_t need = -t.bias[i] - w[i]; // (x - x0) * s >= need
         const std::int64_t s = t.stepX[i];
-        if (s > 0)
-            lo = std::max(lo, x0 + ceilDiv(need, s));
-        else if (s < 0)
-            hi = std::min(hi, x0 + floorDiv(-need, -s) + 1);
-        else if (need > 0)
+        if (s > 0) {
+            if (need > 0)
+                lo = need > n * s ? hi : std::max(lo, x0 - floorQuotient(-need, s, t.inverseStep[i]));
+        } else if (s < 0) {
+            if (need > 0)
+                hi = lo;
+            else if (-need < (n - 1) * -s)
+                hi = std::min(hi, x0 + floorQuotient(-need, -s, -t.inverseStep[i]) + 1);
+        } else if (need > 0) {
             hi = lo;
+        }
     }
     from = int(lo), to = int(std::max(lo, hi));
 }
@@ -174,8 +187,7 @@ void drawRows(const RasterTarget& target, const RasterTexture& texture, const Ra
         for (int i = 0; i < 3; ++i)
             w[i] += t.stepX[i] * (from - x0);
         auto numerator = [&](int axis) { return w[0] * t.s0[axis] + w[1] * t.s1[axis] + t.s2Area[axis]; };
-        auto step = [&](int axis) { return t.stepX[0] * t.s0[axis] + t.stepX[1] * t.s1[axis]; };
-        Quotient u(numerator(0), step(0), t.area), v(numerator(1), step(1), t.area);
+        Quotient u(numerator(0), t.stepQ[0], t.stepR[0], t), v(numerator(1), t.stepQ[1], t.stepR[1], t);
         auto* out = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(target.pixels) +
                                                      size_t(y) * size_t(target.pitch));
         if (t.uniform) {
@@ -191,14 +203,12 @@ void drawRows(const RasterTarget& target, const RasterTexture& texture, const Ra
                 u.step(), v.step();
             }
         } else {
-            auto channel = [&](Uint8 SDL_Color::*c) {
+            auto channel = [&](Uint8 SDL_Color::*c, int k) {
                 const std::int64_t n = w[0] * (t.c[0].*c) + w[1] * (t.c[1].*c) + w[2] * (t.c[2].*c);
-                const std::int64_t d =
-                    t.stepX[0] * (t.c[0].*c) + t.stepX[1] * (t.c[1].*c) + t.stepX[2] * (t.c[2].*c);
-                return Quotient(n, d, t.area);
+                return Quotient(n, t.stepQ[2 + k], t.stepR[2 + k], t);
             };
-            Quotient r = channel(&SDL_Color::r), g = channel(&SDL_Color::g), b = channel(&SDL_Color::b),
-                     a = channel(&SDL_Color::a);
+            Quotient r = channel(&SDL_Color::r, 0), g = channel(&SDL_Color::g, 1),
+                     b = channel(&SDL_Color::b, 2), a = channel(&SDL_Color::a, 3);
             for (int x = from; x < to; ++x) {
                 const Modulate m{std::uint32_t(r.q), std::uint32_t(g.q), std::uint32_t(b.q),
                                  std::uint32_t(a.q)};
@@ -349,6 +359,21 @@ TriangleSetUp setUpTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_
         return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
     };
     t.uniform = same(t.c[0], t.c[1]) && same(t.c[1], t.c[2]);
+    // What a step across adds to each quotient: the texture coordinates', then the colour's channels'.
+    std::int64_t steps[6];
+    for (int axis = 0; axis < 2; ++axis)
+        steps[axis] = t.stepX[0] * t.s0[axis] + t.stepX[1] * t.s1[axis];
+    Uint8 SDL_Color::*channels[4] = {&SDL_Color::r, &SDL_Color::g, &SDL_Color::b, &SDL_Color::a};
+    for (int k = 0; k < 4; ++k)
+        steps[2 + k] = t.stepX[0] * (t.c[0].*channels[k]) + t.stepX[1] * (t.c[1].*channels[k]) +
+                       t.stepX[2] * (t.c[2].*channels[k]);
+    for (int k = 0; k < 6; ++k) {
+        const std::int64_t q = floorDiv(steps[k], t.area);
+        t.stepQ[k] = int(q), t.stepR[k] = int(steps[k] - q * t.area);
+    }
+    t.inverseArea = 1.0 / double(t.area);
+    for (int i = 0; i < 3; ++i)
+        t.inverseStep[i] = t.stepX[i] != 0 ? 1.0 / double(t.stepX[i]) : 0.0;
     return TriangleSetUp::Drawn;
 }
 
