@@ -430,8 +430,11 @@ SDL_Surface* SdlRenderer::Impl::drawnSurface() const {
 }
 
 namespace {
-// Threads that share the rows of the triangles drawn here.
-constexpr int kTriangleThreads = 4;
+// Threads that share the rows of the triangles drawn here (no more than the processors).
+int triangleThreads() {
+    static const int threads = std::clamp(SDL_GetCPUCount(), 1, 4);
+    return threads;
+}
 } // namespace
 
 // Textured triangles SDL's software renderer would draw one by one (SDL_SW_BlitTriangle), drawn here into the
@@ -556,7 +559,7 @@ bool SdlRenderer::Impl::ownTriangles(const int* first, int count, int lo, int hi
         SDL_RenderFlush(renderer);
         if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
             rasteriseTriangles(target, {static_cast<const std::uint32_t*>(pixels), pitch, tw, th}, blend,
-                               triangles.data() + drawn, int(upTo - drawn), kTriangleThreads);
+                               triangles.data() + drawn, int(upTo - drawn), triangleThreads());
             SDL_UnlockTexture(tex);
         }
         drawn = upTo;
