@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
@@ -226,7 +227,9 @@ template <RasterBlend kBlend> RowsFn rowsFor(bool alpha) {
     return alpha ? drawRows<kBlend, true> : drawRows<kBlend, false>;
 }
 
-// A few threads kept for the frame's triangles: each call hands them bands of rows to take in turn.
+// A few threads kept for the frame's triangles: each call hands out bands of rows, taken in turn by the
+// calling thread and by those of the others that wake in time. The call waits only for the bands taken: a
+// thread the system wakes late finds none left and goes back to sleep.
 class BandWorkers {
   public:
     static BandWorkers& get() {
@@ -236,24 +239,33 @@ class BandWorkers {
     // Runs job(band) for every band in [0, bands) on up to `threads` threads (the caller's among them).
     void run(int threads, int bands, const std::function<void(int)>& job) {
         std::lock_guard<std::mutex> once(calls_);
+        std::uint32_t generation;
         {
-            std::unique_lock<std::mutex> lock(m_);
+            std::lock_guard<std::mutex> lock(m_);
             while (int(threads_.size()) < threads - 1) {
                 const int k = int(threads_.size());
                 threads_.emplace_back([this, k] { work(k); });
             }
             job_ = &job;
             bands_ = bands;
-            helpers_ = std::min(threads - 1, int(threads_.size()));
-            next_ = 0;
-            busy_ = helpers_;
-            ++generation_;
+            helpers_ = threads - 1;
+            generation = ++generation_;
+            finished_ = 0;
+            next_ = std::uint64_t(generation) << 32;
         }
         wake_.notify_all();
-        take(job);
+        take(generation, job, bands);
+        // The bands still being drawn are short: waiting for them awake saves being woken (which a loaded
+        // system may take milliseconds to do); a longer wait sleeps.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+        for (int spins = 0; finished_.load() != bands; ++spins) {
+            if (spins % 64 == 63 && std::chrono::steady_clock::now() > until) break;
+#ifdef __SSE2__
+            _mm_pause();
+#endif
+        }
         std::unique_lock<std::mutex> lock(m_);
-        done_.wait(lock, [&] { return busy_ == 0; });
-        job_ = nullptr;
+        done_.wait(lock, [&] { return finished_ == bands; });
     }
     ~BandWorkers() {
         {
@@ -266,38 +278,51 @@ class BandWorkers {
     }
 
   private:
-    void take(const std::function<void(int)>& job) {
-        for (int band = next_++; band < bands_; band = next_++)
+    // Takes bands of this call until none is left (or another call has begun: the counter carries the call).
+    void take(std::uint32_t generation, const std::function<void(int)>& job, int bands) {
+        for (;;) {
+            std::uint64_t at = next_.load();
+            int band;
+            do {
+                band = int(at & 0xffffffffu);
+                if (std::uint32_t(at >> 32) != generation || band >= bands) return;
+            } while (!next_.compare_exchange_weak(at, at + 1));
             job(band);
+            if (finished_.fetch_add(1) + 1 == bands) {
+                std::lock_guard<std::mutex> lock(m_);
+                done_.notify_all();
+            }
+        }
     }
     void work(int k) {
-        unsigned seen = 0;
+        std::uint32_t seen = 0;
         for (;;) {
             const std::function<void(int)>* job = nullptr;
+            int bands = 0;
             {
                 std::unique_lock<std::mutex> lock(m_);
                 wake_.wait(lock, [&] { return quit_ || (generation_ != seen && k < helpers_); });
                 if (quit_) return;
                 seen = generation_;
-                job = job_;
+                job = job_, bands = bands_;
             }
-            take(*job);
-            std::lock_guard<std::mutex> lock(m_);
-            if (--busy_ == 0) done_.notify_one();
+            take(seen, *job, bands);
         }
     }
     std::mutex calls_, m_;
     std::condition_variable wake_, done_;
     std::vector<std::thread> threads_;
     const std::function<void(int)>* job_ = nullptr;
-    std::atomic<int> next_ = 0;
-    int bands_ = 0, helpers_ = 0, busy_ = 0;
-    unsigned generation_ = 0;
+    std::atomic<std::uint64_t> next_ = 0; // the call's number, then the next band
+    std::atomic<int> finished_ = 0;       // bands done in this call
+    int bands_ = 0, helpers_ = 0;
+    std::uint32_t generation_ = 0;
     bool quit_ = false;
 };
 
-// Fewer pixels than this are drawn on the calling thread alone: waking the others would cost more.
-constexpr std::int64_t kPixelsForThreads = 24 * 1024;
+// Fewer pixels than this are drawn on the calling thread alone: waking the others would cost more than they
+// save, and on a loaded system a thread may wait a while for its turn.
+constexpr std::int64_t kPixelsForThreads = 128 * 1024;
 // Rows per band: small enough for the threads to share uneven work, large enough to keep each triangle's
 // set-up per band cheap.
 constexpr int kBandRows = 16;
