@@ -693,6 +693,23 @@ TEST(RenderShortcuts, SameFramesAsDrawingEveryQuadAsGeometry) {
              bar->setScale(1.2f);
              s.addChild(bar, 1);
          }},
+        // One batch mixing quads SDL copies as rectangles (unturned, flipped) with quads it draws as
+        // triangles (turned by a quarter or a half, just off the axes, at an angle), tinted and faded ones
+        // among them: the renderer draws the triangles itself and leaves the rectangles to SDL, in order.
+        {"turned pictures among pictures copied as rectangles",
+         [&](Scene& s) {
+             layer(s, {90, 90, 90, 255}, {0, 0, 1024, 768}, -1);
+             const float angles[] = {0, 90, 180, 270, 0.01f, 359.99f, 45, 0, 200};
+             for (int i = 0; i < 36; ++i) {
+                 // Close enough to overlap: the order of the draws shows.
+                 auto p = sprite(s, "two.png", {300.5f + float(i % 9) * 37, 220.25f + float(i / 9) * 13}, 0,
+                                 angles[i % 9]);
+                 p->setScale(i % 4 == 3 ? 2.5f : 1);
+                 if (i % 5 == 1) p->setOpacity(120);
+                 if (i % 7 == 2) p->setColor({255, 100, 30});
+                 if (i % 6 == 4) p->setFlipX(true);
+             }
+         }},
     };
     for (auto [w, h] : {std::pair{1024, 768}, std::pair{700, 500}})
         for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 // SdlRenderer: a DrawList in design points submitted to SDL_RenderGeometry, batch by batch.
 #include "engine/log.h"
 #include "engine/render.h"
+#include "engine/triangle_raster.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -283,6 +284,23 @@ struct SdlRenderer::Impl {
     void makeCopy(Prescaled& p, bool forSdl);
     SDL_Texture* textureOf(Prescaled& p);
     SDL_Surface* drawnSurface() const;
+    // A texture whose triangles are drawn here (see ownTriangles), its size and blending, and the surface.
+    struct OwnTexture {
+        SDL_Surface* surface;
+        int w, h;
+        RasterBlend blend;
+    };
+    bool trianglesHere(SDL_Texture* tex, OwnTexture& out) const;
+    bool ownTriangles(const int* first, int count, int lo, int hi, SDL_Texture* tex);
+    // Scratch for ownTriangles.
+    struct Piece {
+        int at;            // the first of its indices
+        bool quad;         // six indices SDL copies as a rectangle; otherwise a triangle set up here
+        int triangle = -1; // in `triangles`; -1 for a flat one, which SDL leaves out
+    };
+    std::vector<Piece> pieces;
+    std::vector<RasterTriangle> triangles;
+    std::vector<int> quadIndices;
     void dropCopy(Prescaled& p) {
         if (!p.made()) return;
         if (p.scaled) SDL_DestroyTexture(p.scaled);
@@ -455,6 +473,162 @@ SDL_Surface* SdlRenderer::Impl::drawnSurface() const {
     if (!drawn || SDL_MUSTLOCK(drawn)) return nullptr;
     const Uint32 format = drawn->format->format;
     return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ? drawn : nullptr;
+}
+
+namespace {
+// Threads that share the rows of the triangles drawn here (no more than the processors).
+int triangleThreads() {
+    static const int threads = std::clamp(SDL_GetCPUCount(), 1, 4);
+    return threads;
+}
+} // namespace
+
+// Textured triangles SDL's software renderer would draw one by one (SDL_SW_BlitTriangle), drawn here into the
+// surface drawn now with the same bytes (see triangle_raster.h), when the texture's pixels can be read here
+// (an ARGB8888 streaming texture) and it is blended, added or copied. SDL first pairs the triangles and
+// copies a pair that makes an axis-aligned rectangle of one colour as a rectangle: such pairs are found as
+// it finds them and still given to it, in their place. False (nothing drawn): SDL is to draw them all.
+bool SdlRenderer::Impl::trianglesHere(SDL_Texture* tex, OwnTexture& out) const {
+    if (!shortcuts || !software || !tex) return false;
+    out.surface = drawnSurface();
+    if (!out.surface) return false;
+    Uint32 format = 0;
+    int access = 0;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    if (SDL_QueryTexture(tex, &format, &access, &out.w, &out.h) != 0 || format != SDL_PIXELFORMAT_ARGB8888 ||
+        access != SDL_TEXTUREACCESS_STREAMING || SDL_GetTextureBlendMode(tex, &mode) != 0)
+        return false;
+    if (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND && mode != SDL_BLENDMODE_ADD) return false;
+    out.blend = mode == SDL_BLENDMODE_NONE    ? RasterBlend::None
+                : mode == SDL_BLENDMODE_BLEND ? RasterBlend::Blend
+                                              : RasterBlend::Add;
+    // Pixels of the renderer are pixels of the surface, from its top left.
+    float scaleX = 0, scaleY = 0;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer, &viewport);
+    return scaleX == 1.f && scaleY == 1.f && viewport.x == 0 && viewport.y == 0 &&
+           viewport.w == out.surface->w && viewport.h == out.surface->h;
+}
+
+bool SdlRenderer::Impl::ownTriangles(const int* first, int count, int lo, int hi, SDL_Texture* tex) {
+    OwnTexture own;
+    if (count % 3 != 0 || count == 0 || !trianglesHere(tex, own)) return false;
+    SDL_Surface* surface = own.surface;
+    const int tw = own.w, th = own.h;
+    // SDL refuses the whole call when any vertex given has texture coordinates outside [0, 1].
+    for (int i = lo; i <= hi; ++i) {
+        const SDL_FPoint& t = vertices[size_t(i)].tex_coord;
+        if (!(t.x >= 0.f && t.y >= 0.f && t.x <= 1.f && t.y <= 1.f)) return false;
+    }
+    // The pairs SDL takes for rectangles, as SDL_RenderGeometry finds them.
+    pieces.clear();
+    auto colourOf = [&](int k) {
+        const SDL_Color& c = vertices[size_t(k)].color;
+        return Uint32(c.r) | Uint32(c.g) << 8 | Uint32(c.b) << 16 | Uint32(c.a) << 24;
+    };
+    int prev = -1; // where the triangle kept for pairing starts
+    for (int i = 0; i < count; i += 3) {
+        const int k0 = first[i], k1 = first[i + 1], k2 = first[i + 2];
+        if (prev < 0) {
+            prev = i;
+            continue;
+        }
+        const int* p = first + prev;
+        int shared = 0;
+        for (int j = 0; j < 3; ++j)
+            shared += p[j] == k0 || p[j] == k1 || p[j] == k2;
+        bool quad = shared == 2;
+        if (quad) {
+            auto at = [&](int k) { return vertices[size_t(k)].position; };
+            const SDL_FPoint v0 = at(k0), v1 = at(k1), v2 = at(k2);
+            int a, b;
+            if (v0.x <= v1.x && v0.y <= v1.y)
+                a = v0.x <= v2.x && v0.y <= v2.y ? k0 : k2;
+            else
+                a = v1.x <= v2.x && v1.y <= v2.y ? k1 : k2;
+            if (v0.x >= v1.x && v0.y >= v1.y)
+                b = v0.x >= v2.x && v0.y >= v2.y ? k0 : k2;
+            else
+                b = v1.x >= v2.x && v1.y >= v2.y ? k1 : k2;
+            const int c = k0 != a && k0 != b ? k0 : k1 != a && k1 != b ? k1 : k2;
+            const int c2 = p[0] != a && p[0] != b ? p[0] : p[1] != a && p[1] != b ? p[1] : p[2];
+            const SDL_FPoint pa = at(a), pb = at(b);
+            auto corner = [&](SDL_FPoint q) {
+                return (pa.x == q.x && pb.y == q.y) || (pa.y == q.y && pb.x == q.x);
+            };
+            quad = corner(at(c)) && corner(at(c2)) && colourOf(a) == colourOf(b) &&
+                   colourOf(a) == colourOf(c) && colourOf(a) == colourOf(c2);
+        }
+        if (quad) {
+            pieces.push_back({prev, true});
+            prev = -1;
+        } else {
+            pieces.push_back({prev, false});
+            prev = i;
+        }
+    }
+    if (prev >= 0) pieces.push_back({prev, false});
+    // Every other triangle set up first: one beyond what is drawn here leaves them all to SDL.
+    triangles.clear();
+    for (Piece& piece : pieces) {
+        if (piece.quad) continue;
+        const int* k = first + piece.at;
+        RasterTriangle t;
+        const TriangleSetUp set =
+            setUpTriangle(vertices[size_t(k[0])], vertices[size_t(k[1])], vertices[size_t(k[2])], tw, th, t);
+        if (set == TriangleSetUp::SdlOnly) return false;
+        if (set == TriangleSetUp::Drawn) {
+            piece.triangle = int(triangles.size());
+            triangles.push_back(t);
+        }
+    }
+    RasterTarget target{static_cast<std::uint32_t*>(surface->pixels),
+                        surface->pitch,
+                        surface->w,
+                        surface->h,
+                        surface->format->format == SDL_PIXELFORMAT_ARGB8888,
+                        {0, 0, surface->w, surface->h}};
+    if (SDL_RenderIsClipEnabled(renderer)) {
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(renderer, &clip);
+        if (!SDL_IntersectRect(&clip, &target.clip, &target.clip)) target.clip = {0, 0, 0, 0};
+    }
+    const RasterBlend blend = own.blend;
+    // Triangles [drawn, upTo) are set up and not yet drawn.
+    size_t drawn = 0, upTo = 0;
+    auto drawPending = [&] {
+        if (drawn == upTo) return;
+        void* pixels = nullptr;
+        int pitch = 0;
+        // What SDL queued before is drawn first.
+        SDL_RenderFlush(renderer);
+        if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
+            rasteriseTriangles(target, {static_cast<const std::uint32_t*>(pixels), pitch, tw, th}, blend,
+                               triangles.data() + drawn, int(upTo - drawn), triangleThreads());
+            SDL_UnlockTexture(tex);
+        }
+        drawn = upTo;
+    };
+    for (const Piece& piece : pieces) {
+        const int* k = first + piece.at;
+        if (!piece.quad) {
+            if (piece.triangle >= 0) upTo = size_t(piece.triangle) + 1;
+            continue;
+        }
+        drawPending();
+        int qlo = INT_MAX, qhi = -1;
+        for (int j = 0; j < 6; ++j)
+            qlo = std::min(qlo, k[j]), qhi = std::max(qhi, k[j]);
+        quadIndices.resize(6);
+        for (int j = 0; j < 6; ++j)
+            quadIndices[size_t(j)] = k[j] - qlo;
+        if (SDL_RenderGeometry(renderer, tex, vertices.data() + qlo, qhi - qlo + 1, quadIndices.data(), 6) !=
+            0)
+            log::errorOnce("render-geometry", "SDL_RenderGeometry failed: %s", SDL_GetError());
+    }
+    drawPending();
+    return true;
 }
 
 // Over the budget, the copies least recently painted go (never one this frame painted: a frame that paints
@@ -848,6 +1022,10 @@ void SdlRenderer::drawBatch(const DrawList& list, const DrawList::Batch& b, bool
             const PictureTiles* tiles = b.blend == Blend::Alpha ? sdlPictureTiles(*b.texture) : nullptr;
             Unscaled place;
             if (!tiles || !unscaled(quad, tex, place)) continue;
+            // Drawn here as triangles, clear texels cost next to nothing: one draw of the whole on a few
+            // threads costs less than one for each run of tiles.
+            Impl::OwnTexture here;
+            if (!place.exact && m.trianglesHere(tex, here)) continue;
             drawRange(idx, run, q - run, tex);
             run = q + 6;
             if (place.exact)
@@ -948,6 +1126,7 @@ void SdlRenderer::drawRange(const std::vector<int>& idx, int firstIndex, int cou
     int lo = INT_MAX, hi = -1;
     for (int j = 0; j < count; ++j)
         lo = std::min(lo, first[j]), hi = std::max(hi, first[j]);
+    if (m.ownTriangles(first, count, lo, hi, tex)) return;
     int* out = m.indices.data() + firstIndex;
     for (int j = 0; j < count; ++j)
         out[j] = first[j] - lo;
