@@ -4,6 +4,7 @@
 #include "engine/app.h"
 
 #include "engine/audio.h"
+#include "engine/deferred_opengl.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/frame_pacer.h"
@@ -11,7 +12,6 @@
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/settings_store.h"
-#include "platform/deferred_opengl.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

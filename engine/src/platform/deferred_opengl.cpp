@@ -1,6 +1,6 @@
 // DeferredOpenGl: the OpenGL renderer made on a worker for a child window, the window drawn in software
 // meanwhile (see deferred_opengl.h).
-#include "platform/deferred_opengl.h"
+#include "engine/deferred_opengl.h"
 
 #include "engine/log.h"
 
