@@ -231,7 +231,7 @@ TEST_F(RendererHandOver, OnAnXDisplayTheOpenGlRendererTakesOver) {
     gl->follow();
     gl->show();
     SDL_SetWindowSize(window, 400, 300);
-    gl->windowResized(400, 300);
+    gl->windowResized();
     SDL_PumpEvents();
     int w = 0, h = 0;
     SDL_GetWindowSize(gl->target(), &w, &h);

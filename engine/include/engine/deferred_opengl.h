@@ -48,8 +48,9 @@ class DeferredOpenGl {
     // Before the first frame drawn into the child is presented: the child comes on screen over the window
     // at that present, showing what the window showed until then (it has no background of its own).
     void show();
-    // The game's window changed size: the child follows it (once follow() has been called).
-    void windowResized(int w, int h);
+    // The game's window changed size: the child takes the size the X server gives it (once follow() has
+    // been called).
+    void windowResized();
     // When the steps ended, in ms after the worker started: the driver loaded, the renderer made.
     std::string steps() const;
 

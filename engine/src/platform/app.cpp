@@ -502,11 +502,14 @@ void App::handle(const SDL_Event& e) {
         break;
     }
     case SDL_WINDOWEVENT:
-        // The OpenGL renderer's child window has events of its own; only the game's window counts.
-        if (window_ && e.window.windowID != SDL_GetWindowID(window_)) break;
+        // The OpenGL renderer's child window has events of its own (SDL follows its size with them); only
+        // the game's window counts here.
+        if (deferredGl_ && deferredGl_->target() &&
+            e.window.windowID == SDL_GetWindowID(deferredGl_->target()))
+            break;
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (deferredGl_) deferredGl_->windowResized(e.window.data1, e.window.data2);
+            if (deferredGl_) deferredGl_->windowResized();
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #if __has_include(<SDL_syswm.h>) && __has_include(<X11/Xlib.h>) && __has_include(<dlfcn.h>)
@@ -71,6 +70,16 @@ bool x11Of(SDL_Window* window, Display*& display, Window& id) {
     display = info.info.x11.display;
     id = info.info.x11.window;
     return display && id;
+}
+
+// The size the X server gives the window. SDL's may differ: a window made full-screen without a window
+// manager keeps its size on the server while SDL takes it for the screen's (its software renderer then
+// draws a screen's worth of pixels into it); the child takes the server's, the size that is on screen.
+bool serverSizeOf(Display* display, Window id, int& w, int& h) {
+    XWindowAttributes a;
+    if (!xlib().getWindowAttributes(display, id, &a)) return false;
+    w = a.width, h = a.height;
+    return true;
 }
 
 int renderDriverNamed(const char* name) {
@@ -162,7 +171,13 @@ struct DeferredOpenGl::Worker {
     SDL_Renderer* renderer = nullptr;
     Clock::time_point began = Clock::now();
     double loadedMs = 0, childMs = 0, createdMs = 0, readyMs = 0;
-    std::thread thread;
+    // An SDL thread: SDL frees what it keeps for the thread (its error text, the current OpenGL context)
+    // when it ends, which it does not for a thread of another making.
+    SDL_Thread* thread = nullptr;
+    void join() {
+        if (thread) SDL_WaitThread(thread, nullptr);
+        thread = nullptr;
+    }
 
     void fail(const char* what) {
         std::lock_guard lock(mutex);
@@ -201,13 +216,20 @@ std::unique_ptr<DeferredOpenGl> DeferredOpenGl::start(SDL_Window* window) {
     if (!window || !video || SDL_strcmp(video, "x11") != 0) return nullptr;
     if (SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) return nullptr;
     const int driver = renderDriverNamed("opengl");
+    // Only where the OpenGL renderer is the one SDL would make for the window (an empty SDL_RENDER_DRIVER
+    // names no driver: SDL then chooses as without it).
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    // Only where the OpenGL renderer is the one SDL would make for the window.
+    if (asked && !*asked) asked = nullptr;
     if (driver < 0 || (asked ? SDL_strcasecmp(asked, "opengl") != 0 : firstAcceleratedDriver() != driver))
         return nullptr;
     Display* display = nullptr;
     Window id = 0;
     if (!x11Of(window, display, id) || !xlib().load()) return nullptr;
+    // Where SDL takes the window for another size than it has (full screen without a window manager), the
+    // software renderer would draw it cut; the OpenGL renderer, made at once, is left to draw it as before.
+    int w = 0, h = 0, serverW = 0, serverH = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (!serverSizeOf(display, id, serverW, serverH) || w != serverW || h != serverH) return nullptr;
     // The software renderer draws into the window's own pixels, put on screen as they are. With the hint
     // set otherwise by the environment, SDL would make an OpenGL renderer for them (and the window again).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -222,7 +244,17 @@ std::unique_ptr<DeferredOpenGl> DeferredOpenGl::start(SDL_Window* window) {
     }
     d->worker_ = std::make_unique<Worker>();
     d->worker_->driver = driver;
-    d->worker_->thread = std::thread([w = d->worker_.get()] { w->run(); });
+    d->worker_->thread = SDL_CreateThread(
+        [](void* w) {
+            static_cast<Worker*>(w)->run();
+            return 0;
+        },
+        "opengl start", d->worker_.get());
+    if (!d->worker_->thread) {
+        log::warn("cannot start the OpenGL renderer's worker (%s)", SDL_GetError());
+        SDL_DestroyRenderer(d->software_);
+        return nullptr;
+    }
     return d;
 }
 
@@ -233,7 +265,7 @@ DeferredOpenGl::~DeferredOpenGl() {
             worker_->stop = true;
         }
         worker_->changed.notify_all();
-        if (worker_->thread.joinable()) worker_->thread.join();
+        worker_->join();
         if (worker_->renderer && !taken_) SDL_DestroyRenderer(worker_->renderer);
     }
     if (child_) {
@@ -257,8 +289,7 @@ bool DeferredOpenGl::makeChild() {
     XWindowAttributes chosen;
     const bool found =
         x11Of(probe, display, probeId) && xlib().getWindowAttributes(display, probeId, &chosen);
-    if (found) {
-        SDL_GetWindowSize(window_, &childW_, &childH_);
+    if (found && serverSizeOf(display, parent, childW_, childH_)) {
         XSetWindowAttributes a{};
         a.background_pixmap = 0; // None: mapping it leaves what the window shows until the child draws
         a.border_pixel = 0;
@@ -308,7 +339,7 @@ SDL_Renderer* DeferredOpenGl::poll() {
         return nullptr;
     case Worker::Stage::Ready:
         lock.unlock();
-        w.thread.join();
+        w.join();
         SDL_ResetHint(SDL_HINT_RENDER_BATCHING);
         taken_ = true;
         return w.renderer;
@@ -336,9 +367,7 @@ void DeferredOpenGl::follow() {
     if (following_ || !childId_ || !x11Of(window_, display, parent)) return;
     following_ = true;
     xlib().selectInput(display, childId_, StructureNotifyMask);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    windowResized(w, h);
+    windowResized();
 }
 
 void DeferredOpenGl::show() {
@@ -350,10 +379,12 @@ void DeferredOpenGl::show() {
     xlib().mapWindow(display, childId_);
 }
 
-void DeferredOpenGl::windowResized(int w, int h) {
+void DeferredOpenGl::windowResized() {
     Display* display = nullptr;
     Window parent = 0;
-    if (!following_ || w <= 0 || h <= 0 || (w == childW_ && h == childH_) || !x11Of(window_, display, parent))
+    int w = 0, h = 0;
+    if (!following_ || !x11Of(window_, display, parent) || !serverSizeOf(display, parent, w, h) || w <= 0 ||
+        h <= 0 || (w == childW_ && h == childH_))
         return;
     childW_ = w, childH_ = h;
     xlib().resizeWindow(display, childId_, unsigned(w), unsigned(h));
@@ -387,7 +418,7 @@ bool DeferredOpenGl::failed() const {
 }
 void DeferredOpenGl::follow() {}
 void DeferredOpenGl::show() {}
-void DeferredOpenGl::windowResized(int, int) {}
+void DeferredOpenGl::windowResized() {}
 std::string DeferredOpenGl::steps() const {
     return {};
 }
