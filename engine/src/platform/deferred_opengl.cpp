@@ -33,7 +33,6 @@ double msBetween(Clock::time_point a, Clock::time_point b) {
 // The few Xlib calls made here, taken from the libX11 SDL has loaded (the program does not link it).
 struct Xlib {
     Status (*getWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
-    Colormap (*createColormap)(Display*, Window, Visual*, int) = nullptr;
     Window (*createWindow)(Display*, Window, int, int, unsigned, unsigned, unsigned, int, unsigned, Visual*,
                            unsigned long, XSetWindowAttributes*) = nullptr;
     int (*mapWindow)(Display*, Window) = nullptr;
@@ -42,6 +41,7 @@ struct Xlib {
     int (*destroyWindow)(Display*, Window) = nullptr;
     int (*sync)(Display*, Bool) = nullptr;
     int (*flush)(Display*) = nullptr;
+    Status (*setColormapWindows)(Display*, Window, Window*, int) = nullptr;
 
     bool load() {
         void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
@@ -51,10 +51,10 @@ struct Xlib {
             fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
             return fn != nullptr;
         };
-        return get(getWindowAttributes, "XGetWindowAttributes") && get(createColormap, "XCreateColormap") &&
-               get(createWindow, "XCreateWindow") && get(mapWindow, "XMapWindow") &&
-               get(selectInput, "XSelectInput") && get(resizeWindow, "XResizeWindow") &&
-               get(destroyWindow, "XDestroyWindow") && get(sync, "XSync") && get(flush, "XFlush");
+        return get(getWindowAttributes, "XGetWindowAttributes") && get(createWindow, "XCreateWindow") &&
+               get(mapWindow, "XMapWindow") && get(selectInput, "XSelectInput") &&
+               get(resizeWindow, "XResizeWindow") && get(destroyWindow, "XDestroyWindow") &&
+               get(sync, "XSync") && get(flush, "XFlush") && get(setColormapWindows, "XSetWMColormapWindows");
     }
 };
 
@@ -294,13 +294,20 @@ bool DeferredOpenGl::makeChild() {
         a.background_pixmap = 0; // None: mapping it leaves what the window shows until the child draws
         a.border_pixel = 0;
         a.backing_store = NotUseful;
-        a.colormap = xlib().createColormap(display, parent, chosen.visual, AllocNone);
+        // The colormap SDL made for the visual: for a DirectColor one (Mesa's first choice under Xvfb) a ramp
+        // it filled that shows the pixels as a TrueColor one would, which an empty one would show black. SDL
+        // leaves it when it destroys the window.
+        a.colormap = chosen.colormap;
         childId_ = xlib().createWindow(display, parent, 0, 0, unsigned(childW_), unsigned(childH_), 0,
                                        chosen.depth, InputOutput, chosen.visual,
                                        CWBackPixmap | CWBorderPixel | CWBackingStore | CWColormap, &a);
     }
     SDL_DestroyWindow(probe);
     if (!childId_) return false;
+    // A child with a colormap of its own is named to the window manager, which installs the colormaps of a
+    // window's children from this list.
+    Window withOwnColours[2] = {childId_, parent};
+    xlib().setColormapWindows(display, parent, withOwnColours, 2);
     SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
     child_ = SDL_CreateWindowFrom(reinterpret_cast<const void*>(std::uintptr_t(childId_)));
     SDL_ResetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL);
