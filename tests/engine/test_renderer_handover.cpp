@@ -1,19 +1,27 @@
 // Textures handed over from one renderer to another (the window drawn in software first, then with OpenGL),
 // and the OpenGL renderer made on a worker for a child window (on an X display only).
+#include "engine/app.h"
 #include "engine/deferred_opengl.h"
+#include "engine/director.h"
 #include "engine/files.h"
 #include "engine/label.h"
 #include "engine/render.h"
+#include "engine/sprite.h"
+#include "support/log_capture.h"
 #include "support/temp_dir.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -252,6 +260,125 @@ TEST_F(RendererHandOver, OnAnXDisplayTheOpenGlRendererTakesOver) {
     opengl.reset();
     gl.reset();
     SDL_DestroyWindow(window);
+}
+
+// The pixels of a PNG file as ARGB8888 words.
+std::vector<uint32_t> pixelsOfFile(const std::filesystem::path& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return {};
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!argb) return {};
+    std::vector<uint32_t> px(size_t(argb->w) * size_t(argb->h));
+    for (int y = 0; y < argb->h; ++y)
+        std::memcpy(px.data() + size_t(y) * size_t(argb->w),
+                    static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch, size_t(argb->w) * 4);
+    SDL_FreeSurface(argb);
+    return px;
+}
+
+// The largest difference of one channel between two pictures of the same size (256 when the sizes differ).
+int largestDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    if (a.size() != b.size() || a.empty()) return 256;
+    int most = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift = 0; shift < 32; shift += 8)
+            most = std::max(most, std::abs(int((a[i] >> shift) & 255) - int((b[i] >> shift) & 255)));
+    return most;
+}
+
+// The game in a window on an X display (BRIMLAB_TEST_X11_DISPLAY, skipped without one), a screenshot every
+// frame, against a run where the OpenGL renderer is made before the first frame (the way before, which
+// SDL_FRAMEBUFFER_ACCELERATION=1 keeps): the scene starts in frame 1 in both; the frames drawn in software
+// before OpenGL takes over differ at most by the rounding of blending (SDL's software blend against
+// OpenGL's, 2 levels of 255 in the half-clear parts of a picture; its opaque parts are the same), and from
+// the frame OpenGL takes over every frame is the same bytes. Each run is a child process: a window's run
+// leaves SDL's video and the renderer to the end of the process.
+TEST_F(RendererHandOver, InAWindowTheFramesAreTheSameFromTheHandOver) {
+    const char* display = std::getenv("BRIMLAB_TEST_X11_DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display named by BRIMLAB_TEST_X11_DISPLAY";
+    setenv("DISPLAY", display, 1);
+    struct Game : ApplicationDelegate {
+        bool didFinishLaunching() override {
+            auto scene = Scene::create();
+            auto back = Sprite::create("opaque.png");
+            back->setPosition(20, 15);
+            scene->addChild(back);
+            auto ring = Sprite::create("ring.png");
+            ring->setPosition(512, 384);
+            scene->addChild(ring);
+            Director::get().runWithScene(scene);
+            return true;
+        }
+        void didEnterBackground() override {}
+        void willEnterForeground() override {}
+    };
+    // Runs `frames` frames, or with none given until 10 frames after OpenGL took over (at most 600).
+    struct Script : FrameObserver {
+        test::LogCapture* log = nullptr;
+        int frames = 0, frame = 0, tookOver = 0, sceneStartedAt = 0;
+        void afterFrame(const FrameTiming& t) override {
+            ++frame;
+            if (t.sceneStarted && !sceneStartedAt) sceneStartedAt = frame;
+            if (!tookOver && log->contains("drawn with OpenGL from frame")) tookOver = frame;
+        }
+        bool wantsQuit() override {
+            return frames ? frame >= frames : (tookOver && frame >= tookOver + 10) || frame >= 600;
+        }
+    };
+    // In a child process; what it saw goes to `out`: whether it drew in software first, the frame OpenGL
+    // took over, the frame the scene started and the frames run.
+    auto play = [&](const char* framebuffer, int frames, const std::string& name) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+        if (framebuffer)
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, framebuffer, SDL_HINT_OVERRIDE);
+        test::LogCapture log;
+        Script script;
+        script.log = &log;
+        script.frames = frames;
+        Game game;
+        RunOptions o;
+        o.dataDir = dir / ("data-" + name);
+        o.screenshotEvery = 1.0 / 60;
+        o.screenshotDir = dir / name;
+        std::filesystem::create_directories(o.screenshotDir);
+        const int status = runApplication(game, o, &script);
+        std::ofstream(dir / (name + ".txt"))
+            << log.contains("while the opengl one is made") << ' ' << script.tookOver << ' '
+            << script.sceneStartedAt << ' ' << script.frame << ' ' << status;
+        std::fflush(nullptr);
+        std::_Exit(0);
+    };
+    auto seen = [&](const std::string& name) {
+        std::vector<int> v(5, -1);
+        std::ifstream in(dir / (name + ".txt"));
+        for (int& x : v)
+            in >> x;
+        return v;
+    };
+    EXPECT_EXIT(play(nullptr, 0, "deferred"), ::testing::ExitedWithCode(0), "");
+    const std::vector<int> deferred = seen("deferred");
+    ASSERT_EQ(deferred[0], 1) << "drawn in software while OpenGL is made";
+    ASSERT_GT(deferred[1], 1) << "the first frames in software, then OpenGL took over";
+    ASSERT_EQ(deferred[4], 0);
+    EXPECT_EXIT(play("1", deferred[3], "before"), ::testing::ExitedWithCode(0), "");
+    const std::vector<int> before = seen("before");
+    ASSERT_EQ(before[0], 0) << "the OpenGL renderer made at once";
+    EXPECT_EQ(before[2], 1);
+    EXPECT_EQ(deferred[2], 1);
+    EXPECT_EQ(before[3], deferred[3]);
+    for (int frame = 1; frame <= deferred[3]; ++frame) {
+        char file[32];
+        std::snprintf(file, sizeof file, "%06d.png", frame);
+        SCOPED_TRACE(file);
+        const std::vector<uint32_t> a = pixelsOfFile(dir / "before" / file);
+        const std::vector<uint32_t> b = pixelsOfFile(dir / "deferred" / file);
+        ASSERT_FALSE(a.empty());
+        if (frame < deferred[1])
+            EXPECT_LE(largestDifference(a, b), 2);
+        else
+            EXPECT_TRUE(bytesOf(dir / "before" / file) == bytesOf(dir / "deferred" / file));
+    }
 }
 
 } // namespace
