@@ -43,6 +43,8 @@ class SdlRenderer {
     // On a window: a hardware renderer when there is one, else the software renderer. nullptr (logged) when
     // neither can be created.
     static std::unique_ptr<SdlRenderer> createForWindow(SDL_Window* window, bool vsync);
+    // An SDL renderer made elsewhere for a window (it draws into `window`), destroyed with this.
+    static std::unique_ptr<SdlRenderer> adopt(SDL_Renderer* renderer, SDL_Window* window);
     // Without a window: the software renderer on an off-screen RGBA surface of this size.
     static std::unique_ptr<SdlRenderer> createHeadless(int width = 1024, int height = 768);
     ~SdlRenderer();
@@ -137,7 +139,16 @@ class SdlGraphics final : public GraphicsBackend {
     // with setRenderer before the first texture: a program starts decoding its first pictures while SDL and
     // its window are still being made.
     explicit SdlGraphics(SDL_Renderer* renderer);
+    // Textures from now on are made by `renderer`. Those made already by the renderer before (still alive)
+    // are handed over: each is made again by the new one from the old one's pixels, the very bytes (a
+    // texture whose pixels cannot be read, as a static one, is made again from its file or text), in place,
+    // so that sprites keep their Texture objects; the old one's are destroyed, and the old renderer may go
+    // after this.
     void setRenderer(SDL_Renderer* renderer);
+    // Another renderer is to take over (setRenderer) before long: until then, pictures decoded ahead stay
+    // decoded rather than made into textures at the end of each frame (endFrame), so that the hand-over
+    // moves only the textures shown, not the next scenes' too.
+    void expectRenderer();
     // Destroys every SDL texture it made; Texture objects still held elsewhere become empty and draw nothing.
     // Must run before the SDL_Renderer is destroyed.
     ~SdlGraphics() override;

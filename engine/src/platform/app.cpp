@@ -4,6 +4,7 @@
 #include "engine/app.h"
 
 #include "engine/audio.h"
+#include "engine/deferred_opengl.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/frame_pacer.h"
@@ -122,6 +123,7 @@ App* gApp = nullptr;
 struct LeftToTheSystem {
     std::shared_ptr<SdlGraphics> graphics;
     std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<DeferredOpenGl> deferredGl;
     SDL_Window* window;
 };
 LeftToTheSystem* gLeftToTheSystem = nullptr;
@@ -156,6 +158,7 @@ class App {
     void drawFrame(FrameTiming& timing, const std::function<void()>& beforePresent);
     bool screenshotDue() const;
     void requestQuit();
+    void takeOpenGl();
 
     ApplicationDelegate& delegate_;
     const RunOptions& options_;
@@ -167,6 +170,10 @@ class App {
     std::unique_ptr<SdlRenderer> renderer_;
     // OpenGL's glFlush, when the window is drawn with OpenGL (see run).
     void (*glFlush_)() = nullptr;
+    // The OpenGL renderer being made on a worker while the window is drawn in software (see takeOpenGl).
+    std::unique_ptr<DeferredOpenGl> deferredGl_;
+    bool showOpenGl_ = false; // the frame drawn is the first drawn with it
+    double handOverMs_ = 0;   // what taking it cost that frame (the textures handed over)
     std::shared_ptr<SdlGraphics> graphics_;
     std::unique_ptr<Director> director_;
     std::unique_ptr<SdlMixerAudio> audio_;
@@ -244,13 +251,19 @@ bool App::startUp() {
             return false;
         }
         startup_.mark("window");
+        // Where the window would be drawn with OpenGL, it is drawn in software into its own pixels from its
+        // first frame while the OpenGL renderer is made on a worker (some 100 ms, most of the time to the
+        // first frame otherwise), then with OpenGL from the frame it is ready (see takeOpenGl).
+        deferredGl_ = DeferredOpenGl::start(window_);
         // Without vsync: the loop keeps its own 60 Hz clock, and a present that also waits for the display's
         // refresh beats against it, showing every other frame twice when the two drift apart.
-        renderer_ = SdlRenderer::createForWindow(window_, false);
+        renderer_ = deferredGl_ ? SdlRenderer::adopt(deferredGl_->software(), window_)
+                                : SdlRenderer::createForWindow(window_, false);
         SDL_RendererInfo info;
         if (renderer_ && SDL_GetRendererInfo(renderer_->sdl(), &info) == 0)
-            log::info("window on the %s video driver, drawn by the %s renderer", SDL_GetCurrentVideoDriver(),
-                      info.name);
+            log::info("window on the %s video driver, drawn by the %s renderer%s",
+                      SDL_GetCurrentVideoDriver(), info.name,
+                      deferredGl_ ? " while the opengl one is made" : "");
         if (renderer_ && SDL_GetRendererInfo(renderer_->sdl(), &info) == 0 &&
             SDL_strcmp(info.name, "opengl") == 0)
             glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
@@ -258,6 +271,7 @@ bool App::startUp() {
     }
     if (!renderer_) return false;
     graphics_->setRenderer(renderer_->sdl());
+    if (deferredGl_) graphics_->expectRenderer();
     director_->setGraphics(graphics_);
 
     if (!audio_) {
@@ -323,6 +337,7 @@ void App::shutdown() {
     if (options_.headless || kLeakChecked) {
         graphics_.reset();
         renderer_.reset();
+        deferredGl_.reset();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
         if (imageReady_) IMG_Quit();
@@ -336,7 +351,8 @@ void App::shutdown() {
         // and its threads at once. Taking them down here cost 20 to 50 ms: the texture cache waits for the
         // pictures its workers are decoding ahead, then the OpenGL context and SDL's video go one by one (and
         // SDL's audio driver would wait up to 100 ms for its device watcher).
-        gLeftToTheSystem = new LeftToTheSystem{std::move(graphics_), std::move(renderer_), window_};
+        gLeftToTheSystem =
+            new LeftToTheSystem{std::move(graphics_), std::move(renderer_), std::move(deferredGl_), window_};
         window_ = nullptr;
         imageReady_ = false;
     }
@@ -486,7 +502,15 @@ void App::handle(const SDL_Event& e) {
         break;
     }
     case SDL_WINDOWEVENT:
+        // The OpenGL renderer's child window has events of its own (SDL follows its size with them); only
+        // the game's window counts here.
+        if (deferredGl_ && deferredGl_->target() &&
+            e.window.windowID == SDL_GetWindowID(deferredGl_->target()))
+            break;
         switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (deferredGl_) deferredGl_->windowResized();
+            break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
             enterBackground();
@@ -519,6 +543,28 @@ void App::pumpEvents() {
 
 // --- the loop
 
+// Once the OpenGL renderer made on the worker is ready, at the start of a frame: the textures are handed over
+// to it (their pixels read from the software renderer's), the software renderer goes, and the frame is drawn
+// with OpenGL into the child window, which comes on screen over the window at its present.
+void App::takeOpenGl() {
+    SDL_Renderer* gl = deferredGl_->poll();
+    if (!gl && deferredGl_->failed()) {
+        // Logged: the window stays drawn in software, as a window without OpenGL is.
+        graphics_->setRenderer(renderer_->sdl());
+        deferredGl_.reset();
+    }
+    if (!gl) return;
+    const double t0 = nowSeconds();
+    std::unique_ptr<SdlRenderer> next = SdlRenderer::adopt(gl, deferredGl_->target());
+    if (!next) return;
+    graphics_->setRenderer(gl);
+    renderer_ = std::move(next);
+    deferredGl_->follow();
+    glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+    showOpenGl_ = true;
+    handOverMs_ = (nowSeconds() - t0) * 1000;
+}
+
 bool App::screenshotDue() const {
     if (!options_.screenshotEvery) return false;
     const double gameTime = double(steps_) * kStep;
@@ -549,7 +595,16 @@ void App::drawFrame(FrameTiming& timing, const std::function<void()>& beforePres
     }
     if (!shownFirstFrame_) startup_.mark("first draw");
     beforePresent();
+    const double presenting = nowSeconds();
+    if (showOpenGl_) deferredGl_->show();
     renderer_->present();
+    if (showOpenGl_) {
+        log::info("drawn with OpenGL from frame %llu, on screen %.1f ms after start (textures handed over in "
+                  "%.1f ms, the frame drawn in %.1f ms and presented in %.1f ms; %s)",
+                  static_cast<unsigned long long>(steps_), msSinceStart(), handOverMs_, timing.drawMs,
+                  (nowSeconds() - presenting) * 1000, deferredGl_->steps().c_str());
+        showOpenGl_ = false;
+    }
     if (!shownFirstFrame_ && !options_.headless) {
         const double ms = msSinceStart();
         log::info("first frame on screen %.1f ms after start (steps done at: %s)", ms,
@@ -589,6 +644,7 @@ int App::run() {
     for (;;) {
         const bool paced = !options_.headless && (!observer_ || observer_->realTime());
         const double t0 = nowSeconds();
+        if (deferredGl_) takeOpenGl();
         pumpEvents();
         const double inputSeconds = nowSeconds() - t0;
         if (quit_) break;

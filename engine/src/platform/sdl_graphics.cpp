@@ -172,7 +172,8 @@ struct SdlGraphics::Impl {
     bool scenePrepared = false;                 // what it asked for on its first frame had been prepared
     // Decoded bytes of every picture file seen in the run (or read from its header), for the ahead budget.
     std::map<std::string, std::size_t, std::less<>> pictureBytes;
-    int sceneFrames = 0; // and the frames it has run
+    int sceneFrames = 0;      // and the frames it has run
+    bool rendererDue = false; // see expectRenderer
 
     explicit Impl(SDL_Renderer* r) { use(r); }
     void use(SDL_Renderer* r) {
@@ -426,6 +427,30 @@ struct SdlGraphics::Impl {
         else
             loadFile(t);
     }
+
+    // A texture of the renderer before made again by this one from its pixels (those of a streaming texture,
+    // which is what the software renderer's are: see upload), the same bytes; from its file or text when they
+    // cannot be read.
+    void handOver(SdlTexture& t) {
+        SDL_Texture* old = t.handle();
+        Uint32 format = 0;
+        int access = 0, w = 0, h = 0, pitch = 0;
+        void* pixels = nullptr;
+        SDL_Texture* made = nullptr;
+        if (SDL_QueryTexture(old, &format, &access, &w, &h) == 0 && access == SDL_TEXTUREACCESS_STREAMING &&
+            SDL_LockTexture(old, nullptr, &pixels, &pitch) == 0) {
+            made = SDL_CreateTexture(renderer, format,
+                                     software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+            if (made && SDL_UpdateTexture(made, nullptr, pixels, pitch) != 0) {
+                SDL_DestroyTexture(made);
+                made = nullptr;
+            }
+            SDL_UnlockTexture(old);
+        }
+        if (!made) return reload(t);
+        const Size size = t.size();
+        t.setPicture(made, int(size.width), int(size.height), t.opaque());
+    }
 };
 
 SdlGraphics::SdlGraphics(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(renderer)) {
@@ -440,9 +465,20 @@ SdlGraphics::SdlGraphics(SDL_Renderer* renderer) : impl_(std::make_unique<Impl>(
     impl_->textRenderer = std::make_unique<TextRenderer>();
 }
 
+void SdlGraphics::expectRenderer() {
+    impl_->rendererDue = true;
+}
+
 void SdlGraphics::setRenderer(SDL_Renderer* renderer) {
-    assert(impl_->all.empty() && "setRenderer: textures were made with another renderer");
-    impl_->use(renderer);
+    Impl& m = *impl_;
+    m.rendererDue = false;
+    if (renderer == m.renderer) return;
+    std::vector<std::shared_ptr<SdlTexture>> made;
+    for (auto& w : m.all)
+        if (auto t = w.lock(); t && t->handle()) made.push_back(std::move(t));
+    m.use(renderer);
+    for (auto& t : made)
+        m.handOver(*t);
 }
 
 SdlGraphics::~SdlGraphics() {
@@ -641,7 +677,7 @@ void SdlGraphics::endFrame(const std::string& startedKey, bool fadeOver) {
         startAheadWhenDue();
         // Pictures made ahead: at least one a frame, more while they cost under 2 ms in all.
         const Uint64 start = SDL_GetPerformanceCounter(), budget = SDL_GetPerformanceFrequency() / 500;
-        while (uploadAhead() && SDL_GetPerformanceCounter() - start < budget) {
+        while (!m.rendererDue && uploadAhead() && SDL_GetPerformanceCounter() - start < budget) {
         }
         return;
     }

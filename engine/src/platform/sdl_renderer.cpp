@@ -697,6 +697,18 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
+std::unique_ptr<SdlRenderer> SdlRenderer::adopt(SDL_Renderer* renderer, SDL_Window* window) {
+    if (!renderer || !window) return nullptr;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    auto impl = std::make_unique<Impl>();
+    impl->renderer = renderer;
+    impl->window = window;
+    impl->software = rendererIsSoftware(renderer);
+    if (const Uint32 format = SDL_GetWindowPixelFormat(window); format != SDL_PIXELFORMAT_UNKNOWN)
+        impl->targetFormat = SDL_PixelFormatEnum(format);
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
 std::unique_ptr<SdlRenderer> SdlRenderer::createHeadless(int width, int height) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     auto impl = std::make_unique<Impl>();
