@@ -165,6 +165,8 @@ struct DeferredOpenGl::Worker {
     std::condition_variable changed;
     Stage stage = Stage::Loading;
     bool stop = false;
+    // The worker's own hold on the driver (SDL counts its loads), let go when the worker is done with.
+    bool loaded = false;
     std::string error;
     SDL_Window* child = nullptr;
     int driver = -1;
@@ -192,6 +194,7 @@ struct DeferredOpenGl::Worker {
         if (SDL_GL_LoadLibrary(nullptr) != 0) return fail("cannot load the OpenGL driver");
         {
             std::unique_lock lock(mutex);
+            loaded = true;
             loadedMs = msBetween(began, Clock::now());
             stage = Stage::Loaded;
             changed.wait(lock, [this] { return stop || stage == Stage::Creating; });
@@ -267,6 +270,7 @@ DeferredOpenGl::~DeferredOpenGl() {
         worker_->changed.notify_all();
         worker_->join();
         if (worker_->renderer && !taken_) SDL_DestroyRenderer(worker_->renderer);
+        if (worker_->loaded) SDL_GL_UnloadLibrary();
     }
     if (child_) {
         SDL_DelEventWatch(quitWithTheWindow, &windowId_);
