@@ -1,4 +1,5 @@
 // Languages: the device-language table, the text lookup, and the overlay opened from the title and the map.
+#include "app/SplashScreen.h"
 #include "app/parents.h"
 #include "engine/label.h"
 #include "frontend_fixture.h"
@@ -417,6 +418,48 @@ TEST_F(OverlayTest, ChoosingALanguageHandsTheNewTitleOnBeforeItIsMade) {
         for (const eng::LabelSpec& spec : recorder->preparedTexts)
             EXPECT_TRUE(AheadRecorder::has(recorder->texts, spec)) << spec.text << " handed on, never made";
         EXPECT_EQ(LanguageID, c.language);
+    }
+}
+
+// The splash hands the title that follows it on at its start, its words in the language the title settles on
+// (the device's, or the child's stored choice) first.
+TEST_F(OverlayTest, TheSplashHandsTheTitleOnASecondAhead) {
+    struct Case {
+        const char* device;
+        int stored; // -1: no choice stored
+        const char* firstWord;
+    };
+    for (const Case c : {Case{"ja", -1, "Title_6_2.png"}, Case{"en", -1, "Title_10_3.png"},
+                         Case{"ja", 3, "Title_3_2.png"}}) {
+        SCOPED_TRACE(testing::Message() << c.device << ", stored " << c.stored);
+        resetGlobals();
+        store = std::make_unique<eng::SettingsStore>();
+        eng::setSettings(store.get());
+        if (c.stored >= 0) {
+            store->setBool("IsLocalAppLanguage", true);
+            store->setInt("MyMultiLanguageID", c.stored);
+        }
+        setDeviceLanguageOverride(c.device);
+        auto recorder = std::make_shared<AheadRecorder>();
+        harness.reset();
+        harness = std::make_unique<eng::Harness>(recorder);
+        show(SplashScreen::scene());
+        harness->step();
+        ASSERT_GT(recorder->preparedPictures.size(), 1u);
+        EXPECT_EQ(recorder->preparedPictures.front(), c.firstWord);
+        recorder->askedFirst.clear();
+        const size_t before = recorder->asked.size();
+        harness->advance(1.1f);
+        ASSERT_NE(screen<HelloWorld>(), nullptr);
+        EXPECT_EQ(titleImage(), c.firstWord);
+        EXPECT_TRUE(recorder->askedFirst.empty())
+            << testing::PrintToString(recorder->askedFirst) << " asked for, not handed on";
+        const std::vector<std::string> titleAsked(recorder->asked.begin() + std::ptrdiff_t(before),
+                                                  recorder->asked.end());
+        for (const std::string& name : recorder->preparedPictures)
+            EXPECT_TRUE(AheadRecorder::has(titleAsked, name)) << name << " handed on, never asked for";
+        for (const eng::LabelSpec& spec : recorder->texts)
+            EXPECT_TRUE(AheadRecorder::has(recorder->preparedTexts, spec)) << spec.text << " not handed on";
     }
 }
 
