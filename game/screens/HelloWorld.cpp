@@ -90,8 +90,8 @@ std::vector<std::string> HelloWorld::picturesOf(int languageId) {
 
 void HelloWorld::prepare() {
     // What the title holds already (its backdrop and buttons, decoded ahead from the plan) is skipped; its
-    // words in the language just chosen are seldom among it. The notice is measured, not drawn, unless a
-    // save fails.
+    // words in that language seldom are, and come first. The notice is measured, not drawn, unless a save
+    // fails.
     const int saved = LanguageID;
     LanguageID = languageToShow();
     Director::get().graphics().preparePictures(picturesOf(LanguageID));

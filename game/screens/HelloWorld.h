@@ -24,9 +24,9 @@ class HelloWorld : public eng::Layer {
     // The pictures the title shows in a language: first those that change with the language (its words, and
     // in English its letters) in the order it makes them, then the others.
     static std::vector<std::string> picturesOf(int languageId);
-    // A title is about to be made (a language was just chosen): its pictures are handed to the decoding
-    // workers and its notice's text to the text worker, so that making it waits only for what they have
-    // not finished by then.
+    // A title is about to be made (a language was just chosen, or the splash has just started): its pictures
+    // are handed to the decoding workers and its notice's text to the text worker, so that making it waits
+    // only for what they have not finished by then.
     static void prepare();
 
     // The sound item's action: toggles the sound setting.
