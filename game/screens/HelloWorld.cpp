@@ -353,6 +353,9 @@ void HelloWorld::Call_Sound() {
 void HelloWorld::Call_PlayAction() {
     if (multi_lang_open || playPressed_) return;
     eng::audio().playEffect("particle.mp3");
+    // The map opens in a second with its spoken introduction: decoded now, in a frame with time to spare,
+    // instead of in the map's first.
+    eng::audio().preloadEffect(Levelscreen::kIntroductionSound);
     const float d = eng::random().uniform(0.01f, 0.02f);
     const Vec2 at = playItem_->position();
     playItem_->runAction(decorative(Repeat::create(
