@@ -29,6 +29,8 @@ bool SplashScreen::init() {
     picture_->setPosition(win.width / 2, win.height / 2);
     picture_->setScale(POSX, POSY);
     addChild(picture_);
+    // The title follows in a second: its words in its language are decoded first, its notice's text laid out.
+    HelloWorld::prepare();
 
     scheduleOnce(
         "RunMyScene", [this] { RunMyScene(); }, 1.0f);

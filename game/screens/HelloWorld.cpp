@@ -9,6 +9,7 @@
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/label.h"
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "engine/touch.h"
@@ -60,6 +61,44 @@ std::shared_ptr<HelloWorld> HelloWorld::create() {
     return layer;
 }
 
+int HelloWorld::languageToShow() {
+    if (const std::optional<int> locked = ParentCorner::get().lockedLanguageId()) return *locked;
+    if (std::optional<int> chosen = storedLanguageChoice()) return *chosen;
+    return languageIdForDeviceId(deviceLanguageId());
+}
+
+std::vector<std::string> HelloWorld::picturesOf(int languageId) {
+    std::vector<std::string> files;
+    if (languageId >= 0 && languageId <= 9) {
+        for (int word = 2; word <= 4; ++word)
+            files.push_back(titleWordFile(languageId, word));
+    } else {
+        files = {titleWordFile(kEnglishLanguageId, 3), titleWordFile(kEnglishLanguageId, 4)};
+        for (int letter = 1; letter <= 7; ++letter)
+            files.push_back(englishLetterFile(letter));
+    }
+    const char* rest[] = {isIphone5 == 1 ? "MainScreen_bg_Iphone5.png" : "MainScreen_bg_Ipad.png",
+                          "MainScreen_Egg.png",
+                          "liqued1.png",
+                          "liqued.png",
+                          is_Sound_on == 1 ? "Setting_SoundOn.png" : "Setting_SoundOff.png",
+                          "Setting_Play.png",
+                          "Setting_MultiLanguage.png"};
+    files.insert(files.end(), std::begin(rest), std::end(rest));
+    return files;
+}
+
+void HelloWorld::prepare() {
+    // What the title holds already (its backdrop and buttons, decoded ahead from the plan) is skipped; its
+    // words in that language seldom are, and come first. The notice is measured, not drawn, unless a save
+    // fails.
+    const int saved = LanguageID;
+    LanguageID = languageToShow();
+    Director::get().graphics().preparePictures(picturesOf(LanguageID));
+    Label::prepare(SaveNotice::labelSpec(), false);
+    LanguageID = saved;
+}
+
 std::shared_ptr<Scene> HelloWorld::scene() {
     auto s = Scene::create();
     s->addChild(create());
@@ -109,12 +148,7 @@ bool HelloWorld::init() {
     liquid2_ = decoration("liqued.png", 1000, 650);
 
     const std::optional<int> locked = ParentCorner::get().lockedLanguageId();
-    if (locked)
-        LanguageID = *locked;
-    else if (std::optional<int> chosen = storedLanguageChoice())
-        LanguageID = *chosen;
-    else
-        LanguageID = languageIdForDeviceId(deviceLanguageId());
+    LanguageID = languageToShow();
     demoClass::My_LanguageCodeIs(LanguageID);
 
     if (LanguageID >= 0 && LanguageID <= 9)
@@ -319,6 +353,9 @@ void HelloWorld::Call_Sound() {
 void HelloWorld::Call_PlayAction() {
     if (multi_lang_open || playPressed_) return;
     eng::audio().playEffect("particle.mp3");
+    // The map opens in a second with its spoken introduction: decoded now, in a frame with time to spare,
+    // instead of in the map's first.
+    eng::audio().preloadEffect(Levelscreen::kIntroductionSound);
     const float d = eng::random().uniform(0.01f, 0.02f);
     const Vec2 at = playItem_->position();
     playItem_->runAction(decorative(Repeat::create(

@@ -8,6 +8,7 @@
 #include "lab/KeyFocus.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class ParentsGate;
@@ -17,6 +18,16 @@ class HelloWorld : public eng::Layer {
   public:
     static std::shared_ptr<HelloWorld> create();
     static std::shared_ptr<eng::Scene> scene();
+    // The language the title settles on when it is made now: the one the grown-ups hold, else the child's
+    // stored choice, else the device's.
+    static int languageToShow();
+    // The pictures the title shows in a language: first those that change with the language (its words, and
+    // in English its letters) in the order it makes them, then the others.
+    static std::vector<std::string> picturesOf(int languageId);
+    // A title is about to be made (a language was just chosen, or the splash has just started): its pictures
+    // are handed to the decoding workers and its notice's text to the text worker, so that making it waits
+    // only for what they have not finished by then.
+    static void prepare();
 
     // The sound item's action: toggles the sound setting.
     void Call_Sound();

@@ -160,6 +160,9 @@ void LanguageSelection::Button_TouchMethod(eng::MenuItem* item) {
         // One save for both keys: a stop between two saves would leave the flag without its language.
         store.setBool("IsLocalAppLanguage", true);
         store.setInt("MyMultiLanguageID", tag);
+        // The title in that language is made below: its words are decoded on the workers meanwhile (the save
+        // waits for the disk), instead of one after another when it asks for them.
+        HelloWorld::prepare();
         store.flush();
         setPosition(kFarAway);
         TessikPromotion_ShowMoreButton();

@@ -248,7 +248,7 @@ void Levelscreen::sound_APPRECIATION() {
     appreciationOpen_ = false;
     scheduleOnce(
         "enable_appreciation", [this] { enable_appreciation(); }, 1.0f);
-    if (soundIndex_ == -1) eng::audio().playEffect(" Introduction Sound ");
+    if (soundIndex_ == -1) eng::audio().playEffect(kIntroductionSound);
 }
 
 void Levelscreen::enable_appreciation() {

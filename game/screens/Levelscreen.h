@@ -17,6 +17,8 @@ class Levelscreen : public eng::Layer {
   public:
     // The chosen index that means "back to the title screen".
     static constexpr int kBackToTitle = 13;
+    // The spoken introduction the map plays as it opens.
+    static constexpr const char* kIntroductionSound = " Introduction Sound ";
     static constexpr int kBackTag = 1001;
 
     static std::shared_ptr<Levelscreen> create();

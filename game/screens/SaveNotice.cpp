@@ -10,9 +10,14 @@ std::shared_ptr<SaveNotice> SaveNotice::create() {
     return notice;
 }
 
+eng::LabelSpec SaveNotice::labelSpec() {
+    return {TessikMultiLanguageString(kTextKey), "Arial Rounded MT Bold", 20, {}, eng::TextAlign::Center};
+}
+
 bool SaveNotice::init() {
     // Small and out of the way, in the game's rounded font on a dark plate, above the screen's own pictures.
-    label_ = eng::Label::create(TessikMultiLanguageString(kTextKey), "Arial Rounded MT Bold", 20);
+    const eng::LabelSpec spec = labelSpec();
+    label_ = eng::Label::create(spec.text, spec.font, spec.size, spec.box, spec.align);
     label_->setColor({255, 255, 255});
     const eng::Size text = label_->contentSize();
     const float padX = 16, padY = 6;

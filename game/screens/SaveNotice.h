@@ -15,6 +15,8 @@ class SaveNotice : public eng::Node {
     static constexpr const char* kTextKey = "Progress cannot be saved";
 
     static std::shared_ptr<SaveNotice> create();
+    // The notice's label in the current language.
+    static eng::LabelSpec labelSpec();
 
     // Shows or hides the notice after the settings store's state (also checked twice a second).
     void Refresh();

@@ -1,10 +1,17 @@
 // Languages: the device-language table, the text lookup, and the overlay opened from the title and the map.
+#include "app/SplashScreen.h"
+#include "app/parents.h"
+#include "engine/label.h"
 #include "frontend_fixture.h"
 #include "screens/HelloWorld.h"
 #include "screens/LanguageSelection.h"
 #include "screens/Levelscreen.h"
+#include "screens/SaveNotice.h"
 
+#include <SDL.h>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -337,6 +344,199 @@ TEST_F(OverlayTest, TheBackgroundTakesTouchesAndDoesNothing) {
     EXPECT_TRUE(host.methods(mark).empty());
     EXPECT_TRUE(multi_lang_open);
     EXPECT_NE(screen<LanguageSelection>(), nullptr);
+}
+
+// Placeholder pictures and texts; records what is handed on to be made ahead, and what is asked for that was
+// not handed on before it.
+class AheadRecorder final : public eng::GraphicsBackend {
+  public:
+    std::shared_ptr<eng::Texture> texture(std::string_view name) override {
+        asked.emplace_back(name);
+        if (!has(preparedPictures, std::string(name))) askedFirst.emplace_back(name);
+        return std::make_shared<eng::Texture>(std::string(name), 64, 64);
+    }
+    std::shared_ptr<eng::Texture> text(const eng::LabelSpec& spec) override {
+        texts.push_back(spec);
+        return std::make_shared<eng::Texture>(spec.text, int(spec.size) * 5, int(spec.size));
+    }
+    eng::Size textSize(const eng::LabelSpec& spec) override {
+        texts.push_back(spec);
+        return {spec.size * 5, spec.size};
+    }
+    void prepareText(const eng::LabelSpec& spec, bool) override { preparedTexts.push_back(spec); }
+    void preparePictures(const std::vector<std::string>& names) override {
+        preparedPictures.insert(preparedPictures.end(), names.begin(), names.end());
+    }
+    void clear() { *this = AheadRecorder(); }
+    template <class T> static bool has(const std::vector<T>& all, const T& one) {
+        return std::find(all.begin(), all.end(), one) != all.end();
+    }
+    std::vector<std::string> asked, askedFirst, preparedPictures;
+    std::vector<eng::LabelSpec> texts, preparedTexts;
+};
+
+// Choosing a language hands the new title's pictures (its words in that language first) and its notice's
+// text on before the title is made in the same frame: everything it asks for was handed on, and nothing
+// handed on goes unused.
+TEST_F(OverlayTest, ChoosingALanguageHandsTheNewTitleOnBeforeItIsMade) {
+    struct Case {
+        bool fromMap;
+        int language;
+        int sound;
+        const char* firstWord;
+    };
+    for (const Case c : {Case{false, 6, 1, "Title_6_2.png"}, Case{true, 3, 1, "Title_3_2.png"},
+                         Case{true, 10, 0, "Title_10_3.png"}, Case{false, 0, 0, "Title_0_2.png"}}) {
+        SCOPED_TRACE(testing::Message() << "language " << c.language << (c.fromMap ? " from the map" : ""));
+        resetGlobals();
+        store = std::make_unique<eng::SettingsStore>();
+        eng::setSettings(store.get());
+        auto recorder = std::make_shared<AheadRecorder>();
+        harness.reset();
+        harness = std::make_unique<eng::Harness>(recorder);
+        is_Sound_on = c.sound;
+        if (c.fromMap)
+            openFromMap();
+        else
+            openFromTitle();
+        recorder->clear();
+        harness->tap(button(c.language));
+        auto* title = screen<HelloWorld>();
+        ASSERT_NE(title, nullptr);
+        ASSERT_FALSE(recorder->preparedPictures.empty());
+        EXPECT_EQ(recorder->preparedPictures.front(), c.firstWord);
+        EXPECT_TRUE(recorder->askedFirst.empty())
+            << testing::PrintToString(recorder->askedFirst) << " asked for, not handed on";
+        for (const std::string& name : recorder->preparedPictures)
+            EXPECT_TRUE(AheadRecorder::has(recorder->asked, name)) << name << " handed on, never asked for";
+        for (const auto& image : title->titleImages())
+            EXPECT_TRUE(AheadRecorder::has(recorder->preparedPictures, image->fileName()))
+                << image->fileName();
+        ASSERT_FALSE(recorder->texts.empty());
+        for (const eng::LabelSpec& spec : recorder->texts)
+            EXPECT_TRUE(AheadRecorder::has(recorder->preparedTexts, spec)) << spec.text << " not handed on";
+        for (const eng::LabelSpec& spec : recorder->preparedTexts)
+            EXPECT_TRUE(AheadRecorder::has(recorder->texts, spec)) << spec.text << " handed on, never made";
+        EXPECT_EQ(LanguageID, c.language);
+    }
+}
+
+// The splash hands the title that follows it on at its start, its words in the language the title settles on
+// (the device's, or the child's stored choice) first.
+TEST_F(OverlayTest, TheSplashHandsTheTitleOnASecondAhead) {
+    struct Case {
+        const char* device;
+        int stored; // -1: no choice stored
+        const char* firstWord;
+    };
+    for (const Case c : {Case{"ja", -1, "Title_6_2.png"}, Case{"en", -1, "Title_10_3.png"},
+                         Case{"ja", 3, "Title_3_2.png"}}) {
+        SCOPED_TRACE(testing::Message() << c.device << ", stored " << c.stored);
+        resetGlobals();
+        store = std::make_unique<eng::SettingsStore>();
+        eng::setSettings(store.get());
+        if (c.stored >= 0) {
+            store->setBool("IsLocalAppLanguage", true);
+            store->setInt("MyMultiLanguageID", c.stored);
+        }
+        setDeviceLanguageOverride(c.device);
+        auto recorder = std::make_shared<AheadRecorder>();
+        harness.reset();
+        harness = std::make_unique<eng::Harness>(recorder);
+        show(SplashScreen::scene());
+        harness->step();
+        ASSERT_GT(recorder->preparedPictures.size(), 1u);
+        EXPECT_EQ(recorder->preparedPictures.front(), c.firstWord);
+        recorder->askedFirst.clear();
+        const size_t before = recorder->asked.size();
+        harness->advance(1.1f);
+        ASSERT_NE(screen<HelloWorld>(), nullptr);
+        EXPECT_EQ(titleImage(), c.firstWord);
+        EXPECT_TRUE(recorder->askedFirst.empty())
+            << testing::PrintToString(recorder->askedFirst) << " asked for, not handed on";
+        const std::vector<std::string> titleAsked(recorder->asked.begin() + std::ptrdiff_t(before),
+                                                  recorder->asked.end());
+        for (const std::string& name : recorder->preparedPictures)
+            EXPECT_TRUE(AheadRecorder::has(titleAsked, name)) << name << " handed on, never asked for";
+        for (const eng::LabelSpec& spec : recorder->texts)
+            EXPECT_TRUE(AheadRecorder::has(recorder->preparedTexts, spec)) << spec.text << " not handed on";
+    }
+}
+
+// A language the grown-ups hold wins over the child's choice, for what is handed on as for the title.
+TEST_F(OverlayTest, TheTitleHandedOnIsTheOneTheLanguageLockShows) {
+    auto recorder = std::make_shared<AheadRecorder>();
+    harness.reset();
+    harness = std::make_unique<eng::Harness>(recorder);
+    ParentCorner::get().reset();
+    ParentCorner::get().addOverride("language", "fr");
+    ParentCorner::get().load(data.path());
+    store->setBool("IsLocalAppLanguage", true);
+    store->setInt("MyMultiLanguageID", 3);
+    LanguageID = 3;
+    HelloWorld::prepare();
+    EXPECT_EQ(LanguageID, 3) << "handing on changes no language";
+    show(HelloWorld::scene());
+    harness->step();
+    ParentCorner::get().reset();
+    ASSERT_FALSE(recorder->preparedPictures.empty());
+    EXPECT_EQ(recorder->preparedPictures.front(), "Title_1_2.png");
+    EXPECT_EQ(titleImage(), "Title_1_2.png");
+    EXPECT_TRUE(recorder->askedFirst.empty()) << testing::PrintToString(recorder->askedFirst);
+}
+
+// The built pictures and texts, drawn by the software renderer, with what is handed on ahead decoded on the
+// workers, or dropped so that everything is made on the spot as before.
+class WithoutAhead final : public eng::GraphicsBackend {
+  public:
+    explicit WithoutAhead(std::shared_ptr<eng::GraphicsBackend> real) : real_(std::move(real)) {}
+    std::shared_ptr<eng::Texture> texture(std::string_view name) override { return real_->texture(name); }
+    std::shared_ptr<eng::Texture> text(const eng::LabelSpec& spec) override { return real_->text(spec); }
+    eng::Size textSize(const eng::LabelSpec& spec) override { return real_->textSize(spec); }
+
+  private:
+    std::shared_ptr<eng::GraphicsBackend> real_;
+};
+
+// The title made after a choice on the map draws the same frames whether its pictures and text were handed on
+// ahead or not.
+TEST_F(OverlayTest, TheTitleHandedOnDrawsAsTheOneMadeOnTheSpot) {
+    std::vector<eng::SurfacePtr> frames[2];
+    for (const bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "handed on" : "on the spot");
+        resetGlobals();
+        store = std::make_unique<eng::SettingsStore>();
+        eng::setSettings(store.get());
+        harness.reset();
+        graphics.reset();
+        renderer = eng::SdlRenderer::createHeadless();
+        ASSERT_NE(renderer, nullptr);
+        graphics = std::make_shared<eng::SdlGraphics>(renderer->sdl());
+        std::shared_ptr<eng::GraphicsBackend> backend = graphics;
+        if (!ahead) backend = std::make_shared<WithoutAhead>(graphics);
+        harness = std::make_unique<eng::Harness>(backend);
+        eng::random().seed(11);
+        openFromMap();
+        harness->tap(button(3));
+        ASSERT_NE(screen<HelloWorld>(), nullptr);
+        ASSERT_GT(harness->sprite("Title_3_2.png")->contentSize().width, 64) << "the title was not built";
+        // The first frame, the word coming in, the lower words sliding in, then at rest.
+        for (float wait : {0.0f, 0.3f, 2.0f, 1.0f}) {
+            harness->advance(wait);
+            eng::DrawList list;
+            harness->director().draw(list);
+            renderer->clear();
+            renderer->submit(list);
+            frames[ahead ? 0 : 1].push_back(renderer->capture());
+            ASSERT_NE(frames[ahead ? 0 : 1].back(), nullptr);
+        }
+    }
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    for (size_t k = 0; k < frames[0].size(); ++k) {
+        const SDL_Surface &a = *frames[0][k], &b = *frames[1][k];
+        ASSERT_EQ(a.h * a.pitch, b.h * b.pitch);
+        EXPECT_EQ(std::memcmp(a.pixels, b.pixels, size_t(a.h) * size_t(a.pitch)), 0) << "frame " << k;
+    }
 }
 
 } // namespace

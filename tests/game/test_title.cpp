@@ -4,6 +4,7 @@
 #include "screens/LanguageSelection.h"
 #include "screens/Levelscreen.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +114,23 @@ TEST_F(TitleTest, PlayTappedTwiceChangesTheSceneOnce) {
     EXPECT_EQ(calls[1], "showInterstitialAd");
     // The map was opened from the title: its intro scroll runs.
     EXPECT_LT(screen<Levelscreen>()->scrollLayer()->position().y, -1000);
+}
+
+// The map's spoken introduction, which it plays as it opens, is decoded when play is tapped, a second before.
+TEST_F(TitleTest, PlayDecodesTheMapsIntroductionAhead) {
+    open();
+    harness->advance(4.5f);
+    const size_t mark = audio.mark();
+    harness->tap(kPlay);
+    ASSERT_EQ(screen<Levelscreen>(), nullptr);
+    std::vector<std::string> preloaded;
+    for (auto& e : audio.eventsOf(Kind::PreloadEffect, mark))
+        preloaded.push_back(e.file);
+    EXPECT_EQ(preloaded, std::vector<std::string>{Levelscreen::kIntroductionSound});
+    harness->advance(1.1f);
+    ASSERT_NE(screen<Levelscreen>(), nullptr);
+    const std::vector<std::string> played = effectsPlayedSince(mark);
+    EXPECT_NE(std::find(played.begin(), played.end(), Levelscreen::kIntroductionSound), played.end());
 }
 
 TEST_F(TitleTest, TheButtonsSettleOnTheirPlacesWhateverTheRandomEffects) {
