@@ -1152,9 +1152,24 @@ TEST(RenderShortcuts, OwnBlendGivesTheBytesOfSdlsBlit) {
         const char* name;
         Color4 colour;
         Uint32 target;
+        // Every source alpha against every destination value, and a tail; a large blend shares its rows
+        // among threads, in bands that need not divide its height.
+        int w = 259, h = 257, threads = 1;
     };
     const Case cases[] = {
         {"veil", {255, 255, 255, 150}, SDL_PIXELFORMAT_ARGB8888},
+        {"a whole screen's veil, rows shared by four threads",
+         {255, 255, 255, 150},
+         SDL_PIXELFORMAT_ARGB8888,
+         1027,
+         769,
+         4},
+        {"tinted into pixels without alpha, three threads",
+         {60, 255, 200, 77},
+         SDL_PIXELFORMAT_RGB888,
+         601,
+         333,
+         3},
         {"tinted, half opaque", {200, 90, 17, 128}, SDL_PIXELFORMAT_ARGB8888},
         {"tinted, full opacity", {10, 250, 128, 255}, SDL_PIXELFORMAT_ARGB8888},
         {"faintest", {255, 255, 255, 1}, SDL_PIXELFORMAT_ARGB8888},
@@ -1162,11 +1177,11 @@ TEST(RenderShortcuts, OwnBlendGivesTheBytesOfSdlsBlit) {
         {"veil into pixels without alpha", {255, 255, 255, 150}, SDL_PIXELFORMAT_RGB888},
         {"tinted into pixels without alpha", {60, 255, 200, 77}, SDL_PIXELFORMAT_RGB888},
     };
-    constexpr int kW = 259, kH = 257; // every source alpha against every destination value, and a tail
     uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const int kW = c.w, kH = c.h;
         SurfacePtr src(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
         SurfacePtr expected(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, c.target));
         SurfacePtr own(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, c.target));
@@ -1187,7 +1202,7 @@ TEST(RenderShortcuts, OwnBlendGivesTheBytesOfSdlsBlit) {
         ASSERT_EQ(SDL_BlitSurface(src.get(), nullptr, expected.get(), nullptr), 0);
         blendModulated(static_cast<const uint32_t*>(src->pixels), src->pitch,
                        static_cast<uint32_t*>(own->pixels), own->pitch, kW, kH, c.colour,
-                       c.target == SDL_PIXELFORMAT_ARGB8888);
+                       c.target == SDL_PIXELFORMAT_ARGB8888, c.threads);
         const Differences d = differences(*expected, *own);
         EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
     }
@@ -1262,6 +1277,9 @@ TEST(RenderShortcuts, OwnStretchGivesTheBytesOfSdlsStretch) {
         {"part, enlarged many times", {37, 51, 5, 3}, 401, 299, 4},
         {"the smallest part", {299 - 2, 199 - 2, 2, 2}, 7, 5, 1},
         {"more threads than rows", {10, 10, 200, 100}, 50, 3, 8},
+        // Large enough for the rows to be shared, in bands that need not divide the height.
+        {"a whole screen's width, four threads", {0, 0, 300, 200}, 1024, 400, 4},
+        {"part, enlarged to many bands of rows, three threads", {20, 30, 150, 111}, 700, 333, 3},
     };
     uint32_t seed = 99;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };

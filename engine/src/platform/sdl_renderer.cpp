@@ -19,8 +19,17 @@
 
 namespace eng {
 
-void blendModulated(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w, int h,
-                    Color4 colour, bool withAlpha) {
+namespace {
+
+// Fewer pixels than this are blended or stretched on the calling thread alone: waking others would cost more
+// than they save.
+constexpr std::int64_t kPixelsForThreads = 128 * 1024;
+// Rows per band of a blend or stretch shared among threads: small enough for a thread woken late to find
+// bands left to take, or none.
+constexpr int kBandRows = 16;
+
+void blendRows(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w, int h,
+               Color4 colour, bool withAlpha) {
     // x / 255 truncated, for x up to 255 x 255.
     auto div255 = [](std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
     const std::uint32_t mod[4] = {colour.b, colour.g, colour.r, colour.a}; // the bytes' order in a pixel
@@ -68,6 +77,27 @@ void blendModulated(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, 
             d[x] = out;
         }
     }
+}
+
+} // namespace
+
+void blendModulated(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w, int h,
+                    Color4 colour, bool withAlpha, int threads) {
+    if (w <= 0 || h <= 0) return;
+    if (threads <= 1 || std::int64_t(w) * h < kPixelsForThreads) {
+        blendRows(src, srcPitch, dst, dstPitch, w, h, colour, withAlpha);
+        return;
+    }
+    // Each row is blended alone: bands of rows give the same bytes on any number of threads.
+    shareBands(threads, (h + kBandRows - 1) / kBandRows, [&](int band) {
+        const int r0 = band * kBandRows, rows = std::min(kBandRows, h - r0);
+        blendRows(
+            reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const Uint8*>(src) +
+                                                   size_t(r0) * size_t(srcPitch)),
+            srcPitch,
+            reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(dst) + size_t(r0) * size_t(dstPitch)),
+            dstPitch, w, rows, colour, withAlpha);
+    });
 }
 
 namespace {
@@ -175,16 +205,16 @@ void stretchLinear(const std::uint32_t* src, int srcPitch, int sw, int sh, std::
     const auto* from = reinterpret_cast<const Uint8*>(src);
     auto* to = reinterpret_cast<Uint8*>(dst) + size_t(x0 - partX) * 4 + size_t(y0 - partY) * size_t(dstPitch);
     const int rows = y1 - y0;
-    threads = std::clamp(threads, 1, rows);
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(stretchRows, from, srcPitch, sw, sh, to, dstPitch, dw, dh, std::cref(across),
-                             std::cref(down), y0, x0, x1, y0 + int(std::int64_t(rows) * t / threads),
-                             y0 + int(std::int64_t(rows) * (t + 1) / threads));
-    stretchRows(from, srcPitch, sw, sh, to, dstPitch, dw, dh, across, down, y0, x0, x1, y0,
-                y0 + int(rows / threads));
-    for (std::thread& h : helpers)
-        h.join();
+    if (threads <= 1 || std::int64_t(x1 - x0) * rows < kPixelsForThreads) {
+        stretchRows(from, srcPitch, sw, sh, to, dstPitch, dw, dh, across, down, y0, x0, x1, y0, y1);
+        return;
+    }
+    // Each output row is worked out alone: bands of rows give the same bytes on any number of threads.
+    shareBands(threads, (rows + kBandRows - 1) / kBandRows, [&](int band) {
+        const int r0 = y0 + band * kBandRows;
+        stretchRows(from, srcPitch, sw, sh, to, dstPitch, dw, dh, across, down, y0, x0, x1, r0,
+                    std::min(y1, r0 + kBandRows));
+    });
 }
 
 namespace {
@@ -1415,7 +1445,7 @@ bool SdlRenderer::blendCopy(const CopyDraw& copy) {
     auto* to = static_cast<Uint8*>(target->pixels) + size_t(y0) * size_t(target->pitch) + 4 * size_t(x0);
     blendModulated(reinterpret_cast<const Uint32*>(from), pitch, reinterpret_cast<Uint32*>(to), target->pitch,
                    x1 - x0, y1 - y0, {copy.colour.r, copy.colour.g, copy.colour.b, copy.colour.a},
-                   format == SDL_PIXELFORMAT_ARGB8888);
+                   format == SDL_PIXELFORMAT_ARGB8888, triangleThreads());
     if (!p.pixels) SDL_UnlockTexture(p.scaled);
     return true;
 }
@@ -1466,7 +1496,7 @@ void SdlRenderer::blendPicture(const OwnBlend& own) {
     auto* to = static_cast<Uint8*>(target->pixels) + size_t(y0) * size_t(target->pitch) + 4 * size_t(x0);
     blendModulated(static_cast<const Uint32*>(pixels), pitch, reinterpret_cast<Uint32*>(to), target->pitch,
                    x1 - x0, y1 - y0, {own.colour.r, own.colour.g, own.colour.b, own.colour.a},
-                   target->format->format == SDL_PIXELFORMAT_ARGB8888);
+                   target->format->format == SDL_PIXELFORMAT_ARGB8888, triangleThreads());
     SDL_UnlockTexture(own.texture);
 }
 
