@@ -1208,6 +1208,43 @@ TEST(RenderShortcuts, OwnBlendGivesTheBytesOfSdlsBlit) {
     }
 }
 
+// Untinted at full opacity, SDL's blit blends a picture pixel by pixel: every source alpha (clear and opaque
+// among them) against every destination value, in tables of sizes that leave tails and share rows.
+TEST(RenderShortcuts, OwnPixelAlphaBlendGivesTheBytesOfSdlsBlit) {
+    struct Case {
+        const char* name;
+        int w, h, threads;
+    };
+    const Case cases[] = {
+        {"every alpha along the rows, a tail of three", 259, 257, 1},
+        {"a popup's box, rows shared by four threads", 937, 541, 4},
+        {"narrower than four pixels", 3, 300, 1},
+    };
+    uint32_t seed = 777;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfacePtr src(SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        SurfacePtr expected(SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        SurfacePtr own(SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_TRUE(src && expected && own);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const uint32_t alpha = uint32_t(x + y) % 256;
+                static_cast<uint32_t*>(src->pixels)[y * src->pitch / 4 + x] = alpha << 24 | (next() >> 8);
+                const uint32_t under = next();
+                static_cast<uint32_t*>(expected->pixels)[y * expected->pitch / 4 + x] = under;
+                static_cast<uint32_t*>(own->pixels)[y * own->pitch / 4 + x] = under;
+            }
+        SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
+        ASSERT_EQ(SDL_BlitSurface(src.get(), nullptr, expected.get(), nullptr), 0);
+        blendPixelAlpha(static_cast<const uint32_t*>(src->pixels), src->pitch,
+                        static_cast<uint32_t*>(own->pixels), own->pitch, c.w, c.h, c.threads);
+        const Differences d = differences(*expected, *own);
+        EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
+    }
+}
+
 // A large stretched picture on whole pixels (a popup's veil, twice the screen's width, half of it off the
 // screen) is drawn from its copy from its first frame, and every frame is the one drawn as geometry. One of
 // a fractional size is drawn directly on its first frame, as geometry, and from its copy (whose size is
@@ -1254,6 +1291,73 @@ TEST(RenderShortcuts, LargeVeilOnWholePixelsIsCopiedOnItsFirstFrame) {
             }
         }
         for (size_t k = 0; k < (c.atOnce ? frames[0].size() : 1); ++k) {
+            SCOPED_TRACE(testing::Message() << "frame " << k);
+            const Differences d = differences(*frames[0][k], *frames[1][k]);
+            EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
+        }
+    }
+    resetAssetSearchPath();
+}
+
+// A blended picture stretched to a size it has not kept for two frames (a popup's box on its first frame,
+// a picture growing in) is stretched and blended by the renderer itself: every frame the one SDL draws from
+// the geometry, also once the picture is back at its own size, which SDL then copies unscaled.
+TEST(RenderShortcuts, StretchedPictureOnItsFirstFramesIsSdlsStretch) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writeGroundAndVeil(dir);
+    struct Case {
+        const char* name;
+        const char* file;
+        Vec2 at;
+        Color4 colour;
+        std::vector<Vec2> scales; // one per frame
+    };
+    const Case cases[] = {
+        {"a popup's box, wider by 17 %, at a fractional height",
+         "other.png",
+         {512, 380.919556f},
+         {255, 255, 255, 255},
+         {{1.17f, 1}, {1.17f, 1}, {1.17f, 1}}},
+        {"growing in untinted, then at its own size",
+         "veil.png",
+         {500.5f, 300.25f},
+         {255, 255, 255, 255},
+         {{0.5f, 0.5f}, {0.83f, 0.8f}, {1.3f, 1.31f}, {1, 1}, {1, 1}}},
+        {"tinted and faded, shrinking to its own size",
+         "veil.png",
+         {400, 420},
+         {200, 90, 17, 128},
+         {{2.1f, 1.7f}, {1.5f, 1.5f}, {1.2f, 1.1f}, {1, 1}}},
+        {"faded, partly off the screen",
+         "other.png",
+         {30, 700},
+         {255, 255, 255, 150},
+         {{1.6f, 1.4f}, {1.7f, 1.4f}}},
+        {"shrunk to a sliver", "other.png", {700, 100}, {255, 255, 255, 255}, {{0.02f, 3}, {0.03f, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SurfacePtr> frames[2];
+        for (bool shortcuts : {false, true}) {
+            Stage stage(1024, 768);
+            ASSERT_TRUE(stage.renderer);
+            stage.renderer->setShortcuts(shortcuts);
+            auto ground = Sprite::create("ground.png");
+            ground->setPosition(512, 384);
+            stage.scene->addChild(ground, 0);
+            auto picture = addStretched(*stage.scene, c.file, c.at, 1, 1, 1);
+            picture->setColor({c.colour.r, c.colour.g, c.colour.b});
+            picture->setOpacity(c.colour.a);
+            for (size_t k = 0; k < c.scales.size(); ++k) {
+                ground->setPosition(512 + float(k), 384);
+                picture->setScale(c.scales[k].x, c.scales[k].y);
+                stage.render();
+                ASSERT_TRUE(stage.frame);
+                frames[shortcuts].push_back(std::move(stage.frame));
+            }
+        }
+        for (size_t k = 0; k < frames[0].size(); ++k) {
             SCOPED_TRACE(testing::Message() << "frame " << k);
             const Differences d = differences(*frames[0][k], *frames[1][k]);
             EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
