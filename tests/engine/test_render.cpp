@@ -1152,9 +1152,24 @@ TEST(RenderShortcuts, OwnBlendGivesTheBytesOfSdlsBlit) {
         const char* name;
         Color4 colour;
         Uint32 target;
+        // Every source alpha against every destination value, and a tail; a large blend shares its rows
+        // among threads, in bands that need not divide its height.
+        int w = 259, h = 257, threads = 1;
     };
     const Case cases[] = {
         {"veil", {255, 255, 255, 150}, SDL_PIXELFORMAT_ARGB8888},
+        {"a whole screen's veil, rows shared by four threads",
+         {255, 255, 255, 150},
+         SDL_PIXELFORMAT_ARGB8888,
+         1027,
+         769,
+         4},
+        {"tinted into pixels without alpha, three threads",
+         {60, 255, 200, 77},
+         SDL_PIXELFORMAT_RGB888,
+         601,
+         333,
+         3},
         {"tinted, half opaque", {200, 90, 17, 128}, SDL_PIXELFORMAT_ARGB8888},
         {"tinted, full opacity", {10, 250, 128, 255}, SDL_PIXELFORMAT_ARGB8888},
         {"faintest", {255, 255, 255, 1}, SDL_PIXELFORMAT_ARGB8888},
@@ -1162,11 +1177,11 @@ TEST(RenderShortcuts, OwnBlendGivesTheBytesOfSdlsBlit) {
         {"veil into pixels without alpha", {255, 255, 255, 150}, SDL_PIXELFORMAT_RGB888},
         {"tinted into pixels without alpha", {60, 255, 200, 77}, SDL_PIXELFORMAT_RGB888},
     };
-    constexpr int kW = 259, kH = 257; // every source alpha against every destination value, and a tail
     uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const int kW = c.w, kH = c.h;
         SurfacePtr src(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888));
         SurfacePtr expected(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, c.target));
         SurfacePtr own(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, c.target));
@@ -1187,7 +1202,44 @@ TEST(RenderShortcuts, OwnBlendGivesTheBytesOfSdlsBlit) {
         ASSERT_EQ(SDL_BlitSurface(src.get(), nullptr, expected.get(), nullptr), 0);
         blendModulated(static_cast<const uint32_t*>(src->pixels), src->pitch,
                        static_cast<uint32_t*>(own->pixels), own->pitch, kW, kH, c.colour,
-                       c.target == SDL_PIXELFORMAT_ARGB8888);
+                       c.target == SDL_PIXELFORMAT_ARGB8888, c.threads);
+        const Differences d = differences(*expected, *own);
+        EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
+    }
+}
+
+// Untinted at full opacity, SDL's blit blends a picture pixel by pixel: every source alpha (clear and opaque
+// among them) against every destination value, in tables of sizes that leave tails and share rows.
+TEST(RenderShortcuts, OwnPixelAlphaBlendGivesTheBytesOfSdlsBlit) {
+    struct Case {
+        const char* name;
+        int w, h, threads;
+    };
+    const Case cases[] = {
+        {"every alpha along the rows, a tail of three", 259, 257, 1},
+        {"a popup's box, rows shared by four threads", 937, 541, 4},
+        {"narrower than four pixels", 3, 300, 1},
+    };
+    uint32_t seed = 777;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SurfacePtr src(SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        SurfacePtr expected(SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        SurfacePtr own(SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_TRUE(src && expected && own);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const uint32_t alpha = uint32_t(x + y) % 256;
+                static_cast<uint32_t*>(src->pixels)[y * src->pitch / 4 + x] = alpha << 24 | (next() >> 8);
+                const uint32_t under = next();
+                static_cast<uint32_t*>(expected->pixels)[y * expected->pitch / 4 + x] = under;
+                static_cast<uint32_t*>(own->pixels)[y * own->pitch / 4 + x] = under;
+            }
+        SDL_SetSurfaceBlendMode(src.get(), SDL_BLENDMODE_BLEND);
+        ASSERT_EQ(SDL_BlitSurface(src.get(), nullptr, expected.get(), nullptr), 0);
+        blendPixelAlpha(static_cast<const uint32_t*>(src->pixels), src->pitch,
+                        static_cast<uint32_t*>(own->pixels), own->pitch, c.w, c.h, c.threads);
         const Differences d = differences(*expected, *own);
         EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
     }
@@ -1247,6 +1299,73 @@ TEST(RenderShortcuts, LargeVeilOnWholePixelsIsCopiedOnItsFirstFrame) {
     resetAssetSearchPath();
 }
 
+// A blended picture stretched to a size it has not kept for two frames (a popup's box on its first frame,
+// a picture growing in) is stretched and blended by the renderer itself: every frame the one SDL draws from
+// the geometry, also once the picture is back at its own size, which SDL then copies unscaled.
+TEST(RenderShortcuts, StretchedPictureOnItsFirstFramesIsSdlsStretch) {
+    test::TempDir dir;
+    setAssetSearchPath({dir.path()});
+    writeGroundAndVeil(dir);
+    struct Case {
+        const char* name;
+        const char* file;
+        Vec2 at;
+        Color4 colour;
+        std::vector<Vec2> scales; // one per frame
+    };
+    const Case cases[] = {
+        {"a popup's box, wider by 17 %, at a fractional height",
+         "other.png",
+         {512, 380.919556f},
+         {255, 255, 255, 255},
+         {{1.17f, 1}, {1.17f, 1}, {1.17f, 1}}},
+        {"growing in untinted, then at its own size",
+         "veil.png",
+         {500.5f, 300.25f},
+         {255, 255, 255, 255},
+         {{0.5f, 0.5f}, {0.83f, 0.8f}, {1.3f, 1.31f}, {1, 1}, {1, 1}}},
+        {"tinted and faded, shrinking to its own size",
+         "veil.png",
+         {400, 420},
+         {200, 90, 17, 128},
+         {{2.1f, 1.7f}, {1.5f, 1.5f}, {1.2f, 1.1f}, {1, 1}}},
+        {"faded, partly off the screen",
+         "other.png",
+         {30, 700},
+         {255, 255, 255, 150},
+         {{1.6f, 1.4f}, {1.7f, 1.4f}}},
+        {"shrunk to a sliver", "other.png", {700, 100}, {255, 255, 255, 255}, {{0.02f, 3}, {0.03f, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SurfacePtr> frames[2];
+        for (bool shortcuts : {false, true}) {
+            Stage stage(1024, 768);
+            ASSERT_TRUE(stage.renderer);
+            stage.renderer->setShortcuts(shortcuts);
+            auto ground = Sprite::create("ground.png");
+            ground->setPosition(512, 384);
+            stage.scene->addChild(ground, 0);
+            auto picture = addStretched(*stage.scene, c.file, c.at, 1, 1, 1);
+            picture->setColor({c.colour.r, c.colour.g, c.colour.b});
+            picture->setOpacity(c.colour.a);
+            for (size_t k = 0; k < c.scales.size(); ++k) {
+                ground->setPosition(512 + float(k), 384);
+                picture->setScale(c.scales[k].x, c.scales[k].y);
+                stage.render();
+                ASSERT_TRUE(stage.frame);
+                frames[shortcuts].push_back(std::move(stage.frame));
+            }
+        }
+        for (size_t k = 0; k < frames[0].size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "frame " << k);
+            const Differences d = differences(*frames[0][k], *frames[1][k]);
+            EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
+        }
+    }
+    resetAssetSearchPath();
+}
+
 // The renderer's own bilinear stretch (made on several threads for a large copy) must give the bytes of
 // SDL's: enlarged, shrunk, stretched one way only, from part of a picture, from the smallest picture.
 TEST(RenderShortcuts, OwnStretchGivesTheBytesOfSdlsStretch) {
@@ -1262,6 +1381,9 @@ TEST(RenderShortcuts, OwnStretchGivesTheBytesOfSdlsStretch) {
         {"part, enlarged many times", {37, 51, 5, 3}, 401, 299, 4},
         {"the smallest part", {299 - 2, 199 - 2, 2, 2}, 7, 5, 1},
         {"more threads than rows", {10, 10, 200, 100}, 50, 3, 8},
+        // Large enough for the rows to be shared, in bands that need not divide the height.
+        {"a whole screen's width, four threads", {0, 0, 300, 200}, 1024, 400, 4},
+        {"part, enlarged to many bands of rows, three threads", {20, 30, 150, 111}, 700, 333, 3},
     };
     uint32_t seed = 99;
     auto next = [&] { return seed = seed * 1664525u + 1013904223u; };

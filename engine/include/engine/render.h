@@ -263,9 +263,16 @@ struct PictureTiles {
 // Blends w x h ARGB8888 pixels over others as SDL's software blit does with a colour and an opacity below
 // full applied (each channel times the colour, the opacity times the pixel's, then the source weighted by
 // that opacity over the destination, every product divided by 255 and truncated), the very bytes. Into
-// pixels without alpha (`withAlpha` false) the alpha byte is left 0, as SDL leaves it.
+// pixels without alpha (`withAlpha` false) the alpha byte is left 0, as SDL leaves it. A large blend shares
+// its rows among up to `threads` threads.
 void blendModulated(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w, int h,
-                    Color4 colour, bool withAlpha);
+                    Color4 colour, bool withAlpha, int threads = 1);
+// Blends w x h ARGB8888 pixels over ARGB8888 others as SDL's software blit does untinted at full opacity (its
+// per-pixel alpha blend: a clear pixel leaves the destination, an opaque one replaces it, any other gives
+// source x alpha / 256 + destination x (255 - alpha) / 256 per channel, truncated, the alpha channel with the
+// source's weighted by 255), the very bytes. A large blend shares its rows among up to `threads` threads.
+void blendPixelAlpha(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w, int h,
+                     int threads = 1);
 
 // Stretches sw x sh ARGB8888 pixels (at least 2 x 2) to dw x dh as SDL's bilinear stretch does (the very
 // bytes of SDL_SoftStretchLinear), the rows shared among `threads` threads.

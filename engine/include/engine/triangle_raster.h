@@ -4,6 +4,7 @@
 // on several threads, each drawing its own band of rows.
 #include <SDL.h>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace eng {
@@ -58,5 +59,10 @@ TriangleSetUp setUpTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_
 // when there are enough pixels to pay for them.
 void rasteriseTriangles(const RasterTarget& target, const RasterTexture& texture, RasterBlend blend,
                         const RasterTriangle* triangles, int count, int threads);
+
+// Runs job(band) for every band in [0, bands) on up to `threads` of the threads the triangles use (the
+// caller's among them), returning when all are done: for other work split into bands of rows that write
+// apart (a large blend or stretch).
+void shareBands(int threads, int bands, const std::function<void(int)>& job);
 
 } // namespace eng

@@ -19,8 +19,17 @@
 
 namespace eng {
 
-void blendModulated(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w, int h,
-                    Color4 colour, bool withAlpha) {
+namespace {
+
+// Fewer pixels than this are blended or stretched on the calling thread alone: waking others would cost more
+// than they save.
+constexpr std::int64_t kPixelsForThreads = 128 * 1024;
+// Rows per band of a blend or stretch shared among threads: small enough for a thread woken late to find
+// bands left to take, or none.
+constexpr int kBandRows = 16;
+
+void blendRows(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w, int h,
+               Color4 colour, bool withAlpha) {
     // x / 255 truncated, for x up to 255 x 255.
     auto div255 = [](std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
     const std::uint32_t mod[4] = {colour.b, colour.g, colour.r, colour.a}; // the bytes' order in a pixel
@@ -68,6 +77,101 @@ void blendModulated(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, 
             d[x] = out;
         }
     }
+}
+
+} // namespace
+
+void blendModulated(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w, int h,
+                    Color4 colour, bool withAlpha, int threads) {
+    if (w <= 0 || h <= 0) return;
+    if (threads <= 1 || std::int64_t(w) * h < kPixelsForThreads) {
+        blendRows(src, srcPitch, dst, dstPitch, w, h, colour, withAlpha);
+        return;
+    }
+    // Each row is blended alone: bands of rows give the same bytes on any number of threads.
+    shareBands(threads, (h + kBandRows - 1) / kBandRows, [&](int band) {
+        const int r0 = band * kBandRows, rows = std::min(kBandRows, h - r0);
+        blendRows(
+            reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const Uint8*>(src) +
+                                                   size_t(r0) * size_t(srcPitch)),
+            srcPitch,
+            reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(dst) + size_t(r0) * size_t(dstPitch)),
+            dstPitch, w, rows, colour, withAlpha);
+    });
+}
+
+namespace {
+
+void pixelAlphaRows(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w, int h) {
+    for (int row = 0; row < h; ++row) {
+        const auto* s = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const Uint8*>(src) +
+                                                               size_t(row) * size_t(srcPitch));
+        auto* d =
+            reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(dst) + size_t(row) * size_t(dstPitch));
+        int x = 0;
+#ifdef __SSE2__
+        // Four pixels at a time, two to a register of 16-bit lanes (blue, green, red, alpha).
+        const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+        const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+        const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+        auto blendTwo = [&](__m128i sp, __m128i dp) {
+            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xff), 0xff);
+            // The source's alpha is weighed by 255, its colours by its alpha; the destination by 255 - alpha.
+            const __m128i weight =
+                _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
+            return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sp, weight), 8),
+                                 _mm_srli_epi16(_mm_mullo_epi16(dp, _mm_xor_si128(a, full)), 8));
+        };
+        for (; x + 4 <= w; x += 4) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+            const __m128i lo = blendTwo(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
+            const __m128i hi = blendTwo(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
+            const __m128i blended = _mm_packus_epi16(lo, hi);
+            const __m128i alpha = _mm_and_si128(sv, opaque);
+            const __m128i clear = _mm_cmpeq_epi32(alpha, zero), solid = _mm_cmpeq_epi32(alpha, opaque);
+            // Clear: the destination as it was; opaque: the source.
+            __m128i out = _mm_or_si128(_mm_and_si128(clear, dv), _mm_andnot_si128(clear, blended));
+            out = _mm_or_si128(_mm_and_si128(solid, sv), _mm_andnot_si128(solid, out));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), out);
+        }
+#endif
+        for (; x < w; ++x) {
+            const std::uint32_t sp = s[x], dp = d[x], a = sp >> 24;
+            if (a == 0) continue;
+            if (a == 255) {
+                d[x] = sp;
+                continue;
+            }
+            std::uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const std::uint32_t weight = shift == 24 ? 255 : a;
+                out |= ((((sp >> shift) & 255) * weight >> 8) + (((dp >> shift) & 255) * (255 - a) >> 8))
+                       << shift;
+            }
+            d[x] = out;
+        }
+    }
+}
+
+} // namespace
+
+void blendPixelAlpha(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w, int h,
+                     int threads) {
+    if (w <= 0 || h <= 0) return;
+    if (threads <= 1 || std::int64_t(w) * h < kPixelsForThreads) {
+        pixelAlphaRows(src, srcPitch, dst, dstPitch, w, h);
+        return;
+    }
+    shareBands(threads, (h + kBandRows - 1) / kBandRows, [&](int band) {
+        const int r0 = band * kBandRows;
+        pixelAlphaRows(
+            reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const Uint8*>(src) +
+                                                   size_t(r0) * size_t(srcPitch)),
+            srcPitch,
+            reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(dst) + size_t(r0) * size_t(dstPitch)),
+            dstPitch, w, std::min(kBandRows, h - r0));
+    });
 }
 
 namespace {
@@ -175,16 +279,16 @@ void stretchLinear(const std::uint32_t* src, int srcPitch, int sw, int sh, std::
     const auto* from = reinterpret_cast<const Uint8*>(src);
     auto* to = reinterpret_cast<Uint8*>(dst) + size_t(x0 - partX) * 4 + size_t(y0 - partY) * size_t(dstPitch);
     const int rows = y1 - y0;
-    threads = std::clamp(threads, 1, rows);
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back(stretchRows, from, srcPitch, sw, sh, to, dstPitch, dw, dh, std::cref(across),
-                             std::cref(down), y0, x0, x1, y0 + int(std::int64_t(rows) * t / threads),
-                             y0 + int(std::int64_t(rows) * (t + 1) / threads));
-    stretchRows(from, srcPitch, sw, sh, to, dstPitch, dw, dh, across, down, y0, x0, x1, y0,
-                y0 + int(rows / threads));
-    for (std::thread& h : helpers)
-        h.join();
+    if (threads <= 1 || std::int64_t(x1 - x0) * rows < kPixelsForThreads) {
+        stretchRows(from, srcPitch, sw, sh, to, dstPitch, dw, dh, across, down, y0, x0, x1, y0, y1);
+        return;
+    }
+    // Each output row is worked out alone: bands of rows give the same bytes on any number of threads.
+    shareBands(threads, (rows + kBandRows - 1) / kBandRows, [&](int band) {
+        const int r0 = y0 + band * kBandRows;
+        stretchRows(from, srcPitch, sw, sh, to, dstPitch, dw, dh, across, down, y0, x0, x1, r0,
+                    std::min(y1, r0 + kBandRows));
+    });
 }
 
 namespace {
@@ -291,6 +395,14 @@ struct SdlRenderer::Impl {
         RasterBlend blend;
     };
     bool trianglesHere(SDL_Texture* tex, OwnTexture& out) const;
+    // A blended picture SDL would copy stretched as a rectangle, drawn here (see stretchedHere).
+    struct Stretched {
+        SDL_Surface* surface;
+        SDL_Rect src, dst;
+        SDL_Color colour;
+    };
+    bool stretchedHere(const int* quad, SDL_Texture* tex, Stretched& out) const;
+    void drawStretched(SDL_Texture* tex, const Stretched& s);
     bool ownTriangles(const int* first, int count, int lo, int hi, SDL_Texture* tex);
     // Scratch for ownTriangles.
     struct Piece {
@@ -963,6 +1075,77 @@ size_t SdlRenderer::fromSnapshot(const DrawList& list, int w, int h) {
     return end(held);
 }
 
+// A blended quad of one colour making a rectangle exactly, its picture stretched (not on the nearest pixel)
+// and lying wholly on the surface drawn now: SDL copies it as a rectangle, the part of the picture at the top
+// left corner's texture coordinates (truncated to whole pixels) stretched to the rectangle's size (truncated)
+// into a picture of its own with its bilinear stretch, then blended in place, modulated by the quad's colour
+// or, untinted at full opacity, pixel by pixel. Drawn here with the same arithmetic (see drawStretched);
+// false when SDL is to draw it.
+bool SdlRenderer::Impl::stretchedHere(const int* quad, SDL_Texture* tex, Stretched& out) const {
+    if (!shortcuts || !software || !tex || SDL_RenderIsClipEnabled(renderer)) return false;
+    const SDL_Vertex &bl = vertices[size_t(quad[0])], &br = vertices[size_t(quad[1])];
+    const SDL_Vertex &tl = vertices[size_t(quad[2])], &tr = vertices[size_t(quad[4])];
+    if (quad[3] != quad[1] || quad[5] != quad[2] || !oneColour(vertices, quad)) return false;
+    // Top left and bottom right: the corners SDL takes the rectangle and its texture coordinates from.
+    const SDL_FPoint &p0 = tl.position, &p1 = br.position;
+    if (bl.position.x != p0.x || bl.position.y != p1.y || tr.position.x != p1.x || tr.position.y != p0.y ||
+        !(p0.x < p1.x) || !(p0.y < p1.y))
+        return false;
+    OwnTexture own;
+    if (!trianglesHere(tex, own) || own.blend != RasterBlend::Blend) return false;
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(tex, &scaleMode) != 0 || scaleMode == SDL_ScaleModeNearest) return false;
+    const SDL_Color& c = bl.color;
+    // Untinted at full opacity, SDL's per-pixel blend is reproduced into pixels with alpha only.
+    if (untintedOpaque(c) && own.surface->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    SDL_Rect src{int(tl.tex_coord.x * float(own.w)), int(tl.tex_coord.y * float(own.h)), 0, 0};
+    src.w = int(br.tex_coord.x * float(own.w) - float(src.x));
+    src.h = int(br.tex_coord.y * float(own.h) - float(src.y));
+    if (src.w < 2 || src.h < 2 || src.x < 0 || src.y < 0 || src.x + src.w > own.w || src.y + src.h > own.h)
+        return false;
+    const SDL_Rect dst{int(p0.x), int(p0.y), int(p1.x - p0.x), int(p1.y - p0.y)};
+    if (dst.w == src.w && dst.h == src.h) return false; // copied unscaled
+    if (dst.w <= 0 || dst.h <= 0 || dst.x < 0 || dst.y < 0 || dst.x + dst.w > own.surface->w ||
+        dst.y + dst.h > own.surface->h)
+        return false; // SDL stretches one cut by the edge another way
+    out = {own.surface, src, dst, c};
+    return true;
+}
+
+// Draws what stretchedHere found, band by band of rows on several threads: each band stretched into rows
+// of its own, then blended in place. The picture keeps the colour and opacity SDL's copy of the quad leaves
+// it with.
+void SdlRenderer::Impl::drawStretched(SDL_Texture* tex, const Stretched& s) {
+    SDL_SetTextureColorMod(tex, s.colour.r, s.colour.g, s.colour.b);
+    SDL_SetTextureAlphaMod(tex, s.colour.a);
+    // What SDL queued before is drawn first.
+    SDL_RenderFlush(renderer);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(tex, &s.src, &pixels, &pitch) != 0) return;
+    const auto* picture = static_cast<const std::uint32_t*>(pixels);
+    SDL_Surface* target = s.surface;
+    const bool plain = untintedOpaque(s.colour);
+    const bool withAlpha = target->format->format == SDL_PIXELFORMAT_ARGB8888;
+    const int w = s.dst.w, h = s.dst.h;
+    const int threads = std::int64_t(w) * h >= kPixelsForThreads ? triangleThreads() : 1;
+    shareBands(threads, (h + kBandRows - 1) / kBandRows, [&](int band) {
+        thread_local std::vector<std::uint32_t> rows;
+        const int r0 = band * kBandRows, n = std::min(kBandRows, h - r0);
+        rows.resize(size_t(w) * size_t(n));
+        stretchLinear(picture, pitch, s.src.w, s.src.h, rows.data(), 4 * w, w, h, 0, r0, w, n, 1);
+        auto* to = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(target->pixels) +
+                                                    size_t(s.dst.y + r0) * size_t(target->pitch)) +
+                   s.dst.x;
+        if (plain)
+            blendPixelAlpha(rows.data(), 4 * w, to, target->pitch, w, n, 1);
+        else
+            blendModulated(rows.data(), 4 * w, to, target->pitch, w, n,
+                           {s.colour.r, s.colour.g, s.colour.b, s.colour.a}, withAlpha, 1);
+    });
+    SDL_UnlockTexture(tex);
+}
+
 // One batch, in its order: quads hidden under a later unblended one are left out; in software, untextured
 // rectangles are filled and stretched pictures come from their stretched copies. The rest go as geometry.
 // Unpainted (the batch is in the snapshot), only what the stretched copies count is done.
@@ -1022,6 +1205,14 @@ void SdlRenderer::drawBatch(const DrawList& list, const DrawList::Batch& b, bool
         }
         CopyDraw copy;
         if (!prescaledCopy(quad, *b.texture, tex, copy, true)) {
+            // A stretched picture not (yet) drawn from a copy: stretched and blended here as SDL would.
+            Impl::Stretched stretched;
+            if (mode == SDL_BLENDMODE_BLEND && m.stretchedHere(quad, tex, stretched)) {
+                drawRange(idx, run, q - run, tex);
+                run = q + 6;
+                m.drawStretched(tex, stretched);
+                continue;
+            }
             // A faded or tinted picture at its own size: blended here, as SDL would blend it.
             OwnBlend own;
             if (mode == SDL_BLENDMODE_BLEND && ownBlend(quad, tex, own)) {
@@ -1383,16 +1574,19 @@ void SdlRenderer::drawClipped(const PictureTiles& tiles, SDL_Texture* tex, const
     SDL_RenderSetClipRect(m.renderer, nullptr);
 }
 
-// A stretched copy blended at an opacity below full, unscaled and unflipped, into the surface drawn now: the
-// pixels SDL's blit of it gives (its generic blend of ARGB8888 with the colour and opacity applied), without
-// its per-pixel divisions. False when SDL is to draw it (a render target set, another renderer or layout,
-// a copy whose pixels the renderer cannot reach, or drawn at another size).
+// A stretched copy blended unscaled and unflipped into the surface drawn now: the pixels SDL's blit of it
+// gives (its generic blend of ARGB8888 with the colour and opacity applied, or untinted at full opacity its
+// per-pixel alpha blend), without its per-pixel divisions and on several threads. False when SDL is to draw
+// it (a render target set, another renderer or layout, a copy whose pixels the renderer cannot reach, or
+// drawn at another size).
 bool SdlRenderer::blendCopy(const CopyDraw& copy) {
     Impl& m = *impl_;
-    if (untintedOpaque(copy.colour)) return false;
     SDL_Surface* target = m.drawnSurface();
     if (!target) return false;
     const Uint32 format = target->format->format;
+    // Untinted at full opacity SDL blends it pixel by pixel, reproduced here into pixels with alpha.
+    const bool plain = untintedOpaque(copy.colour);
+    if (plain && format != SDL_PIXELFORMAT_ARGB8888) return false;
     Impl::Prescaled& p = *copy.copy;
     // Where SDL would put it: the rectangle truncated to whole pixels, clipped to the surface; of it, the
     // part the copy holds.
@@ -1413,9 +1607,14 @@ bool SdlRenderer::blendCopy(const CopyDraw& copy) {
     const auto* from =
         static_cast<const Uint8*>(pixels) + size_t(y0 - y) * size_t(pitch) + 4 * size_t(x0 - x);
     auto* to = static_cast<Uint8*>(target->pixels) + size_t(y0) * size_t(target->pitch) + 4 * size_t(x0);
-    blendModulated(reinterpret_cast<const Uint32*>(from), pitch, reinterpret_cast<Uint32*>(to), target->pitch,
-                   x1 - x0, y1 - y0, {copy.colour.r, copy.colour.g, copy.colour.b, copy.colour.a},
-                   format == SDL_PIXELFORMAT_ARGB8888);
+    if (plain)
+        blendPixelAlpha(reinterpret_cast<const Uint32*>(from), pitch, reinterpret_cast<Uint32*>(to),
+                        target->pitch, x1 - x0, y1 - y0, triangleThreads());
+    else
+        blendModulated(reinterpret_cast<const Uint32*>(from), pitch, reinterpret_cast<Uint32*>(to),
+                       target->pitch, x1 - x0, y1 - y0,
+                       {copy.colour.r, copy.colour.g, copy.colour.b, copy.colour.a},
+                       format == SDL_PIXELFORMAT_ARGB8888, triangleThreads());
     if (!p.pixels) SDL_UnlockTexture(p.scaled);
     return true;
 }
@@ -1466,7 +1665,7 @@ void SdlRenderer::blendPicture(const OwnBlend& own) {
     auto* to = static_cast<Uint8*>(target->pixels) + size_t(y0) * size_t(target->pitch) + 4 * size_t(x0);
     blendModulated(static_cast<const Uint32*>(pixels), pitch, reinterpret_cast<Uint32*>(to), target->pitch,
                    x1 - x0, y1 - y0, {own.colour.r, own.colour.g, own.colour.b, own.colour.a},
-                   target->format->format == SDL_PIXELFORMAT_ARGB8888);
+                   target->format->format == SDL_PIXELFORMAT_ARGB8888, triangleThreads());
     SDL_UnlockTexture(own.texture);
 }
 

@@ -438,4 +438,14 @@ void rasteriseTriangles(const RasterTarget& target, const RasterTexture& texture
     BandWorkers::get().run(std::min(threads, bands), bands, job);
 }
 
+void shareBands(int threads, int bands, const std::function<void(int)>& job) {
+    if (bands <= 0) return;
+    if (threads <= 1 || bands == 1) {
+        for (int band = 0; band < bands; ++band)
+            job(band);
+        return;
+    }
+    BandWorkers::get().run(std::min(threads, bands), bands, job);
+}
+
 } // namespace eng
