@@ -525,6 +525,17 @@ Differences differences(const SDL_Surface& a, const SDL_Surface& b) {
     return d;
 }
 
+// The first `count` frames of `drawn` are the same bytes as those of `expected`, frame by frame.
+void expectSameFrames(const std::vector<SurfacePtr>& expected, const std::vector<SurfacePtr>& drawn,
+                      size_t count) {
+    ASSERT_LE(count, std::min(expected.size(), drawn.size()));
+    for (size_t k = 0; k < count; ++k) {
+        SCOPED_TRACE(testing::Message() << "frame " << k);
+        const Differences d = differences(*expected[k], *drawn[k]);
+        EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
+    }
+}
+
 } // namespace
 
 TEST_F(RenderTest, PictureEmbeddedInAParticleFileIsDecodedFromMemory) {
@@ -1290,11 +1301,7 @@ TEST(RenderShortcuts, LargeVeilOnWholePixelsIsCopiedOnItsFirstFrame) {
                 }
             }
         }
-        for (size_t k = 0; k < (c.atOnce ? frames[0].size() : 1); ++k) {
-            SCOPED_TRACE(testing::Message() << "frame " << k);
-            const Differences d = differences(*frames[0][k], *frames[1][k]);
-            EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
-        }
+        expectSameFrames(frames[0], frames[1], c.atOnce ? frames[0].size() : 1);
     }
     resetAssetSearchPath();
 }
@@ -1357,11 +1364,7 @@ TEST(RenderShortcuts, StretchedPictureOnItsFirstFramesIsSdlsStretch) {
                 frames[shortcuts].push_back(std::move(stage.frame));
             }
         }
-        for (size_t k = 0; k < frames[0].size(); ++k) {
-            SCOPED_TRACE(testing::Message() << "frame " << k);
-            const Differences d = differences(*frames[0][k], *frames[1][k]);
-            EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
-        }
+        expectSameFrames(frames[0], frames[1], frames[0].size());
     }
     resetAssetSearchPath();
 }
@@ -1567,11 +1570,7 @@ TEST(RenderShortcuts, StretchedCopyHoldsOnlyWhatLiesOnTheOutput) {
                 EXPECT_EQ(stretchedCopies().bytes, before.bytes + held) << "frame " << k;
             }
         }
-        for (size_t k = 0; k < frames[0].size(); ++k) {
-            SCOPED_TRACE(testing::Message() << "frame " << k);
-            const Differences d = differences(*frames[0][k], *frames[1][k]);
-            EXPECT_EQ(d.count, 0) << "first at pixel (" << d.firstX << ", " << d.firstY << ")";
-        }
+        expectSameFrames(frames[0], frames[1], frames[0].size());
     }
     resetAssetSearchPath();
 }

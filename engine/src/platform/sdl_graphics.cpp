@@ -151,6 +151,18 @@ TextStyle styleOf(const LabelSpec& spec) {
     return style;
 }
 
+// A texture holding a copy of `pixels` (w x h in `format`, rows `pitch` bytes apart); nullptr when SDL
+// cannot make or fill it.
+SDL_Texture* textureOf(SDL_Renderer* renderer, Uint32 format, int access, const void* pixels, int pitch,
+                       int w, int h) {
+    SDL_Texture* made = SDL_CreateTexture(renderer, format, access, w, h);
+    if (made && SDL_UpdateTexture(made, nullptr, pixels, pitch) != 0) {
+        SDL_DestroyTexture(made);
+        made = nullptr;
+    }
+    return made;
+}
+
 } // namespace
 
 struct SdlGraphics::Impl {
@@ -211,12 +223,9 @@ struct SdlGraphics::Impl {
         SDL_Surface* argb = d.pixels.get();
         assert(renderer && "a texture made before SdlGraphics::setRenderer");
         const int access = software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
-        SDL_Texture* handle =
-            argb ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, argb->w, argb->h) : nullptr;
-        if (handle && SDL_UpdateTexture(handle, nullptr, argb->pixels, argb->pitch) != 0) {
-            SDL_DestroyTexture(handle);
-            handle = nullptr;
-        }
+        SDL_Texture* handle = argb ? textureOf(renderer, SDL_PIXELFORMAT_ARGB8888, access, argb->pixels,
+                                               argb->pitch, argb->w, argb->h)
+                                   : nullptr;
         if (!handle) {
             log::errorOnce("texture-create:" + t.name(), "cannot make a texture of \"%s\": %s",
                            t.name().c_str(), SDL_GetError());
@@ -403,11 +412,8 @@ struct SdlGraphics::Impl {
             SurfacePtr argb(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
             if (!argb) return false;
             fill(argb->pixels, argb->pitch);
-            handle = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-            if (handle && SDL_UpdateTexture(handle, nullptr, argb->pixels, argb->pitch) != 0) {
-                SDL_DestroyTexture(handle);
-                handle = nullptr;
-            }
+            handle = textureOf(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, argb->pixels,
+                               argb->pitch, w, h);
         }
         if (!handle) {
             log::errorOnce("texture-create:" + t.name(), "cannot make a texture of \"%s\": %s",
@@ -439,12 +445,9 @@ struct SdlGraphics::Impl {
         SDL_Texture* made = nullptr;
         if (SDL_QueryTexture(old, &format, &access, &w, &h) == 0 && access == SDL_TEXTUREACCESS_STREAMING &&
             SDL_LockTexture(old, nullptr, &pixels, &pitch) == 0) {
-            made = SDL_CreateTexture(renderer, format,
-                                     software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
-            if (made && SDL_UpdateTexture(made, nullptr, pixels, pitch) != 0) {
-                SDL_DestroyTexture(made);
-                made = nullptr;
-            }
+            made =
+                textureOf(renderer, format, software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                          pixels, pitch, w, h);
             SDL_UnlockTexture(old);
         }
         if (!made) return reload(t);

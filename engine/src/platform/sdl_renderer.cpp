@@ -28,6 +28,15 @@ constexpr std::int64_t kPixelsForThreads = 128 * 1024;
 // bands left to take, or none.
 constexpr int kBandRows = 16;
 
+// Row `row` of pixels whose rows lie `pitch` bytes apart.
+inline const std::uint32_t* rowAt(const std::uint32_t* pixels, int pitch, int row) {
+    return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const Uint8*>(pixels) +
+                                                  size_t(row) * size_t(pitch));
+}
+inline std::uint32_t* rowAt(std::uint32_t* pixels, int pitch, int row) {
+    return reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(pixels) + size_t(row) * size_t(pitch));
+}
+
 void blendRows(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w, int h,
                Color4 colour, bool withAlpha) {
     // x / 255 truncated, for x up to 255 x 255.
@@ -35,10 +44,8 @@ void blendRows(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int d
     const std::uint32_t mod[4] = {colour.b, colour.g, colour.r, colour.a}; // the bytes' order in a pixel
     const std::uint32_t keep = withAlpha ? 0xffffffffu : 0x00ffffffu;
     for (int row = 0; row < h; ++row) {
-        const auto* s = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const Uint8*>(src) +
-                                                               size_t(row) * size_t(srcPitch));
-        auto* d =
-            reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(dst) + size_t(row) * size_t(dstPitch));
+        const std::uint32_t* s = rowAt(src, srcPitch, row);
+        std::uint32_t* d = rowAt(dst, dstPitch, row);
         int x = 0;
 #ifdef __SSE2__
         // Four pixels at a time, two to a register of 16-bit lanes (blue, green, red, alpha).
@@ -91,12 +98,8 @@ void blendModulated(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, 
     // Each row is blended alone: bands of rows give the same bytes on any number of threads.
     shareBands(threads, (h + kBandRows - 1) / kBandRows, [&](int band) {
         const int r0 = band * kBandRows, rows = std::min(kBandRows, h - r0);
-        blendRows(
-            reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const Uint8*>(src) +
-                                                   size_t(r0) * size_t(srcPitch)),
-            srcPitch,
-            reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(dst) + size_t(r0) * size_t(dstPitch)),
-            dstPitch, w, rows, colour, withAlpha);
+        blendRows(rowAt(src, srcPitch, r0), srcPitch, rowAt(dst, dstPitch, r0), dstPitch, w, rows, colour,
+                  withAlpha);
     });
 }
 
@@ -104,10 +107,8 @@ namespace {
 
 void pixelAlphaRows(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int dstPitch, int w, int h) {
     for (int row = 0; row < h; ++row) {
-        const auto* s = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const Uint8*>(src) +
-                                                               size_t(row) * size_t(srcPitch));
-        auto* d =
-            reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(dst) + size_t(row) * size_t(dstPitch));
+        const std::uint32_t* s = rowAt(src, srcPitch, row);
+        std::uint32_t* d = rowAt(dst, dstPitch, row);
         int x = 0;
 #ifdef __SSE2__
         // Four pixels at a time, two to a register of 16-bit lanes (blue, green, red, alpha).
@@ -165,12 +166,8 @@ void blendPixelAlpha(const std::uint32_t* src, int srcPitch, std::uint32_t* dst,
     }
     shareBands(threads, (h + kBandRows - 1) / kBandRows, [&](int band) {
         const int r0 = band * kBandRows;
-        pixelAlphaRows(
-            reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const Uint8*>(src) +
-                                                   size_t(r0) * size_t(srcPitch)),
-            srcPitch,
-            reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(dst) + size_t(r0) * size_t(dstPitch)),
-            dstPitch, w, std::min(kBandRows, h - r0));
+        pixelAlphaRows(rowAt(src, srcPitch, r0), srcPitch, rowAt(dst, dstPitch, r0), dstPitch, w,
+                       std::min(kBandRows, h - r0));
     });
 }
 
