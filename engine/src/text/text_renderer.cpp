@@ -566,7 +566,12 @@ void TextRenderer::Impl::stopPreparing() {
     if (worker.joinable()) worker.join();
 }
 
-TextRenderer::TextRenderer() : impl_(std::make_unique<Impl>()) {}
+// The worker starts with the renderer, early in the program's start: a thread started later can wait for
+// a library another thread is loading (a new thread's memory for thread-locals is set up under the same
+// lock as a library's loading), and the OpenGL driver takes some 90 ms to load.
+TextRenderer::TextRenderer() : impl_(std::make_unique<Impl>()) {
+    impl_->worker = std::thread([this] { impl_->prepareLoop(); });
+}
 
 TextRenderer::~TextRenderer() {
     impl_->stopPreparing();
@@ -590,7 +595,6 @@ void TextRenderer::prepare(std::string_view utf8, const TextStyle& style, bool d
     {
         std::lock_guard lock(impl_->jobsMutex);
         impl_->jobs.push_back(Impl::Job{std::string(utf8), style, drawn});
-        if (!impl_->worker.joinable()) impl_->worker = std::thread([this] { impl_->prepareLoop(); });
     }
     impl_->jobsChanged.notify_all();
 }
