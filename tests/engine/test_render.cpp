@@ -990,6 +990,14 @@ void writeGroundAndVeil(const test::TempDir& dir) {
     });
 }
 
+// The busy ground ("ground.png") over the whole screen, at the bottom.
+std::shared_ptr<Sprite> addGround(Scene& scene) {
+    auto ground = Sprite::create("ground.png");
+    ground->setPosition(512, 384);
+    scene.addChild(ground, 0);
+    return ground;
+}
+
 std::shared_ptr<Sprite> addStretched(Scene& scene, const char* file, Vec2 at, float sx, float sy, int z) {
     auto s = Sprite::create(file);
     s->setPosition(at);
@@ -1010,9 +1018,7 @@ TEST(RenderShortcuts, HiddenStretchedPictureIsCopiedOnlyWhenPainted) {
     writeGroundAndVeil(dir);
     constexpr int kFrames = 6;
     auto build = [](Stage& stage) {
-        auto ground = Sprite::create("ground.png");
-        ground->setPosition(512, 384);
-        stage.scene->addChild(ground, 0);
+        addGround(*stage.scene);
         addStretched(*stage.scene, "veil.png", {500, 400}, 2, 2, 1);
         auto cover = LayerColor::create({20, 200, 90, 255}, 700, 500);
         cover->setPosition(150, 150);
@@ -1073,9 +1079,7 @@ TEST(RenderShortcuts, StretchedCopiesKeepWithinTheirBudget) {
     const StretchedCopies before = stretchedCopies();
     Stage stage(1024, 768);
     ASSERT_TRUE(stage.renderer);
-    auto ground = Sprite::create("ground.png");
-    ground->setPosition(512, 384);
-    stage.scene->addChild(ground, 0);
+    addGround(*stage.scene);
     auto veil = addStretched(*stage.scene, "veil.png", {500, 400}, 2, 2, 1);      // a 512 x 384 copy
     auto other = addStretched(*stage.scene, "other.png", {400, 300}, 2.5f, 3, 1); // a 500 x 300 copy
     stage.renderer->setStretchedCopyBudget(4LL * 512 * 384);
@@ -1283,9 +1287,7 @@ TEST(RenderShortcuts, LargeVeilOnWholePixelsIsCopiedOnItsFirstFrame) {
             Stage stage(1024, 768);
             ASSERT_TRUE(stage.renderer);
             stage.renderer->setShortcuts(shortcuts);
-            auto ground = Sprite::create("ground.png");
-            ground->setPosition(512, 384);
-            stage.scene->addChild(ground, 0);
+            auto ground = addGround(*stage.scene);
             auto veil = addStretched(*stage.scene, "veil.png", {512, 384}, c.sx, c.sy, 1);
             veil->setColor({c.colour.r, c.colour.g, c.colour.b});
             veil->setOpacity(c.colour.a);
@@ -1350,9 +1352,7 @@ TEST(RenderShortcuts, StretchedPictureOnItsFirstFramesIsSdlsStretch) {
             Stage stage(1024, 768);
             ASSERT_TRUE(stage.renderer);
             stage.renderer->setShortcuts(shortcuts);
-            auto ground = Sprite::create("ground.png");
-            ground->setPosition(512, 384);
-            stage.scene->addChild(ground, 0);
+            auto ground = addGround(*stage.scene);
             auto picture = addStretched(*stage.scene, c.file, c.at, 1, 1, 1);
             picture->setColor({c.colour.r, c.colour.g, c.colour.b});
             picture->setOpacity(c.colour.a);
@@ -1551,9 +1551,7 @@ TEST(RenderShortcuts, StretchedCopyHoldsOnlyWhatLiesOnTheOutput) {
             Stage stage(1024, 768);
             ASSERT_TRUE(stage.renderer);
             stage.renderer->setShortcuts(shortcuts);
-            auto ground = Sprite::create("ground.png");
-            ground->setPosition(512, 384);
-            stage.scene->addChild(ground, 0);
+            auto ground = addGround(*stage.scene);
             auto veil = addStretched(*stage.scene, "veil.png", c.at, c.sx, c.sy, 1);
             veil->setOpacity(uint8_t(c.opacity));
             for (int k = 0; k < kFrames; ++k) {
@@ -1596,9 +1594,7 @@ TEST(RenderShortcuts, CopiesOfSizesAGrowingPictureHasLeftGo) {
         const StretchedCopies before = stretchedCopies();
         Stage stage(1024, 768);
         ASSERT_TRUE(stage.renderer);
-        auto ground = Sprite::create("ground.png");
-        ground->setPosition(512, 384);
-        stage.scene->addChild(ground, 0);
+        addGround(*stage.scene);
         auto title = addStretched(*stage.scene, "other.png", {400.3f, 300.6f}, 1.5f, 1.5f, 1);
         if (c.twin) addStretched(*stage.scene, "other.png", {700.3f, 500.6f}, 2.1f, 1.7f, 1);
         // Each size for two frames, out to the largest and back: sizes 0 .. 5 .. 0.
@@ -1656,9 +1652,7 @@ TEST(RenderShortcuts, FadedPictureAtItsOwnSizeGivesSdlsPixels) {
             Stage stage(1024, 768);
             ASSERT_TRUE(stage.renderer);
             stage.renderer->setShortcuts(shortcuts);
-            auto ground = Sprite::create("ground.png");
-            ground->setPosition(512, 384);
-            stage.scene->addChild(ground, 0);
+            addGround(*stage.scene);
             auto bar = ProgressTimer::create(Sprite::create("other.png"));
             bar->setMidpoint({0, 0});
             bar->setBarChangeRate({1, 0});

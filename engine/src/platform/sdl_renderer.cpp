@@ -2,6 +2,7 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/triangle_raster.h"
+#include "platform/modulated_blend.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -42,35 +43,17 @@ void blendRows(const std::uint32_t* src, int srcPitch, std::uint32_t* dst, int d
     // x / 255 truncated, for x up to 255 x 255.
     auto div255 = [](std::uint32_t x) { return (x + 1 + (x >> 8)) >> 8; };
     const std::uint32_t mod[4] = {colour.b, colour.g, colour.r, colour.a}; // the bytes' order in a pixel
-    const std::uint32_t keep = withAlpha ? 0xffffffffu : 0x00ffffffu;
     for (int row = 0; row < h; ++row) {
         const std::uint32_t* s = rowAt(src, srcPitch, row);
         std::uint32_t* d = rowAt(dst, dstPitch, row);
         int x = 0;
 #ifdef __SSE2__
-        // Four pixels at a time, two to a register of 16-bit lanes (blue, green, red, alpha).
-        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
-        const __m128i modulate = _mm_setr_epi16(short(mod[0]), short(mod[1]), short(mod[2]), short(mod[3]),
-                                                short(mod[0]), short(mod[1]), short(mod[2]), short(mod[3]));
-        const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-        const __m128i kept = _mm_set1_epi32(int(keep));
-        auto div = [&](__m128i v) {
-            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
-        };
-        auto blendTwo = [&](__m128i sp, __m128i dp) {
-            const __m128i m = div(_mm_mullo_epi16(sp, modulate));
-            const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, 0xff), 0xff);
-            __m128i c = div(_mm_mullo_epi16(m, a));
-            c = _mm_or_si128(_mm_andnot_si128(alphaLanes, c), _mm_and_si128(alphaLanes, a));
-            return _mm_add_epi16(c, div(_mm_mullo_epi16(_mm_sub_epi16(full, a), dp)));
-        };
+        // Four pixels at a time.
+        const ModulatedBlend4 blend(mod[0], mod[1], mod[2], mod[3], withAlpha);
         for (; x + 4 <= w; x += 4) {
             const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
             const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
-            const __m128i lo = blendTwo(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
-            const __m128i hi = blendTwo(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x),
-                             _mm_and_si128(_mm_packus_epi16(lo, hi), kept));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), blend(sv, dv));
         }
 #endif
         for (; x < w; ++x) {
@@ -797,13 +780,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window, bo
         log::error("cannot create a renderer: %s", SDL_GetError());
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>();
-    impl->renderer = r;
-    impl->window = window;
-    impl->software = rendererIsSoftware(r);
-    if (const Uint32 format = SDL_GetWindowPixelFormat(window); format != SDL_PIXELFORMAT_UNKNOWN)
-        impl->targetFormat = SDL_PixelFormatEnum(format);
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+    return adopt(r, window);
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::adopt(SDL_Renderer* renderer, SDL_Window* window) {

@@ -5,6 +5,8 @@
 // their remainders, which gives the same truncated values without a division.
 #include "engine/triangle_raster.h"
 
+#include "platform/modulated_blend.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -131,21 +133,8 @@ inline std::uint32_t shade(std::uint32_t s, const Modulate& m, std::uint32_t d) 
 template <bool kAlpha>
 int blendFour(const std::uint32_t* texels, int texPitch, Quotient& u, Quotient& v, const Modulate& m,
               std::uint32_t* out, int from, int to) {
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
-    const __m128i modulate = _mm_setr_epi16(short(m.b), short(m.g), short(m.r), short(m.a), short(m.b),
-                                            short(m.g), short(m.r), short(m.a));
-    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-    const __m128i kept = _mm_set1_epi32(kAlpha ? -1 : 0x00ffffff);
-    auto div = [&](__m128i x) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
-    };
-    auto blendTwo = [&](__m128i sp, __m128i dp) {
-        const __m128i mod = div(_mm_mullo_epi16(sp, modulate));
-        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(mod, 0xff), 0xff);
-        __m128i c = div(_mm_mullo_epi16(mod, a));
-        c = _mm_or_si128(_mm_andnot_si128(alphaLanes, c), _mm_and_si128(alphaLanes, a));
-        return _mm_add_epi16(c, div(_mm_mullo_epi16(_mm_sub_epi16(full, a), dp)));
-    };
+    const __m128i zero = _mm_setzero_si128();
+    const ModulatedBlend4 blend(m.b, m.g, m.r, m.a, kAlpha);
     int x = from;
     for (; x + 4 <= to; x += 4) {
         std::uint32_t t[4];
@@ -158,12 +147,10 @@ int blendFour(const std::uint32_t* texels, int texPitch, Quotient& u, Quotient& 
         const __m128i dv = _mm_loadu_si128(at);
         // Four clear texels leave the pixels as they were.
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(sv, 24), zero)) == 0xffff) {
-            if (!kAlpha) _mm_storeu_si128(at, _mm_and_si128(dv, kept));
+            if (!kAlpha) _mm_storeu_si128(at, _mm_and_si128(dv, blend.kept()));
             continue;
         }
-        const __m128i lo = blendTwo(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero));
-        const __m128i hi = blendTwo(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
-        _mm_storeu_si128(at, _mm_and_si128(_mm_packus_epi16(lo, hi), kept));
+        _mm_storeu_si128(at, blend(sv, dv));
     }
     return x;
 }
